@@ -1,0 +1,126 @@
+#include "engine/buffered_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorlin {
+
+namespace {
+[[noreturn]] void Fatal(const char* what, const std::string& name) {
+  throw FatalFileError(std::string(what) + " \"" + name + "\": " + std::strerror(errno));
+}
+}  // namespace
+
+BufferedFile::~BufferedFile() {
+  // Destruction is Close; a failure here cannot be thrown out of a destructor,
+  // and callers that care close explicitly first.
+  try {
+    Close();
+  } catch (const FatalFileError&) {
+  }
+}
+
+bool BufferedFile::Open(const std::string& name, OpenMode mode) {
+  FileName = name;
+  Mode = mode;
+  int fd = -1;
+  if (!name.empty()) {
+    if (mode == ReadMode) {
+      // Read access only: read-only files (an installed dictionary) must open.
+      fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    } else if (mode == WriteMode) {
+      fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    }
+  }
+  struct stat st {};
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd < 0) {
+    Mode = NotOpen;
+    return false;
+  }
+  Handle = fd;
+  Buffer.reset(new uint8_t[BufSize ? BufSize : 1]());
+  BufCount = 1;
+  BufPos = 2;  // the buffer counts as used up
+  FileSize = mode == ReadMode && S_ISREG(st.st_mode) ? st.st_size : 0;
+  BytesRead = 0;
+  return true;
+}
+
+size_t BufferedFile::ReadBlock(uint8_t* dst, size_t n) {
+  for (;;) {
+    ssize_t got = ::read(Handle, dst, n);
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) Fatal("Lettura non riuscita", FileName);
+  }
+}
+
+void BufferedFile::WriteBlock(const uint8_t* src, size_t n) {
+  while (n > 0) {
+    ssize_t put = ::write(Handle, src, n);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      Fatal("Scrittura non riuscita", FileName);
+    }
+    if (put == 0) {
+      errno = ENOSPC;
+      Fatal("Scrittura non riuscita", FileName);
+    }
+    src += put;
+    n -= static_cast<size_t>(put);
+  }
+}
+
+void BufferedFile::FillBuffer() {
+  BufCount = static_cast<uint32_t>(ReadBlock(Buffer.get(), BufSize));
+  BufPos = 1;
+  if (BufCount == 0) {
+    Shrunk = true;
+    --BytesRead;
+    FileSize = BytesRead;
+  }
+}
+
+std::string BufferedFile::ReadLine() {
+  std::string line;
+  uint8_t last = 0;
+  while (last != 10 && !AtEof()) {
+    last = ReadChar();
+    if (Shrunk && AtEof() && BufCount == 0) break;
+    line.push_back(static_cast<char>(last));
+  }
+  if (!line.empty() && line.back() == 10) line.pop_back();
+  if (!line.empty() && line.back() == 13) line.pop_back();
+  return line;
+}
+
+void BufferedFile::WriteText(std::string_view s) {
+  for (char c : s) WriteChar(static_cast<uint8_t>(c));
+}
+
+void BufferedFile::Close() {
+  if (Mode == NotOpen) return;
+  const bool flush = Mode == WriteMode && !NothingWritten;
+  Mode = NotOpen;
+  std::string why;
+  if (flush) {
+    try {
+      WriteBlock(Buffer.get(), BufPos - 1);
+    } catch (const FatalFileError& e) {
+      why = e.what();
+    }
+  }
+  if (::close(Handle) != 0 && why.empty())
+    why = "Chiusura non riuscita \"" + FileName + "\": " + std::strerror(errno);
+  Handle = -1;
+  Buffer.reset();
+  if (!why.empty()) throw FatalFileError(why);
+}
+
+}  // namespace quorlin

@@ -1,0 +1,46 @@
+// The four character classes shared by the scanner, the case rules and the
+// layout rules, and the ASCII-only case conversions.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorlin {
+
+enum CharClassBit : uint8_t {
+  WhiteSpaceBit = 1,
+  IdentifierBit = 2,
+  SeparatorBit = 4,
+  SpacedOperatorBit = 8,
+};
+
+constexpr std::array<uint8_t, 256> MakeCharClasses() {
+  std::array<uint8_t, 256> t{};
+  for (unsigned char c : std::string_view("\t\n\r ")) t[c] |= WhiteSpaceBit;
+  for (int c = '0'; c <= '9'; ++c) t[c] |= IdentifierBit;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] |= IdentifierBit;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] |= IdentifierBit;
+  for (unsigned char c : std::string_view("#$@^_")) t[c] |= IdentifierBit;
+  for (unsigned char c : std::string_view(",.;")) t[c] |= SeparatorBit;
+  for (unsigned char c : std::string_view("*+,-/=[")) t[c] |= SpacedOperatorBit;
+  return t;
+}
+inline constexpr std::array<uint8_t, 256> CharClasses = MakeCharClasses();
+
+constexpr bool IsWhiteSpace(uint8_t c) { return CharClasses[c] & WhiteSpaceBit; }
+constexpr bool IsIdentifierChar(uint8_t c) { return CharClasses[c] & IdentifierBit; }
+constexpr bool IsSeparator(uint8_t c) { return CharClasses[c] & SeparatorBit; }
+constexpr bool IsSpacedOperator(uint8_t c) { return CharClasses[c] & SpacedOperatorBit; }
+
+constexpr uint8_t UpperAscii(uint8_t c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
+constexpr uint8_t LowerAscii(uint8_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+std::string UpperCaseAscii(std::string_view s);
+std::string LowerCaseAscii(std::string_view s);
+// In-place forms for the hot path: no allocation once the string has room.
+void AssignUpperCaseAscii(std::string& dst, std::string_view src);
+void MakeUpperCaseAscii(std::string& s);
+void MakeLowerCaseAscii(std::string& s);
+
+}  // namespace quorlin

@@ -1,0 +1,153 @@
+// The formatting engine as one object: settings, word tables, files, the
+// whole source, the scanner's words and the layout state of one run.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/buffered_file.h"
+#include "engine/source_store.h"
+#include "engine/word_table.h"
+
+namespace quorlin {
+
+class Formatter : public SourceStore {
+ public:
+  // Active DispatchWord calls beyond which words are laid out plainly, so a
+  // pathological nesting cannot exhaust the stack.
+  static constexpr int MaxNesting = 1000;
+  static constexpr uint16_t RunBufferSize = BufferedFile::MaxBufferSize / 2;
+
+  Formatter();
+  Formatter(const Formatter&) = delete;
+  Formatter& operator=(const Formatter&) = delete;
+
+  // Virtual operations in slot order.
+  void ReportError(uint8_t code) override;
+  virtual void ShowProgress(uint8_t kind);
+  virtual bool LoadDictionary();
+  virtual bool LoadAsmDictionary();
+  virtual ~Formatter();
+
+  void Run();
+
+  // Settings of the run.
+  std::string InputName = "INPUT.PAS";
+  std::string OutputName = "OUTPUT.PAS";
+  std::string DictionaryName = "TPASCAL7.WRD";
+  std::string AsmDictionaryName = "BASM.WRD";
+  uint8_t KeywordCase = 0;
+  uint8_t IdentifierCase = 0;
+  uint8_t IndentSpaces = 2;
+  uint8_t ProcedureDivider = 1;
+  uint8_t Aborted = 0;
+
+  // Word tables: the current one (searched by LookUpWord) and the assembler one.
+  WordTable* KeywordTable = nullptr;
+  WordTable* AsmKeywordTable = nullptr;
+  int16_t KeywordCount = 0;
+  int16_t AsmKeywordCount = 0;
+
+  BufferedFile* InputFile = nullptr;
+  BufferedFile* OutputFile = nullptr;
+
+  std::string IndentText;
+  std::string WordOut;
+  std::string PrevWord;
+  std::string CurWord;
+  std::string CurWordUpper;
+  std::string NextWordUpper;
+
+  // The eleven flags, in declaration order.
+  uint8_t SectionOpen = 0;
+  uint8_t InParens = 0;
+  uint8_t WordInParens = 0;
+  uint8_t AfterHeading = 0;
+  uint8_t ProcTypeHeading = 0;
+  uint8_t InObjectDecl = 0;
+  uint8_t InCaseBody = 0;
+  uint8_t InRecordDecl = 0;
+  uint8_t InInterfacePart = 0;
+  uint8_t ParenBreakAdded = 0;
+  uint8_t FirstInterfaceHeading = 0;
+
+  int32_t ReadPos = 0;
+
+  // A line end or an ordinary comment was passed before the current word:
+  // the built-in assembler ends an instruction at either.
+  bool BreakBeforeWord = false;
+
+  // Dictionary (word table) operations.
+  bool LookUpWord(std::string& word) const;
+  int FindWord(std::string_view word) const;  // entry number, 0 when missing
+
+  // Scanner.
+  void ScanWord();
+  const std::string& PeekWord();
+  uint8_t PeekChar();
+  uint8_t PrevWordLastChar() const {
+    return PrevWord.empty() ? 0 : static_cast<uint8_t>(PrevWord.back());
+  }
+  bool AtEndOfSource() const { return ReadPos >= Length; }
+
+  // Word case.
+  void ApplyWordCase(std::string& word);
+
+  // Indentation and output.
+  void Indent();
+  void Outdent();
+  void ForceSemicolon() { CurWord.assign(1, ';'); }
+  void WritePlainWord();
+  void WriteModifierWord();
+  // Every output text goes through these; they keep words from running
+  // together across a rule's line start.
+  void WriteText(std::string_view a, std::string_view b = {});
+  void WriteLine(std::string_view a = {}, std::string_view b = {});
+
+  // Statement dispatcher and layout rules.
+  void DispatchWord();
+  void DispatchUntil(std::string_view keyword);
+  void EndOpenLine();
+  void KeywordLine();
+  void HeaderUntil(std::string_view keyword);
+  void BodyUntil(std::string_view keyword);
+  void CloseBlock();
+
+  void BeginRule();
+  void IfRule();
+  void ElseRule();
+  void ForRule();
+  void WhileRule();
+  void RepeatRule();
+  void CaseRule();
+  void CaseLabelRule();
+  void SectionRule();
+  void HeadingRule();
+  void DividerLine();
+  void RecordRule();
+  void VariantCaseRule();
+  void ObjectRule();
+  void VisibilityRule();
+  void UnitPartRule();
+  void AsmRule();
+  void AsmWordRule();
+  void DirectiveRule();
+
+ private:
+  void ScanOperatorRun();
+  void ScanIdentifierRun();
+  bool SkipComment();
+  uint8_t NextWordFirstChar() const;
+  bool JoinsWithoutSpace() const;
+
+  std::unique_ptr<WordTable> ownedTable_;
+  std::unique_ptr<WordTable> ownedAsmTable_;
+  int nesting_ = 0;
+  uint8_t lastWritten_ = 0;
+  bool peeking_ = false;
+  // PeekWord's saved words, kept as members so the hot path does not allocate.
+  std::string savedCurWord_, savedPrevWord_, savedWordOut_, savedCurWordUpper_;
+};
+
+}  // namespace quorlin
