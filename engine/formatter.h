@@ -102,7 +102,7 @@ class Formatter : public SourceStore {
   void WriteModifierWord();
   // Every output text goes through these; they keep words from running
   // together across a rule's line start.
-  void WriteText(std::string_view a, std::string_view b = {});
+  void WriteText(std::string_view a, std::string_view b = {}, std::string_view c = {});
   void WriteLine(std::string_view a = {}, std::string_view b = {});
 
   // Statement dispatcher and layout rules.
@@ -137,9 +137,11 @@ class Formatter : public SourceStore {
  private:
   void ScanOperatorRun();
   void ScanIdentifierRun();
-  bool SkipComment();
+  bool SkipComment(int32_t& pos) const;
   uint8_t NextWordFirstChar() const;
   bool JoinsWithoutSpace() const;
+  void Emit(std::string_view s);
+  bool LoadRunInput();
 
   std::unique_ptr<WordTable> ownedTable_;
   std::unique_ptr<WordTable> ownedAsmTable_;
@@ -148,6 +150,7 @@ class Formatter : public SourceStore {
   bool peeking_ = false;
   // PeekWord's saved words, kept as members so the hot path does not allocate.
   std::string savedCurWord_, savedPrevWord_, savedWordOut_, savedCurWordUpper_;
+  std::string peekResult_;
 };
 
 }  // namespace quorlin

@@ -1,0 +1,61 @@
+// Built-in assembler blocks, one instruction per line, and directives.
+#include "engine/formatter.h"
+
+namespace quorlin {
+
+void Formatter::AsmRule() {
+  if (SectionOpen) {
+    SectionOpen = 0;
+    Outdent();
+  }
+  if (IndentText.empty() && !AfterHeading) WriteLine();
+  AfterHeading = 0;
+  ProcTypeHeading = 0;
+  WriteText(IndentText, WordOut);
+  ForceSemicolon();
+
+  WordTable* const keptTable = KeywordTable;
+  const int16_t keptCount = KeywordCount;
+  KeywordTable = AsmKeywordTable;
+  KeywordCount = AsmKeywordCount;
+  Indent();
+  Indent();
+  for (;;) {
+    ScanWord();
+    if (CurWordUpper == "END" || AtEndOfSource()) break;
+    AsmWordRule();
+  }
+  Outdent();
+  Outdent();
+  KeywordTable = keptTable;
+  KeywordCount = keptCount;
+
+  EndOpenLine();
+  WriteText(IndentText, WordOut);
+}
+
+void Formatter::AsmWordRule() {
+  // An instruction begins after a line end or comment, after ";" (the line
+  // start after ASM included) or after a label's ":"; an operand that shares
+  // a name with an instruction stays on its line.
+  const uint8_t p = PrevWordLastChar();
+  const bool instructionStart = BreakBeforeWord || p == ';' || p == ':';
+  if (instructionStart && FindWord(WordOut)) {
+    WriteText("\r\n", IndentText, WordOut);
+  } else if ((instructionStart || (!WordOut.empty() && WordOut[0] == '@')) && PeekChar() == ':') {
+    Outdent();
+    WriteText("\r\n", IndentText, WordOut);
+    Indent();
+  } else if (JoinsWithoutSpace()) {
+    WriteText(WordOut);
+  } else {
+    WriteText(" ", WordOut);
+  }
+}
+
+void Formatter::DirectiveRule() {
+  WriteLine(IndentText, WordOut);
+  ForceSemicolon();
+}
+
+}  // namespace quorlin

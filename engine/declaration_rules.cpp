@@ -1,0 +1,121 @@
+// Declaration sections, headings and the divider, records with their variant
+// parts, objects, visibility sections and the parts of a unit.
+#include "engine/formatter.h"
+#include "engine/keywords.h"
+
+namespace quorlin {
+
+void Formatter::SectionRule() {
+  if (SectionOpen) {
+    SectionOpen = 0;
+    Outdent();
+  }
+  const Keyword k = ClassifyKeyword(CurWordUpper);
+  if (k != Keyword::Program && k != Keyword::Unit && (!AfterHeading || ProcTypeHeading)) WriteLine();
+  AfterHeading = 0;
+  ProcTypeHeading = 0;
+  KeywordLine();
+  Indent();
+  SectionOpen = 1;
+}
+
+void Formatter::DividerLine() {
+  WriteLine("{============================================================================}");
+}
+
+void Formatter::HeadingRule() {
+  ParenBreakAdded = 0;
+  AfterHeading = 1;
+  ProcTypeHeading = PrevWord == "= " ? 1 : 0;
+  if (SectionOpen && !InObjectDecl && !ProcTypeHeading) {
+    SectionOpen = 0;
+    Outdent();
+  }
+  if (!InObjectDecl && !InInterfacePart && !ProcTypeHeading) {
+    Outdent();
+    if (ProcedureDivider) {
+      WriteLine();
+      DividerLine();
+    }
+    WriteLine();
+  } else if (InInterfacePart && FirstInterfaceHeading && !InObjectDecl && !ProcTypeHeading) {
+    WriteLine();
+    FirstInterfaceHeading = 0;
+  }
+  if (!ProcTypeHeading) WriteText(IndentText);
+  WriteText(WordOut);
+}
+
+void Formatter::RecordRule() {
+  InRecordDecl = 1;
+  Indent();
+  WriteLine();
+  KeywordLine();
+  Indent();
+  ScanWord();
+  DispatchUntil("END");
+  Outdent();
+  EndOpenLine();
+  WriteText(IndentText, WordOut);
+  Outdent();
+  InRecordDecl = 0;
+}
+
+void Formatter::VariantCaseRule() {
+  HeaderUntil("OF");
+  ScanWord();
+  for (;;) {
+    PeekWord();
+    if (NextWordUpper == "END" || AtEndOfSource()) break;
+    InCaseBody = 1;
+    DispatchWord();
+    ScanWord();
+  }
+  Outdent();
+  // The last word of the variant part was not dispatched. It is written in
+  // every case; only a trailing space or the ";" before the record's END,
+  // which Pascal does not need, is dropped.
+  if (WordOut.empty() || WordOut == ";") {
+    if (PrevWordLastChar() != ';') WriteLine(" ");
+  } else {
+    std::string_view word(WordOut);
+    if (word.back() == ' ') word.remove_suffix(1);
+    WriteLine(" ", word);
+  }
+  InCaseBody = 0;
+}
+
+void Formatter::ObjectRule() {
+  InObjectDecl = 1;
+  Indent();
+  WriteLine();
+  KeywordLine();
+  Indent();
+  BodyUntil("END");
+  CloseBlock();
+  Outdent();
+  InObjectDecl = 0;
+  AfterHeading = 0;
+}
+
+void Formatter::VisibilityRule() {
+  Indent();
+  KeywordLine();
+  Outdent();
+}
+
+void Formatter::UnitPartRule() {
+  IndentText.clear();
+  WriteLine("\r\n", WordOut);
+  if (ClassifyKeyword(CurWordUpper) == Keyword::Interface) {
+    InInterfacePart = 1;
+    FirstInterfaceHeading = 1;
+  } else {
+    InInterfacePart = 0;
+    FirstInterfaceHeading = 0;
+    AfterHeading = 0;
+    ProcTypeHeading = 0;
+  }
+}
+
+}  // namespace quorlin

@@ -1,0 +1,97 @@
+// Loading the two reserved-word dictionaries and looking words up in them.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/char_classes.h"
+#include "engine/formatter.h"
+
+namespace quorlin {
+
+void WordTable::SetEntry(int n, std::string_view word) {
+  uint8_t* e = Data + (n - 1) * EntrySize;
+  const size_t len = std::min<size_t>(word.size(), MaxWordLength);
+  e[0] = static_cast<uint8_t>(len);
+  std::memcpy(e + 1, word.data(), len);
+}
+
+bool Formatter::LoadDictionary() {
+  BufferedFile file;
+  if (!file.Open(DictionaryName, ReadMode)) return false;
+  int n = 1;
+  while (!file.AtEof()) {
+    const std::string line = file.ReadLine();
+    // Lines beyond the table's room are read and ignored.
+    if (n <= WordTable::MaxEntries) KeywordTable->SetEntry(n, line);
+    ++n;
+  }
+  KeywordCount = static_cast<int16_t>(std::min(n - 1, WordTable::MaxEntries));
+  file.Close();
+  return true;
+}
+
+bool Formatter::LoadAsmDictionary() {
+  WordTable* const keptTable = KeywordTable;
+  const int16_t keptCount = KeywordCount;
+  std::string keptName = std::move(DictionaryName);
+
+  KeywordTable = AsmKeywordTable;
+  KeywordCount = AsmKeywordCount;
+  DictionaryName = AsmDictionaryName;
+  bool ok = false;
+  try {
+    ok = LoadDictionary();
+  } catch (...) {
+    KeywordTable = keptTable;
+    KeywordCount = keptCount;
+    DictionaryName = std::move(keptName);
+    throw;
+  }
+  AsmKeywordTable = KeywordTable;
+  AsmKeywordCount = KeywordCount;
+  AsmDictionaryName = DictionaryName;
+
+  DictionaryName = std::move(keptName);
+  KeywordCount = keptCount;
+  KeywordTable = keptTable;
+  return ok;
+}
+
+namespace {
+// Compares upper-cased forms byte by byte, unsigned, the shorter first.
+int CompareUpper(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t x = UpperAscii(static_cast<uint8_t>(a[i]));
+    const uint8_t y = UpperAscii(static_cast<uint8_t>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+}  // namespace
+
+int Formatter::FindWord(std::string_view word) const {
+  // No entry is longer than 25 characters, so a longer word never matches.
+  if (KeywordCount <= 0 || word.size() > WordTable::MaxWordLength) return 0;
+  int lo = 1, hi = KeywordCount;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const int c = CompareUpper(word, KeywordTable->Entry(mid));
+    if (c > 0) {
+      lo = mid + 1;
+    } else if (c < 0) {
+      hi = mid - 1;
+    } else {
+      return mid;
+    }
+  }
+  return 0;
+}
+
+bool Formatter::LookUpWord(std::string& word) const {
+  const int n = FindWord(word);
+  if (n == 0) return false;
+  word.assign(KeywordTable->Entry(n));
+  return true;
+}
+
+}  // namespace quorlin

@@ -1,0 +1,89 @@
+// The statement dispatcher: hands the current word to the rule of its
+// keyword, and the steps several rules share.
+#include "engine/formatter.h"
+#include "engine/keywords.h"
+
+namespace quorlin {
+
+namespace {
+struct NestingGuard {
+  explicit NestingGuard(int& n) : n_(n) { ++n_; }
+  ~NestingGuard() { --n_; }
+  int& n_;
+};
+}  // namespace
+
+void Formatter::DispatchWord() {
+  ShowProgress(1);
+  if (nesting_ >= MaxNesting) {
+    WritePlainWord();
+    return;
+  }
+  NestingGuard guard(nesting_);
+  const Keyword k = ClassifyKeyword(CurWordUpper);
+  switch (k) {
+    case Keyword::Begin: return BeginRule();
+    case Keyword::If: return IfRule();
+    case Keyword::Else: return ElseRule();
+    case Keyword::For: return ForRule();
+    case Keyword::Repeat: return RepeatRule();
+    case Keyword::While: return WhileRule();
+    case Keyword::Case: return InRecordDecl ? VariantCaseRule() : CaseRule();
+    case Keyword::With: return WhileRule();
+    default: break;
+  }
+  if (InCaseBody && !InParens && CurWordUpper == ":") return CaseLabelRule();
+  if (IsHeadingKeyword(k)) return HeadingRule();
+  if (k == Keyword::Record) return RecordRule();
+  if (k == Keyword::Object) return ObjectRule();
+  if (k == Keyword::Private || k == Keyword::Public) return VisibilityRule();
+  if (IsSectionKeyword(k) && !InParens) return SectionRule();
+  if (IsHeadingModifier(k)) return WriteModifierWord();
+  if (k == Keyword::Interface || k == Keyword::Implementation) return UnitPartRule();
+  if (k == Keyword::Asm) return AsmRule();
+  if (!CurWordUpper.empty() &&
+      (CurWordUpper[0] == '{' || (CurWordUpper.size() >= 2 && CurWordUpper[0] == '(' && CurWordUpper[1] == '*')))
+    return DirectiveRule();
+  WritePlainWord();
+}
+
+void Formatter::DispatchUntil(std::string_view keyword) {
+  while (CurWordUpper != keyword && !AtEndOfSource()) {
+    DispatchWord();
+    ScanWord();
+  }
+}
+
+void Formatter::EndOpenLine() {
+  if (PrevWordLastChar() != ';') WriteLine();
+}
+
+void Formatter::KeywordLine() {
+  WriteLine(IndentText, WordOut);
+  ForceSemicolon();
+}
+
+void Formatter::HeaderUntil(std::string_view keyword) {
+  WriteText(IndentText, WordOut);
+  Indent();
+  ScanWord();
+  DispatchUntil(keyword);
+  WriteLine(PrevWordLastChar() != ' ' ? " " : "", WordOut);
+  ForceSemicolon();
+}
+
+void Formatter::BodyUntil(std::string_view keyword) {
+  for (;;) {
+    ScanWord();
+    if (CurWordUpper == keyword || AtEndOfSource()) return;
+    DispatchWord();
+  }
+}
+
+void Formatter::CloseBlock() {
+  Outdent();
+  EndOpenLine();
+  WriteText(IndentText, WordOut);
+}
+
+}  // namespace quorlin

@@ -1,0 +1,82 @@
+// BEGIN, IF, ELSE, FOR, WHILE/WITH, REPEAT, CASE and case labels.
+#include "engine/formatter.h"
+
+namespace quorlin {
+
+void Formatter::BeginRule() {
+  if (SectionOpen) {
+    SectionOpen = 0;
+    Outdent();
+  }
+  if (IndentText.empty() && !AfterHeading) WriteLine();
+  AfterHeading = 0;
+  ProcTypeHeading = 0;
+  KeywordLine();
+  Indent();
+  BodyUntil("END");
+  CloseBlock();
+}
+
+void Formatter::IfRule() {
+  HeaderUntil("THEN");
+  ScanWord();
+  DispatchWord();
+  PeekWord();
+  if (NextWordUpper == "ELSE") {
+    ScanWord();
+    Outdent();
+    ElseRule();
+    Indent();
+  }
+  Outdent();
+}
+
+void Formatter::ElseRule() {
+  const uint8_t keptInCaseBody = InCaseBody;
+  if (PrevWord != ";") WriteLine();
+  KeywordLine();
+  Indent();
+  ScanWord();
+  DispatchWord();
+  Outdent();
+  InCaseBody = keptInCaseBody;
+}
+
+void Formatter::ForRule() {
+  HeaderUntil("DO");
+  ScanWord();
+  DispatchWord();
+  Outdent();
+}
+
+void Formatter::WhileRule() { ForRule(); }
+
+void Formatter::RepeatRule() {
+  KeywordLine();
+  Indent();
+  BodyUntil("UNTIL");
+  CloseBlock();
+}
+
+void Formatter::CaseRule() {
+  HeaderUntil("OF");
+  for (;;) {
+    ScanWord();
+    if (CurWordUpper == "END" || AtEndOfSource()) break;
+    InCaseBody = 1;
+    DispatchWord();
+  }
+  CloseBlock();
+  InCaseBody = 0;
+}
+
+void Formatter::CaseLabelRule() {
+  WriteLine(WordOut);
+  ForceSemicolon();
+  Indent();
+  ScanWord();
+  DispatchWord();
+  Outdent();
+}
+
+}  // namespace quorlin
