@@ -1,0 +1,17 @@
+// Code page 437 as Unicode: every byte has a visible glyph, control codes
+// included, so no byte of a file ever reaches a terminal as a control.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorlin {
+
+char32_t Cp437ToUnicode(uint8_t c);
+void AppendUtf8(std::string& out, char32_t cp);
+// Text for a terminal or a log: printable glyphs for every byte.
+std::string Cp437ToUtf8(std::string_view text);
+// The same, but TAB, LF and CR stay themselves (plain text on standard error).
+std::string Cp437TextToUtf8(std::string_view text);
+
+}  // namespace quorlin
