@@ -1,0 +1,96 @@
+#include "app/batch_face.h"
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+#include "app/app_formatter.h"
+#include "app/command_line.h"
+#include "app/settings.h"
+#include "platform/cp437.h"
+
+namespace quorlin {
+
+bool AtInteractiveTerminal() { return ::isatty(0) && ::isatty(1); }
+
+void WriteTextLines(int fd, const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    out += Cp437TextToUtf8(line);
+    out += '\n';
+  }
+  for (size_t done = 0; done < out.size();) {
+    const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+}
+
+void WaitForKey() {
+  termios saved{};
+  if (::tcgetattr(0, &saved) != 0) return;
+  termios raw = saved;
+  raw.c_lflag &= ~(ICANON | ECHO);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(0, TCSANOW, &raw);
+  unsigned char key[16];
+  (void)!::read(0, key, sizeof key);  // one key, with the rest of its sequence
+  ::tcsetattr(0, TCSANOW, &saved);
+}
+
+namespace {
+
+// Plain-text reports: to the person at the terminal, or to standard error
+// for scripts. Progress is not shown as text.
+class PlainReportDisplay : public ReportDisplay {
+ public:
+  explicit PlainReportDisplay(int fd) : fd_(fd) {}
+  void ShowError(uint8_t, const std::vector<std::string>& lines) override { WriteTextLines(fd_, lines); }
+  void ShowProgress(int32_t, int32_t) override {}
+
+ private:
+  int fd_;
+};
+
+void FinalMessage() {
+  const std::string text = Cp437ToUtf8("Elaborazione terminata. Premi un tasto. . . ");
+  (void)!::write(1, text.data(), text.size());
+  WaitForKey();
+  (void)!::write(1, "\n", 1);
+}
+
+}  // namespace
+
+int RunBatchFace(const std::vector<std::string>& params) {
+  const bool person = AtInteractiveTerminal();
+  const int messages = person ? 1 : 2;
+  int code = ExitSuccess;
+  if (!ParseCommandLine(params, CurrentSettings)) {
+    WriteTextLines(messages, UsageLines());
+    code = ExitUsage;
+  } else {
+    PlainReportDisplay display(messages);
+    AppFormatter engine(&display);
+    engine.InputName = CurrentSettings.InputName;
+    engine.OutputName = CurrentSettings.OutputName;
+    engine.DictionaryName = CurrentSettings.DictionaryName;
+    engine.AsmDictionaryName = CurrentSettings.AsmDictionaryName;
+    engine.KeywordCase = CurrentSettings.KeywordCase;
+    engine.IdentifierCase = CurrentSettings.IdentifierCase;
+    engine.IndentSpaces = CurrentSettings.IndentSpaces;
+    engine.ProcedureDivider = CurrentSettings.ProcedureDivider;
+    try {
+      engine.Run();
+      code = engine.Aborted ? ExitRunError : ExitSuccess;
+    } catch (const FatalFileError& e) {
+      const std::string line = "quorlin: errore fatale: " + std::string(e.what()) + "\n";
+      (void)!::write(2, line.data(), line.size());
+      return ExitFatalFile;
+    }
+  }
+  if (person) FinalMessage();
+  return code;
+}
+
+}  // namespace quorlin
