@@ -1,0 +1,68 @@
+// Runs the whole engine on arbitrary bytes with the shipped dictionaries and
+// checks that formatting kept every token (case and comments aside).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/formatter.h"
+#include "tests/roundtrip/pascal_tokens.h"
+
+namespace {
+
+class FuzzFormatter : public quorlin::Formatter {};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+const std::string& WorkDir() {
+  static const std::string dir = [] {
+    std::string d = "/dev/shm/quorlin-fuzz-" + std::to_string(::getpid());
+    ::mkdir(d.c_str(), 0700);
+    return d;
+  }();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string in = WorkDir() + "/in.pas", out = WorkDir() + "/out.pas";
+  {
+    FILE* f = std::fopen(in.c_str(), "wb");
+    if (!f) std::abort();
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  }
+  uint8_t aborted;
+  {
+    FuzzFormatter engine;
+    engine.InputName = in;
+    engine.OutputName = out;
+    engine.DictionaryName = QUORLIN_SOURCE_DIR "/data/TPASCAL7.WRD";
+    engine.AsmDictionaryName = QUORLIN_SOURCE_DIR "/data/BASM.WRD";
+    // Unchanged case keeps the check exact; the case rules have their own tests.
+    engine.KeywordCase = 3;
+    engine.IdentifierCase = 3;
+    engine.Run();
+    aborted = engine.Aborted;
+  }
+  if (aborted) std::abort();
+  const std::string source(reinterpret_cast<const char*>(data), size);
+  const std::string formatted = Slurp(out);
+  using namespace quorlin::roundtrip;
+  const auto a = Tokenize(source);
+  const auto b = Tokenize(formatted);
+  const Difference d = CompareTokens(a, b);
+  if (!d.Equal) {
+    std::fputs(DescribeDifference(d, a, source, "input", b, formatted, "output").c_str(), stderr);
+    std::abort();
+  }
+  return 0;
+}
