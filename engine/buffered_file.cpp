@@ -1,5 +1,6 @@
 #include "engine/buffered_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -77,14 +78,25 @@ void BufferedFile::WriteBlock(const uint8_t* src, size_t n) {
   }
 }
 
-void BufferedFile::FillBuffer() {
+bool BufferedFile::FillBuffer() {
   BufCount = static_cast<uint32_t>(ReadBlock(Buffer.get(), BufSize));
   BufPos = 1;
   if (BufCount == 0) {
     Shrunk = true;
-    --BytesRead;
     FileSize = BytesRead;
+    return false;
   }
+  return true;
+}
+
+size_t BufferedFile::TakeBytes(const uint8_t*& p) {
+  if (Mode != ReadMode || AtEof()) return 0;
+  if (BufPos > BufCount && !FillBuffer()) return 0;
+  const size_t n = std::min<int64_t>(BufCount - BufPos + 1, FileSize - BytesRead);
+  p = Buffer.get() + BufPos - 1;
+  BufPos += static_cast<uint32_t>(n);
+  BytesRead += static_cast<int64_t>(n);
+  return n;
 }
 
 std::string BufferedFile::ReadLine() {
@@ -92,7 +104,7 @@ std::string BufferedFile::ReadLine() {
   uint8_t last = 0;
   while (last != 10 && !AtEof()) {
     last = ReadChar();
-    if (Shrunk && AtEof() && BufCount == 0) break;
+    if (Shrunk && BufCount == 0) break;
     line.push_back(static_cast<char>(last));
   }
   if (!line.empty() && line.back() == 10) line.pop_back();
@@ -101,7 +113,18 @@ std::string BufferedFile::ReadLine() {
 }
 
 void BufferedFile::WriteText(std::string_view s) {
-  for (char c : s) WriteChar(static_cast<uint8_t>(c));
+  if (Mode != WriteMode) return;
+  const char* p = s.data();
+  size_t n = s.size();
+  while (n > 0) {
+    WriteChar(static_cast<uint8_t>(*p++));  // flushes a full buffer first
+    --n;
+    const size_t run = std::min<size_t>(n, BufSize - BufPos + 1);
+    std::memcpy(Buffer.get() + BufPos - 1, p, run);
+    BufPos += static_cast<uint32_t>(run);
+    p += run;
+    n -= run;
+  }
 }
 
 void BufferedFile::Close() {

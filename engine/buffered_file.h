@@ -33,11 +33,13 @@ class BufferedFile {
 
   uint8_t ReadChar() {
     if (Mode != ReadMode) return 0;
+    if (BufPos > BufCount && !FillBuffer()) return 0;  // nothing there (see Shrunk)
     ++BytesRead;
-    if (BufPos > BufCount) FillBuffer();
-    if (BufPos > BufCount) return 0;  // nothing there (see Shrunk)
     return Buffer[BufPos++ - 1];
   }
+  // The bytes that as many ReadChar calls would hand out next, as far as the
+  // buffer holds them: sets p to them and returns their count (0 at the end).
+  size_t TakeBytes(const uint8_t*& p);
   // The whole line, however long: callers that keep less cut it themselves.
   std::string ReadLine();
   bool AtEof() const { return Mode == ReadMode && BytesRead >= FileSize; }
@@ -51,6 +53,7 @@ class BufferedFile {
     }
     Buffer[BufPos++ - 1] = b;
   }
+  // As WriteChar for each byte, copying whole runs into the buffer.
   void WriteText(std::string_view s);
   void WriteLine(std::string_view s) {
     WriteText(s);
@@ -77,7 +80,7 @@ class BufferedFile {
   virtual void WriteBlock(const uint8_t* src, size_t n);
 
  private:
-  void FillBuffer();
+  bool FillBuffer();
 
  public:
   // Set when the file turned out shorter than its size at the open (it

@@ -15,8 +15,9 @@ std::string LowerCaseAscii(std::string_view s) {
 }
 
 void AssignUpperCaseAscii(std::string& dst, std::string_view src) {
-  dst.assign(src);
-  MakeUpperCaseAscii(dst);
+  dst.resize(src.size());
+  char* d = dst.data();
+  for (size_t i = 0; i < src.size(); ++i) d[i] = static_cast<char>(UpperTable[static_cast<uint8_t>(src[i])]);
 }
 
 void MakeUpperCaseAscii(std::string& s) {

@@ -34,6 +34,12 @@ constexpr bool IsSeparator(uint8_t c) { return CharClasses[c] & SeparatorBit; }
 constexpr bool IsSpacedOperator(uint8_t c) { return CharClasses[c] & SpacedOperatorBit; }
 
 constexpr uint8_t UpperAscii(uint8_t c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
+constexpr std::array<uint8_t, 256> MakeUpperTable() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = UpperAscii(static_cast<uint8_t>(c));
+  return t;
+}
+inline constexpr std::array<uint8_t, 256> UpperTable = MakeUpperTable();
 constexpr uint8_t LowerAscii(uint8_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
 std::string UpperCaseAscii(std::string_view s);

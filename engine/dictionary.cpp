@@ -12,11 +12,16 @@ void WordTable::SetEntry(int n, std::string_view word) {
   const size_t len = std::min<size_t>(word.size(), MaxWordLength);
   e[0] = static_cast<uint8_t>(len);
   std::memcpy(e + 1, word.data(), len);
+  const uint8_t first = len ? UpperAscii(static_cast<uint8_t>(word[0])) : 0;
+  FirstChars[first >> 3] |= static_cast<uint8_t>(1u << (first & 7));
 }
 
 bool Formatter::LoadDictionary() {
   BufferedFile file;
   if (!file.Open(DictionaryName, ReadMode)) return false;
+  std::memset(KeywordTable->FirstChars, 0, sizeof KeywordTable->FirstChars);
+  // The memo must not outlive the table contents it describes.
+  for (int i = 0; i < MemoSlots; ++i) memo_[i].table = nullptr;
   int n = 1;
   while (!file.AtEof()) {
     const std::string line = file.ReadLine();
@@ -72,6 +77,28 @@ int CompareUpper(std::string_view a, std::string_view b) {
 int Formatter::FindWord(std::string_view word) const {
   // No entry is longer than 25 characters, so a longer word never matches.
   if (KeywordCount <= 0 || word.size() > WordTable::MaxWordLength) return 0;
+  if (!KeywordTable->MayHoldFirst(word.empty() ? 0 : UpperAscii(static_cast<uint8_t>(word[0])))) return 0;
+  char key[WordTable::MaxWordLength];
+  uint32_t h = static_cast<uint32_t>(word.size()) * 0x9E3779B1u;
+  for (size_t i = 0; i < word.size(); ++i) {
+    key[i] = static_cast<char>(UpperTable[static_cast<uint8_t>(word[i])]);
+    h = (h ^ static_cast<uint8_t>(key[i])) * 0x01000193u;
+  }
+  LookupMemo& m = memo_[(h ^ (h >> 15)) & (MemoSlots - 1)];
+  if (m.table == KeywordTable && m.count == KeywordCount && m.length == word.size() &&
+      std::memcmp(m.key, key, word.size()) == 0)
+    return m.entry;
+  const int entry = SearchWord(word);
+  m.table = KeywordTable;
+  m.count = KeywordCount;
+  m.length = static_cast<uint8_t>(word.size());
+  std::memcpy(m.key, key, word.size());
+  m.entry = static_cast<int16_t>(entry);
+  return entry;
+}
+
+// The binary search itself, on the table as it lies: an unsorted table misses.
+int Formatter::SearchWord(std::string_view word) const {
   int lo = 1, hi = KeywordCount;
   while (lo <= hi) {
     const int mid = (lo + hi) / 2;

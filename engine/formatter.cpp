@@ -13,7 +13,7 @@
 namespace quorlin {
 
 Formatter::Formatter()
-    : ownedTable_(new WordTable), ownedAsmTable_(new WordTable) {
+    : memo_(new LookupMemo[MemoSlots]()), ownedTable_(new WordTable), ownedAsmTable_(new WordTable) {
   KeywordTable = ownedTable_.get();
   AsmKeywordTable = ownedAsmTable_.get();
   IndentText.reserve(255);
@@ -74,10 +74,11 @@ class TemporaryOutput {
 }  // namespace
 
 bool Formatter::LoadRunInput() {
+  // Every byte goes into the store unchanged, a buffer's worth at a time.
+  const uint8_t* p = nullptr;
   while (!InputFile->AtEof() && !Aborted) {
-    const uint8_t b = InputFile->ReadChar();
-    if (InputFile->Shrunk && InputFile->BufCount == 0) break;
-    AppendByte(b);
+    const size_t n = InputFile->TakeBytes(p);
+    if (n == 0 || !AppendBytes(p, n)) break;
   }
   return !Aborted;
 }

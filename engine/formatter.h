@@ -135,6 +135,10 @@ class Formatter : public SourceStore {
   void DirectiveRule();
 
  private:
+  template <class Test>
+  int32_t SpanWhile(int32_t pos, Test test) const;
+  int32_t FindByte(int32_t pos, uint8_t c) const;
+  void AppendSource(std::string& to, int32_t from, int32_t end) const;
   void ScanOperatorRun();
   void ScanIdentifierRun();
   bool SkipComment(int32_t& pos) const;
@@ -142,6 +146,20 @@ class Formatter : public SourceStore {
   bool JoinsWithoutSpace() const;
   void Emit(std::string_view s);
   bool LoadRunInput();
+
+  // Lookups repeat the same few hundred words: a direct-mapped memo of
+  // (table, upper-cased word) -> entry number. The tables do not change
+  // during a run, so a hit gives exactly what the search gives.
+  struct LookupMemo {
+    const WordTable* table;
+    int16_t count;
+    int16_t entry;
+    uint8_t length;
+    char key[WordTable::MaxWordLength];
+  };
+  static constexpr int MemoSlots = 1024;
+  std::unique_ptr<LookupMemo[]> memo_;
+  int SearchWord(std::string_view word) const;
 
   std::unique_ptr<WordTable> ownedTable_;
   std::unique_ptr<WordTable> ownedAsmTable_;

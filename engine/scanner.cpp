@@ -1,5 +1,8 @@
 // Cuts the source into words: semicolons, string literals, identifier runs,
 // directives and operator runs that carry their own trailing spacing.
+#include <algorithm>
+#include <cstring>
+
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 
@@ -20,33 +23,69 @@ bool IsExponentStart(const std::string& run) {
 }
 }  // namespace
 
+// The first index from pos on whose byte fails the test (Length at the end),
+// walking the blocks directly.
+template <class Test>
+int32_t Formatter::SpanWhile(int32_t pos, Test test) const {
+  while (pos < Length) {
+    const uint8_t* block = Blocks[pos >> 10].get();
+    const int32_t end = std::min(Length, (pos | (BlockSize - 1)) + 1);
+    while (pos < end && test(block[pos & (BlockSize - 1)])) ++pos;
+    if (pos < end) return pos;
+  }
+  return pos;
+}
+
+// The index of the first byte c at or after pos, or Length.
+int32_t Formatter::FindByte(int32_t pos, uint8_t c) const {
+  while (pos < Length) {
+    const uint8_t* block = Blocks[pos >> 10].get();
+    const int32_t o = pos & (BlockSize - 1);
+    const int32_t n = std::min(Length - pos, BlockSize - o);
+    if (const void* hit = std::memchr(block + o, c, static_cast<size_t>(n)))
+      return pos + static_cast<int32_t>(static_cast<const uint8_t*>(hit) - (block + o));
+    pos += n;
+  }
+  return Length;
+}
+
+void Formatter::AppendSource(std::string& to, int32_t from, int32_t end) const {
+  while (from < end) {
+    const int32_t o = from & (BlockSize - 1);
+    const int32_t n = std::min(end - from, BlockSize - o);
+    to.append(reinterpret_cast<const char*>(Blocks[from >> 10].get() + o), static_cast<size_t>(n));
+    from += n;
+  }
+}
+
 // Passes over the ordinary comment at pos, if there is one; false otherwise.
 // Directives are words, not comments.
 bool Formatter::SkipComment(int32_t& pos) const {
-  auto at = [this](int32_t i) -> uint8_t {
-    return i < Length ? Blocks[i >> 10][i & (BlockSize - 1)] : 0;
-  };
-  const uint8_t c = at(pos);
-  const uint8_t next = at(pos + 1);
+  const uint8_t c = At(pos);
+  const uint8_t next = At(pos + 1);
   if (c == '{' && next != '$') {
     // Up to and including the first "}".
-    while (pos < Length && at(pos++) != '}') {
-    }
+    pos = std::min(Length, FindByte(pos + 1, '}') + 1);
     return true;
   }
-  if (c == '(' && next == '*' && at(pos + 2) != '$') {
+  if (c == '(' && next == '*' && At(pos + 2) != '$') {
     // The "*" that closes must come after the opening "(*": "(*)" opens.
-    const int32_t start = pos;
-    pos += 2;
-    while (pos < Length) {
-      const uint8_t taken = at(pos++);
-      if (taken == ')' && pos - 2 >= start + 2 && at(pos - 2) == '*') break;
+    for (int32_t close = pos + 2;; ++close) {
+      close = FindByte(close, ')');
+      if (close >= Length) {
+        pos = Length;
+        break;
+      }
+      if (close - 1 >= pos + 2 && At(close - 1) == '*') {
+        pos = close + 1;
+        break;
+      }
     }
     return true;
   }
   if (c == '/' && next == '/') {
     // A line comment ends before the line end.
-    while (pos < Length && !IsLineEnd(at(pos))) ++pos;
+    pos = SpanWhile(pos, [](uint8_t b) { return !IsLineEnd(b); });
     return true;
   }
   return false;
@@ -55,9 +94,9 @@ bool Formatter::SkipComment(int32_t& pos) const {
 uint8_t Formatter::NextWordFirstChar() const {
   int32_t pos = ReadPos;
   for (;;) {
-    while (pos < Length && IsWhiteSpace(Blocks[pos >> 10][pos & (BlockSize - 1)])) ++pos;
+    pos = SpanWhile(pos, IsWhiteSpace);
     if (pos >= Length) return 0;
-    if (!SkipComment(pos)) return Blocks[pos >> 10][pos & (BlockSize - 1)];
+    if (!SkipComment(pos)) return At(pos);
   }
 }
 
@@ -65,39 +104,36 @@ void Formatter::ScanIdentifierRun() {
   // "^[" "^\" "^]" are control characters, not dereferences, where a caret
   // cannot follow an operand.
   bool controlCarets = false;
-  const uint8_t first = ByteAt(ReadPos);
+  const uint8_t first = At(ReadPos);
   if (first == '^' || first == '#') {
     size_t n = PrevWord.size();
     while (n > 0 && (PrevWord[n - 1] == ' ' || IsLineEnd(static_cast<uint8_t>(PrevWord[n - 1])))) --n;
     const uint8_t p = n ? static_cast<uint8_t>(PrevWord[n - 1]) : 0;
     controlCarets = !(IsIdentifierChar(p) || p == ')' || p == ']');
   }
-  while (!AtEndOfSource()) {
-    const uint8_t c = ByteAt(ReadPos);
-    if (IsIdentifierChar(c)) {
+  for (;;) {
+    const int32_t end = SpanWhile(ReadPos, IsIdentifierChar);
+    AppendSource(CurWord, ReadPos, end);
+    ReadPos = end;
+    if (AtEndOfSource()) return;
+    const uint8_t c = At(ReadPos);
+    if (controlCarets && CurWord.back() == '^' && (c == '[' || c == '\\' || c == ']')) {
       CurWord.push_back(static_cast<char>(c));
       ++ReadPos;
-      if (c == '^' && controlCarets && !AtEndOfSource()) {
-        const uint8_t n = ByteAt(ReadPos);
-        if (n == '[' || n == '\\' || n == ']') {
-          CurWord.push_back(static_cast<char>(n));
-          ++ReadPos;
-        }
-      }
-    } else if ((c == '+' || c == '-') && IsDigit(ByteAt(ReadPos + 1)) && IsExponentStart(CurWord)) {
+    } else if ((c == '+' || c == '-') && IsDigit(At(ReadPos + 1)) && IsExponentStart(CurWord)) {
       CurWord.push_back(static_cast<char>(c));
       ++ReadPos;
     } else {
-      break;
+      return;
     }
   }
 }
 
 void Formatter::ScanOperatorRun() {
   while (!AtEndOfSource()) {
-    const uint8_t c = ByteAt(ReadPos);
+    const uint8_t c = At(ReadPos);
     if (IsIdentifierChar(c) || IsWhiteSpace(c) || c == '{' || IsQuote(c) || c == ';') return;
-    const uint8_t after = ByteAt(ReadPos + 1);
+    const uint8_t after = At(ReadPos + 1);
     if ((c == '(' && after == '*') || (c == '/' && after == '/')) return;
     CurWord.push_back(static_cast<char>(c));
     ++ReadPos;
@@ -144,37 +180,45 @@ void Formatter::ScanWord() {
   if (InParens) WordInParens = 1;
   BreakBeforeWord = false;
   for (;;) {
-    while (!AtEndOfSource()) {
-      const uint8_t w = ByteAt(ReadPos);
-      if (!IsWhiteSpace(w)) break;
-      if (IsLineEnd(w)) BreakBeforeWord = true;
-      ++ReadPos;
+    // Indentation is long runs of blanks: pass them eight at a time.
+    while (ReadPos + 8 <= Length && (ReadPos & (BlockSize - 1)) <= BlockSize - 8) {
+      uint64_t eight;
+      std::memcpy(&eight, Blocks[ReadPos >> 10].get() + (ReadPos & (BlockSize - 1)), 8);
+      if (eight != 0x2020202020202020ull) break;
+      ReadPos += 8;
     }
-    const uint8_t c = ByteAt(ReadPos);
-    const uint8_t next = AtEndOfSource() ? 0 : ByteAt(ReadPos + 1);
+    bool lineEnd = false;
+    ReadPos = SpanWhile(ReadPos, [&lineEnd](uint8_t w) {
+      lineEnd |= IsLineEnd(w);
+      return IsWhiteSpace(w);
+    });
+    BreakBeforeWord |= lineEnd;
+    const uint8_t c = At(ReadPos);
+    const uint8_t next = At(ReadPos + 1);
     if (c == ';') {
       CurWord.push_back(';');
       ++ReadPos;
     } else if (IsQuote(c)) {
       // Up to the next quote of the same kind, line ends included.
-      do {
-        CurWord.push_back(static_cast<char>(ByteAt(ReadPos)));
-        ++ReadPos;
-      } while (!(CurWord.size() > 1 && static_cast<uint8_t>(CurWord.back()) == c) && !AtEndOfSource());
+      const int32_t end = std::min(Length, FindByte(ReadPos + 1, c) + 1);
+      AppendSource(CurWord, ReadPos, end);
+      ReadPos = end;
     } else if (IsIdentifierChar(c) && !AtEndOfSource()) {
       ScanIdentifierRun();
     } else if (c == '{' && next == '$') {
-      do {
-        CurWord.push_back(static_cast<char>(ByteAt(ReadPos)));
-        ++ReadPos;
-      } while (CurWord.back() != '}' && !AtEndOfSource());
-    } else if (c == '(' && next == '*' && ByteAt(ReadPos + 2) == '$') {
+      const int32_t end = std::min(Length, FindByte(ReadPos + 1, '}') + 1);
+      AppendSource(CurWord, ReadPos, end);
+      ReadPos = end;
+    } else if (c == '(' && next == '*' && At(ReadPos + 2) == '$') {
       // Ends at the first "*)" after the opening "(*".
-      do {
-        CurWord.push_back(static_cast<char>(ByteAt(ReadPos)));
-        ++ReadPos;
-      } while (!(CurWord.size() >= 4 && CurWord.back() == ')' && CurWord[CurWord.size() - 2] == '*') &&
-               !AtEndOfSource());
+      int32_t close = ReadPos + 3;
+      for (;; ++close) {
+        close = FindByte(close, ')');
+        if (close >= Length || At(close - 1) == '*') break;
+      }
+      const int32_t end = std::min(Length, close + 1);
+      AppendSource(CurWord, ReadPos, end);
+      ReadPos = end;
     } else if (!AtEndOfSource() && SkipComment(ReadPos)) {
       BreakBeforeWord = true;
     } else {

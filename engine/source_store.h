@@ -28,6 +28,12 @@ class SourceStore {
   virtual void ReportError(uint8_t code) = 0;
 
   void AppendByte(uint8_t b);
+  // As AppendByte for each byte; false (error 101 reported) when the store
+  // ran out of room, with the bytes that fitted kept.
+  bool AppendBytes(const uint8_t* p, size_t n);
+
+  // A byte at an index up to Length, for the scanner's own loops.
+  uint8_t At(int32_t i) const { return i < Length ? Blocks[i >> 10][i & (BlockSize - 1)] : 0; }
 
   uint8_t ByteAt(int32_t i) {
     if (i < Length) return Blocks[i >> 10][i & (BlockSize - 1)];
