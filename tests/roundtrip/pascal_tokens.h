@@ -1,0 +1,48 @@
+// A small Turbo Pascal tokenizer of the round-trip checker. It is written
+// apart from the engine on purpose: a check that shared the formatter's
+// scanner would share its mistakes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorlin::roundtrip {
+
+enum class TokenKind { Word, Number, String, Symbol, Directive };
+
+struct Token {
+  TokenKind Kind;
+  // What two tokens are compared by: letter case removed where the language
+  // ignores it (words, numbers, control-character letters); strings and
+  // directives exact.
+  std::string Key;
+  std::string Raw;
+  std::size_t Line;  // 1-based
+  // Set on a ";" that directly precedes the END of a record whose variant
+  // part is open: the formatter drops that one by design.
+  bool DroppableSemicolon = false;
+};
+
+std::vector<Token> Tokenize(std::string_view source);
+
+struct Difference {
+  bool Equal = true;
+  std::size_t InIndex = 0;   // index of the first differing token in `in`
+  std::size_t OutIndex = 0;  // and in `out`
+  std::size_t DroppedSemicolons = 0;
+};
+
+// Walks both sequences; the only token that may be missing from `out` is a
+// DroppableSemicolon of `in`.
+Difference CompareTokens(const std::vector<Token>& in, const std::vector<Token>& out);
+
+// A readable account of a difference: position, the tokens around it on both
+// sides and the source lines they stand on.
+std::string DescribeDifference(const Difference& d, const std::vector<Token>& in,
+                               std::string_view inSource, std::string_view inName,
+                               const std::vector<Token>& out, std::string_view outSource,
+                               std::string_view outName);
+
+}  // namespace quorlin::roundtrip

@@ -1,0 +1,154 @@
+#include "pascal_tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quorlin::roundtrip {
+namespace {
+
+// Keys of the tokens, one string, "|" between them; kinds spelled out only
+// where they matter.
+std::string Keys(std::string_view src) {
+  std::string r;
+  for (const Token& t : Tokenize(src)) {
+    if (!r.empty()) r += '|';
+    r += t.Key;
+  }
+  return r;
+}
+
+TEST(PascalTokens, TokenTable) {
+  struct Case {
+    const char* Source;
+    const char* Keys;
+  } cases[] = {
+      {"if(a<>b)then x:=f(a,1.5);", "IF|(|A|<>|B|)|THEN|X|:=|F|(|A|,|1.5|)|;"},
+      {"{ note }x(* more *)y // line\r\nz", "X|Y|Z"},
+      {"{$I+}(*$R-*){ $I+}", "{$I+}|(*$R-*)"},
+      {"{$DEFINE\r\nX}", "{$DEFINE\r\nX}"},
+      {"(*)x*)y", "Y"},
+      {"{ a { b } c }x", "C|}|X"},
+      {"(* a } b *)x", "X"},
+      {"s:='it''s';", "S|:=|'it''s'|;"},
+      {"'abc'#13#10'def'", "'abc'#13#10'def'"},
+      {"'abc' #13", "'abc'|#13"},
+      {"#$0d^m", "#$0D^M"},
+      {"c:=^M; c:=^[; p^.x; f(x)^[1]; a[1]^; q^^", "C|:=|^M|;|C|:=|^[|;|P|^|.|X|;|F|(|X|)|^|[|1|]|;|A|[|1|]|^|;|Q|^|^"},
+      {"case c of ^C: ;", "CASE|C|OF|^C|:|;"},
+      {"p: ^{$IFDEF X}T{$ENDIF}; q: ^(*c*)T;", "P|:|^|{$IFDEF X}|T|{$ENDIF}|;|Q|:|^|T|;"},
+      {"1E-5 1.5e+10 $1E-5 0FFh 1..10 x.y", "1E-5|1.5E+10|$1E|-|5|0FFH|1|..|10|X|.|Y"},
+      {"a< >b <= >= (. .) ..", "A|<|>|B|<=|>=|(.|.)|.."},
+      {"@@Again: @Proc @ x", "@@AGAIN|:|@PROC|@|X"},
+      {"DB \"say \"\"hi\"\"\"", "DB|\"say \"\"hi\"\"\""},
+      {"'open", "'open"},
+      {"{ open", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Keys(c.Source), c.Keys) << c.Source;
+}
+
+TEST(PascalTokens, KindsKeepWordsAndStringsApart) {
+  const auto t = Tokenize("x 'x' 1 {$X} ;");
+  ASSERT_EQ(t.size(), 5u);
+  EXPECT_EQ(t[0].Kind, TokenKind::Word);
+  EXPECT_EQ(t[1].Kind, TokenKind::String);
+  EXPECT_EQ(t[2].Kind, TokenKind::Number);
+  EXPECT_EQ(t[3].Kind, TokenKind::Directive);
+  EXPECT_EQ(t[4].Kind, TokenKind::Symbol);
+  // Strings never compare without case, words always do.
+  EXPECT_FALSE(CompareTokens(Tokenize("'x'"), Tokenize("'X'")).Equal);
+  EXPECT_FALSE(CompareTokens(Tokenize("x"), Tokenize("'x'")).Equal);
+  EXPECT_FALSE(CompareTokens(Tokenize("{$i+}"), Tokenize("{$I+}")).Equal);
+}
+
+TEST(PascalTokens, LinesCountedThroughCommentsAndStrings) {
+  const auto t = Tokenize("a\n{ x\n y }b\r\n'p\nq' c");
+  ASSERT_EQ(t.size(), 4u);
+  EXPECT_EQ(t[0].Line, 1u);
+  EXPECT_EQ(t[1].Line, 3u);
+  EXPECT_EQ(t[2].Line, 4u);
+  EXPECT_EQ(t[3].Line, 5u);
+}
+
+TEST(PascalTokens, CompareAllowsCaseCommentsAndLayout) {
+  const char* original =
+      "program P; { first }\n"
+      "var i: integer;\n"
+      "begin\n"
+      "  for i := 1 to $ff do (* loop *) writeln('Hi', #$0a^m);\n"
+      "end.\n";
+  const char* formatted =
+      "PROGRAM P;\r\n\r\nVAR\r\n  I: Integer;\r\nBEGIN\r\n  FOR I := 1 TO $FF DO\r\n"
+      "    Writeln ( 'Hi', #$0A^M ) ;\r\nEND.";
+  const Difference d = CompareTokens(Tokenize(original), Tokenize(formatted));
+  EXPECT_TRUE(d.Equal);
+  EXPECT_EQ(d.DroppedSemicolons, 0u);
+}
+
+TEST(PascalTokens, CompareFindsChangedTokens) {
+  struct Case {
+    const char* In;
+    const char* Out;
+    std::size_t InIndex;
+  } cases[] = {
+      {"x := a + b;", "x := a - b;", 3},           // one operator changed
+      {"x := a + b;", "x := a + b", 5},            // token lost at the end
+      {"x := a;", "x := a;;", 4},                   // token added
+      {"s := 'abc'#13;", "s := 'abc' #13;", 2},    // string split by a blank
+      {"r := 1E-5;", "r := 1E - 5;", 2},           // exponent torn apart
+      {"c := ^[;", "c := ^ [;", 2},                // control character torn apart
+      {"if a<>b then", "if a< >b then", 2},        // operator torn apart
+      {"x := y; { z := 1 }", "x := y; z := 1", 4}, // comment turned into code
+      {"begin a; end", "begin a end", 2},          // ";" before a statement END is not optional
+  };
+  for (const Case& c : cases) {
+    const Difference d = CompareTokens(Tokenize(c.In), Tokenize(c.Out));
+    EXPECT_FALSE(d.Equal) << c.In << " / " << c.Out;
+    EXPECT_EQ(d.InIndex, c.InIndex) << c.In << " / " << c.Out;
+  }
+}
+
+TEST(PascalTokens, VariantPartSemicolonMayBeDropped) {
+  const char* in =
+      "type R = record\n"
+      "  a: byte;\n"
+      "  case b: byte of\n"
+      "    0: (x: byte);\n"
+      "    1: (y: record p: byte; case q: byte of 0: (z: word); end);\n"
+      "end;\n"
+      "begin if x then begin end; end.";
+  std::string out = in;
+  // Drop both variant parts' last ";".
+  out.replace(out.find("(z: word);"), 10, "(z: word)");
+  out.replace(out.find("end);\nend;"), 10, "end)\nend;");
+  const Difference d = CompareTokens(Tokenize(in), Tokenize(out));
+  EXPECT_TRUE(d.Equal) << DescribeDifference(d, Tokenize(in), in, "in", Tokenize(out), out, "out");
+  EXPECT_EQ(d.DroppedSemicolons, 2u);
+
+  // The field ";" of a record without a variant part is not optional.
+  EXPECT_FALSE(CompareTokens(Tokenize("type R = record a: byte; end;"),
+                             Tokenize("type R = record a: byte end;"))
+                   .Equal);
+  // Nor is a ";" of a CASE statement before its END.
+  EXPECT_FALSE(CompareTokens(Tokenize("begin case x of 1: y; end; end."),
+                             Tokenize("begin case x of 1: y end; end."))
+                   .Equal);
+}
+
+TEST(PascalTokens, DescribeShowsBothSides) {
+  const std::string in = "begin\n  x := 1;\nend.";
+  const std::string out = "BEGIN\r\n  X := 2;\r\nEND.";
+  const auto a = Tokenize(in), b = Tokenize(out);
+  const Difference d = CompareTokens(a, b);
+  ASSERT_FALSE(d.Equal);
+  const std::string text = DescribeDifference(d, a, in, "IN", b, out, "OUT");
+  EXPECT_NE(text.find("IN:2:"), std::string::npos) << text;
+  EXPECT_NE(text.find("OUT:2:"), std::string::npos) << text;
+  EXPECT_NE(text.find(">>1<<"), std::string::npos) << text;
+  EXPECT_NE(text.find(">>2<<"), std::string::npos) << text;
+  EXPECT_NE(text.find("line:   X := 2;"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace quorlin::roundtrip
