@@ -1,0 +1,74 @@
+// Pathological sources: the engine stays within its stack, its time and its
+// words whatever the nesting.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/formatter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Format(const std::string& source) {
+  const fs::path dir = fs::temp_directory_path() / ("quorlin-stress-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "in.pas", std::ios::binary) << source;
+  quorlin::Formatter engine;
+  engine.InputName = (dir / "in.pas").string();
+  engine.OutputName = (dir / "out.pas").string();
+  engine.DictionaryName = QUORLIN_SOURCE_DIR "/data/TPASCAL7.WRD";
+  engine.AsmDictionaryName = QUORLIN_SOURCE_DIR "/data/BASM.WRD";
+  engine.KeywordCase = 3;
+  engine.IdentifierCase = 3;
+  engine.Run();
+  EXPECT_EQ(0, engine.Aborted);
+  std::ifstream f(dir / "out.pas", std::ios::binary);
+  std::string out((std::istreambuf_iterator<char>(f)), {});
+  fs::remove_all(dir);
+  return out;
+}
+
+size_t Count(const std::string& s, const std::string& word) {
+  size_t n = 0;
+  for (size_t at = s.find(word); at != std::string::npos; at = s.find(word, at + word.size())) ++n;
+  return n;
+}
+
+// The deepest nesting a 512 KB source can hold: every level one BEGIN.
+TEST(DeepNesting, TheDeepestBeginsThatFitLoseNoWord) {
+  const int depth = 524288 / 6;
+  std::string source;
+  for (int i = 0; i < depth; ++i) source += "begin ";
+  const std::string out = Format(source);
+  EXPECT_EQ(size_t(depth), Count(out, "begin"));
+}
+
+TEST(DeepNesting, BalancedBlocksIfsAndCasesLoseNoWord) {
+  std::string source;
+  for (int i = 0; i < 10000; ++i) source += "begin if a then case b of 1: ";
+  source += "x";
+  for (int i = 0; i < 10000; ++i) source += " end end";
+  const std::string out = Format(source);
+  EXPECT_EQ(10000u, Count(out, "begin"));
+  EXPECT_EQ(10000u, Count(out, "if a then"));
+  EXPECT_EQ(10000u, Count(out, "case b of"));
+  EXPECT_EQ(20000u, Count(out, "end"));
+}
+
+// Closing parentheses inside an object type look at the next word once each,
+// so a long run of them costs linear time.
+TEST(ObjectDeclaration, RunsOfClosingParenthesesAreLinear) {
+  std::string source = "type t = object procedure p(a: integer";
+  for (int i = 0; i < 100000; ++i) source += ")";
+  source += "; end;";
+  const std::string out = Format(source);
+  EXPECT_EQ(100000u, Count(out, ")"));
+}
+
+}  // namespace
