@@ -77,22 +77,26 @@ int CompareUpper(std::string_view a, std::string_view b) {
 int Formatter::FindWord(std::string_view word) const {
   // No entry is longer than 25 characters, so a longer word never matches.
   if (KeywordCount <= 0 || word.size() > WordTable::MaxWordLength) return 0;
-  if (!KeywordTable->MayHoldFirst(word.empty() ? 0 : UpperAscii(static_cast<uint8_t>(word[0])))) return 0;
   char key[WordTable::MaxWordLength];
-  uint32_t h = static_cast<uint32_t>(word.size()) * 0x9E3779B1u;
-  for (size_t i = 0; i < word.size(); ++i) {
-    key[i] = static_cast<char>(UpperTable[static_cast<uint8_t>(word[i])]);
-    h = (h ^ static_cast<uint8_t>(key[i])) * 0x01000193u;
-  }
+  for (size_t i = 0; i < word.size(); ++i) key[i] = static_cast<char>(UpperTable[static_cast<uint8_t>(word[i])]);
+  return FindUpperWord(std::string_view(key, word.size()));
+}
+
+int Formatter::FindUpperWord(std::string_view key) const {
+  if (KeywordCount <= 0 || key.size() > WordTable::MaxWordLength) return 0;
+  if (!KeywordTable->MayHoldFirst(key.empty() ? 0 : static_cast<uint8_t>(key[0]))) return 0;
+  uint32_t h = static_cast<uint32_t>(key.size()) * 0x9E3779B1u;
+  for (char c : key) h = (h ^ static_cast<uint8_t>(c)) * 0x01000193u;
+  const std::string_view word = key;
   LookupMemo& m = memo_[(h ^ (h >> 15)) & (MemoSlots - 1)];
   if (m.table == KeywordTable && m.count == KeywordCount && m.length == word.size() &&
-      std::memcmp(m.key, key, word.size()) == 0)
+      std::memcmp(m.key, key.data(), word.size()) == 0)
     return m.entry;
   const int entry = SearchWord(word);
   m.table = KeywordTable;
   m.count = KeywordCount;
   m.length = static_cast<uint8_t>(word.size());
-  std::memcpy(m.key, key, word.size());
+  std::memcpy(m.key, key.data(), word.size());
   m.entry = static_cast<int16_t>(entry);
   return entry;
 }

@@ -81,6 +81,7 @@ class Formatter : public SourceStore {
   // Dictionary (word table) operations.
   bool LookUpWord(std::string& word) const;
   int FindWord(std::string_view word) const;  // entry number, 0 when missing
+  int FindUpperWord(std::string_view upper) const;  // the same for an upper-cased word
 
   // Scanner.
   void ScanWord();
@@ -93,6 +94,8 @@ class Formatter : public SourceStore {
 
   // Word case.
   void ApplyWordCase(std::string& word);
+  // The same for a word whose upper-cased form is at hand.
+  void ApplyWordCase(std::string& word, std::string_view upper);
 
   // Indentation and output.
   void Indent();

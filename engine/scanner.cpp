@@ -228,7 +228,7 @@ void Formatter::ScanWord() {
   }
   WordOut = CurWord;
   AssignUpperCaseAscii(CurWordUpper, WordOut);
-  ApplyWordCase(WordOut);
+  ApplyWordCase(WordOut, CurWordUpper);
 }
 
 const std::string& Formatter::PeekWord() {
@@ -240,7 +240,7 @@ const std::string& Formatter::PeekWord() {
   const bool savedBreak = BreakBeforeWord;
 
   ScanWord();
-  AssignUpperCaseAscii(NextWordUpper, CurWord);
+  NextWordUpper = CurWordUpper;
   peekResult_.swap(CurWord);
 
   CurWord.swap(savedCurWord_);

@@ -6,7 +6,13 @@
 namespace quorlin {
 
 void Formatter::ApplyWordCase(std::string& word) {
-  if (const int n = FindWord(word)) {
+  std::string upper;
+  AssignUpperCaseAscii(upper, word);
+  ApplyWordCase(word, upper);
+}
+
+void Formatter::ApplyWordCase(std::string& word, std::string_view upper) {
+  if (const int n = FindUpperWord(upper)) {
     switch (KeywordCase) {
       case 0: word.assign(KeywordTable->Entry(n)); break;
       case 1: MakeUpperCaseAscii(word); break;
