@@ -1,0 +1,3 @@
+BEGIN
+  ASM MOV AX, 1 END;
+END.

@@ -1,0 +1,3 @@
+BEGIN
+  ASM NOP; MOV AX, 1 END;
+END.

@@ -1,0 +1,4 @@
+{$R-}
+PROGRAM P;
+BEGIN
+END.

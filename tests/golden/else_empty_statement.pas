@@ -1,0 +1,3 @@
+BEGIN
+IF a THEN Exit ELSE ;
+END.

@@ -1,0 +1,3 @@
+BEGIN
+IF a THEN BEGIN x := 1; y := 2 END ELSE IF b THEN Exit ELSE z := 3;
+END.

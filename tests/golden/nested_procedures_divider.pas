@@ -1,0 +1,11 @@
+PROGRAM Demo;
+PROCEDURE Outer;
+VAR a: Integer;
+  PROCEDURE Inner;
+  BEGIN
+  END;
+BEGIN
+  Inner;
+END;
+BEGIN
+END.

@@ -1,0 +1,3 @@
+TYPE T = OBJECT(TObject) END;
+BEGIN
+END.

@@ -1,0 +1,6 @@
+TYPE
+  R = RECORD
+    p: PROCEDURE;
+  END;
+BEGIN
+END.

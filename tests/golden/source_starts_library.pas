@@ -1,0 +1,3 @@
+LIBRARY Lib;
+BEGIN
+END.
