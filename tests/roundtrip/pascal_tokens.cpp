@@ -19,12 +19,12 @@ std::string Upper(std::string_view s) {
 }
 
 // Words after which a "^" starts a control character (^M) rather than
-// dereferencing: the reserved words, which never name a pointer.
-constexpr std::array<std::string_view, 51> ReservedWords = {
+// dereferencing: the reserved words but NIL ("nil^" is a dereference).
+constexpr std::array<std::string_view, 50> ReservedWords = {
     "AND",    "ARRAY",   "ASM",       "BEGIN",       "CASE",      "CONST",     "CONSTRUCTOR",
     "DESTRUCTOR", "DIV", "DO",        "DOWNTO",      "ELSE",      "END",       "EXPORTS",
     "FILE",   "FOR",     "FUNCTION",  "GOTO",        "IF",        "IMPLEMENTATION", "IN",
-    "INHERITED", "INLINE", "INTERFACE", "LABEL",     "LIBRARY",   "MOD",       "NIL",
+    "INHERITED", "INLINE", "INTERFACE", "LABEL",     "LIBRARY",   "MOD",
     "NOT",    "OBJECT",  "OF",        "OR",          "PACKED",    "PROCEDURE", "PROGRAM",
     "RECORD", "REPEAT",  "SET",       "SHL",         "SHR",       "STRING",    "THEN",
     "TO",     "TYPE",    "UNIT",      "UNTIL",       "USES",      "VAR",       "WHILE",
@@ -34,14 +34,15 @@ bool IsReserved(std::string_view upper) {
   return std::find(ReservedWords.begin(), ReservedWords.end(), upper) != ReservedWords.end();
 }
 
-// Longest first matters only for the two-character operators, which are
-// tried before single characters.
+// Two-character operators are tried before single characters; the first
+// seven are Turbo Pascal 7's own.
 constexpr std::array<std::string_view, 13> TwoCharSymbols = {
     ":=", "<=", ">=", "<>", "..", "(.", ".)", "><", "**", "+=", "-=", "*=", "/="};
+constexpr std::size_t TurboPascal7Symbols = 7;
 
 class Tokenizer {
  public:
-  explicit Tokenizer(std::string_view s) : S(s) {}
+  Tokenizer(std::string_view s, Syntax syntax) : S(s), Successors(syntax == Syntax::Successors) {}
 
   std::vector<Token> Run() {
     while (Pos < S.size()) {
@@ -60,7 +61,8 @@ class Tokenizer {
         StringRun();
       } else if (IsLetter(c) || (c == '@' && (At(Pos + 1) == '@' || IsAlnum(At(Pos + 1))))) {
         WordRun();
-      } else if (IsDigit(c) || (c == '$' && IsAlnum(At(Pos + 1)))) {
+      } else if (IsDigit(c) || (c == '$' && IsAlnum(At(Pos + 1))) ||
+                 (Successors && (c == '%' || c == '&') && IsAlnum(At(Pos + 1)))) {
         NumberRun();
       } else {
         SymbolRun();
@@ -167,11 +169,13 @@ class Tokenizer {
   }
 
   // Decimal and real numbers, $hex and the assembler's 0FFh / 1010b forms:
-  // a number runs over every letter and digit, so "21h" stays whole.
+  // a number runs over every letter and digit, so "21h" stays whole. The
+  // successors' %binary, &octal and &escaped words are kept whole too:
+  // "% 0101" no longer compiles.
   void NumberRun() {
     StartLine = Line;
     const std::size_t start = Pos;
-    const bool hex = At(Pos) == '$';
+    const bool hex = At(Pos) == '$' || At(Pos) == '%' || At(Pos) == '&';
     if (hex) ++Pos;
     while (IsAlnum(At(Pos))) ++Pos;
     if (!hex) {
@@ -194,7 +198,8 @@ class Tokenizer {
     std::size_t len = 1;
     if (Pos + 1 < S.size()) {
       const std::string_view two = S.substr(Pos, 2);
-      if (std::find(TwoCharSymbols.begin(), TwoCharSymbols.end(), two) != TwoCharSymbols.end()) len = 2;
+      const auto end = Successors ? TwoCharSymbols.end() : TwoCharSymbols.begin() + TurboPascal7Symbols;
+      if (std::find(TwoCharSymbols.begin(), end, two) != end) len = 2;
     }
     Pos += len;
     Emit(TokenKind::Symbol, start, std::string(S.substr(start, len)));
@@ -237,6 +242,7 @@ class Tokenizer {
   }
 
   std::string_view S;
+  bool Successors;
   std::size_t Pos = 0;
   std::size_t Line = 1;
   std::size_t StartLine = 1;
@@ -286,7 +292,7 @@ std::string Side(std::string_view name, const std::vector<Token>& t, std::size_t
 
 }  // namespace
 
-std::vector<Token> Tokenize(std::string_view source) { return Tokenizer(source).Run(); }
+std::vector<Token> Tokenize(std::string_view source, Syntax syntax) { return Tokenizer(source, syntax).Run(); }
 
 Difference CompareTokens(const std::vector<Token>& in, const std::vector<Token>& out) {
   Difference d;

@@ -25,7 +25,13 @@ struct Token {
   bool DroppableSemicolon = false;
 };
 
-std::vector<Token> Tokenize(std::string_view source);
+// Turbo Pascal 7 alone, or with the tokens its successors added: %binary,
+// &octal and &keyword forms and the operators "**", "><", "+=", "-=", "*=",
+// "/=". Sources written for the successors keep these whole; in Turbo
+// Pascal 7 their characters are separate tokens.
+enum class Syntax { TurboPascal7, Successors };
+
+std::vector<Token> Tokenize(std::string_view source, Syntax syntax = Syntax::Successors);
 
 struct Difference {
   bool Equal = true;

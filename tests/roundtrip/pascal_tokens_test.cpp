@@ -41,11 +41,27 @@ TEST(PascalTokens, TokenTable) {
       {"1E-5 1.5e+10 $1E-5 0FFh 1..10 x.y", "1E-5|1.5E+10|$1E|-|5|0FFH|1|..|10|X|.|Y"},
       {"a< >b <= >= (. .) ..", "A|<|>|B|<=|>=|(.|.)|.."},
       {"@@Again: @Proc @ x", "@@AGAIN|:|@PROC|@|X"},
+      {"x := %0101 + &17 - &begin; % 1", "X|:=|%0101|+|&17|-|&BEGIN|;|%|1"},
+      {"p := @T(nil^).q", "P|:=|@T|(|NIL|^|)|.|Q"},
       {"DB \"say \"\"hi\"\"\"", "DB|\"say \"\"hi\"\"\""},
       {"'open", "'open"},
       {"{ open", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Keys(c.Source), c.Keys) << c.Source;
+}
+
+TEST(PascalTokens, SuccessorTokensSplitInTurboPascal7) {
+  const char* src = "x := %0101 ** &17 >< a; b += 1; &end";
+  EXPECT_EQ(Keys(src), "X|:=|%0101|**|&17|><|A|;|B|+=|1|;|&END");
+  std::string r;
+  for (const Token& t : Tokenize(src, Syntax::TurboPascal7)) r += t.Key + "|";
+  EXPECT_EQ(r, "X|:=|%|0101|*|*|&|17|>|<|A|;|B|+|=|1|;|&|END|");
+  // The formatter's "% 0101" compiles no longer: a difference in the
+  // successors' syntax, none in Turbo Pascal 7's.
+  EXPECT_FALSE(CompareTokens(Tokenize("x := %0101;"), Tokenize("x := % 0101;")).Equal);
+  EXPECT_TRUE(CompareTokens(Tokenize("x := %0101;", Syntax::TurboPascal7),
+                            Tokenize("x := % 0101;", Syntax::TurboPascal7))
+                  .Equal);
 }
 
 TEST(PascalTokens, KindsKeepWordsAndStringsApart) {

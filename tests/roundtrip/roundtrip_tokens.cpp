@@ -1,6 +1,9 @@
 // roundtrip_tokens IN OUT: exit 0 when OUT holds the tokens of IN (apart
-// from letter case, ordinary comments and the variant part's last ";"),
-// 1 with the first difference on standard output, 2 on a usage or file error.
+// from letter case, ordinary comments and the variant part's last ";");
+// 1 with the first difference on standard output; 3 when the texts differ
+// only in tokens that Turbo Pascal 7 does not have (the successors' %1010,
+// &17, &end, "**", "><", "+=" ...), which the formatter is not made for;
+// 2 on a usage or file error.
 // roundtrip_tokens --dump FILE lists the tokens of one file.
 #include <cstdio>
 #include <fstream>
@@ -62,6 +65,14 @@ int main(int argc, char** argv) {
     std::printf("equal: %zu tokens, %zu variant-part \";\" dropped\n", inTokens.size(), d.DroppedSemicolons);
     return 0;
   }
-  std::fputs(DescribeDifference(d, inTokens, *in, argv[1], outTokens, *out, argv[2]).c_str(), stdout);
+  const auto inTp7 = Tokenize(*in, Syntax::TurboPascal7);
+  const auto outTp7 = Tokenize(*out, Syntax::TurboPascal7);
+  const Difference d7 = CompareTokens(inTp7, outTp7);
+  if (d7.Equal) {
+    std::fputs("only tokens that Turbo Pascal 7 does not have differ; ", stdout);
+    std::fputs(DescribeDifference(d, inTokens, *in, argv[1], outTokens, *out, argv[2]).c_str(), stdout);
+    return 3;
+  }
+  std::fputs(DescribeDifference(d7, inTp7, *in, argv[1], outTp7, *out, argv[2]).c_str(), stdout);
   return 1;
 }
