@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/ui_fixture.h"
@@ -105,16 +106,29 @@ TEST_F(LineEditor, BeepLastsSeventyMilliseconds) {
   EXPECT_FALSE(Screen.Sounding);
 }
 
-TEST_F(LineEditor, InsCyclesTheCursorShapeAndEnterLeavesInsert) {
+// Keeps every cursor shape the editor sets, not only the last.
+class ShapeRecorder : public HeadlessPlatform {
+ public:
+  void SetCursorShape(CursorShape shape) override {
+    HeadlessPlatform::SetCursorShape(shape);
+    Shapes.push_back({shape.Start, shape.End});
+  }
+  std::vector<std::pair<int, int>> Shapes;
+};
+
+TEST(LineEditorCursor, InsTogglesTheShapeAndEnterLeavesInsert) {
+  ShapeRecorder p;
+  SetCurrentPlatform(&p);
+  TextMode(ModeColour80);
+  p.PushKeys({0, 0x52, 'X', 0, 0x52, 0, 0x52, '\r'});
   std::string text = "AB";
-  ShowTextCursor();
-  Screen.PushKeys({0, 0x52});
-  Screen.PushKeys({'\r'});
-  // The shape can only be seen between keys: run one edit with Ins alone
-  // ending it, then check the shape it leaves behind.
+  GotoXY(10, 5);
   EditLine(text, FileNameChars, 10, 255);
-  EXPECT_EQ(Screen.Cursor.Start, InsertCursor.Start);
-  EXPECT_EQ(Screen.Cursor.End, InsertCursor.End);
+  EXPECT_EQ(text, "ABX");
+  const std::vector<std::pair<int, int>> expected = {{3, 7}, {6, 7}, {3, 7}, {6, 7}};
+  EXPECT_EQ(p.Shapes, expected);
+  SetCurrentPlatform(nullptr);
+  TextMode(ModeColour80);
 }
 
 TEST_F(LineEditor, FieldNearTheRightEdgeCarriesTheCursorToTheNextRow) {
