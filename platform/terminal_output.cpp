@@ -1,6 +1,7 @@
 #include "platform/terminal_output.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/glyph_map.h"
 
@@ -26,6 +27,17 @@ void AppendMove(int column, int row, std::string& out) {
   out.push_back('H');
 }
 
+// What the terminal will show for an attribute: foreground, background and
+// blink, so that cells which look the same share one colour change.
+int ShownColours(uint8_t attribute, bool blinking, bool inverse) {
+  int foreground = attribute & 0x0F;
+  int background = (attribute >> 4) & 0x07;
+  const bool high = attribute & 0x80;
+  if (high && !blinking) background |= 8;
+  if (inverse) std::swap(foreground, background);
+  return foreground | background << 4 | (high && blinking ? 0x100 : 0);
+}
+
 }  // namespace
 
 void TerminalOutputWriter::AppendUtf8(char32_t cp, std::string& out) {
@@ -47,21 +59,13 @@ void TerminalOutputWriter::AppendUtf8(char32_t cp, std::string& out) {
 }
 
 void TerminalOutputWriter::AppendAttribute(uint8_t attribute, bool blinking, bool inverse, std::string& out) {
-  int foreground = attribute & 0x0F;
-  int background = (attribute >> 4) & 0x07;
-  const bool high = attribute & 0x80;
-  if (high && !blinking) background |= 8;
-  if (inverse) {
-    const int t = foreground;
-    foreground = background;
-    background = t;
-  }
+  const int shown = ShownColours(attribute, blinking, inverse);
   out += "\x1b[0;";
-  const int f = AnsiColour(foreground), b = AnsiColour(background);
+  const int f = AnsiColour(shown & 15), b = AnsiColour((shown >> 4) & 15);
   AppendNumber(f < 8 ? 30 + f : 90 + (f - 8), out);
   out.push_back(';');
   AppendNumber(b < 8 ? 40 + b : 100 + (b - 8), out);
-  if (high && blinking) out += ";5";
+  if (shown & 0x100) out += ";5";
   out.push_back('m');
 }
 
@@ -93,7 +97,7 @@ void TerminalOutputWriter::Render(const ScreenFrame& frame, std::string& out) {
       }
       if (row != r || column != c) AppendMove(c, r, out);
       const TerminalGlyph glyph = GlyphFor(ch, frame.ProgramFont);
-      const int key = attr | (glyph.Inverse ? 0x100 : 0);
+      const int key = ShownColours(attr, frame.Blinking, glyph.Inverse);
       if (key != attribute) {
         AppendAttribute(attr, frame.Blinking, glyph.Inverse, out);
         attribute = key;
