@@ -1,0 +1,165 @@
+#include "app/file_viewer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include "platform/memory_info.h"
+#include "platform/platform.h"
+#include "ui/console.h"
+#include "ui/screen.h"
+
+namespace quorlin {
+
+namespace {
+
+constexpr uint8_t Esc = 27;
+
+void PutViewerCell(int column, int row, uint8_t ch) {
+  if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows()) return;
+  uint8_t* cell = ScreenBuffer + (row - 1) * BytesPerScreenRow + (column - 1) * 2;
+  cell[0] = ch;
+  cell[1] = TextAttribute;
+}
+
+// Writes text from (column, row) to the end of the row, blanks after it,
+// clipped at column 80: file names and large numbers must neither wrap nor
+// scroll the screen, and every byte shows as its glyph.
+void PutLineRest(int column, int row, std::string_view text) {
+  for (int c = column; c <= ScreenColumns; ++c) {
+    const size_t i = static_cast<size_t>(c - column);
+    PutViewerCell(c, row, i < text.size() ? static_cast<uint8_t>(text[i]) : ' ');
+  }
+}
+
+}  // namespace
+
+std::string TitleLine(const std::string& path) {
+  const std::string head = " File visualizzato: ";
+  // A path too long for the row keeps its end, where the file's own name is.
+  if (head.size() + path.size() <= static_cast<size_t>(ScreenColumns)) return head + path;
+  const size_t room = ScreenColumns - head.size() - 3;
+  return head + "..." + path.substr(path.size() - room);
+}
+
+std::string FullPath(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(name, ec);
+  if (ec) return name;
+  return full.lexically_normal().string();
+}
+
+FileViewer::~FileViewer() {
+  while (!Lines.empty()) Lines.pop_back();
+  LineCount = 0;
+}
+
+bool FileViewer::StoreLine(std::string&& line) {
+  try {
+    Lines.push_back(std::move(line));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool FileViewer::LoadFile(const std::string& name) {
+  ViewFile.SetBufferSize(BufferedFile::DefaultBufferSize);
+  const bool opened = ViewFile.Open(name, ReadMode);
+  Lines.clear();
+  LineCount = 0;
+  if (opened) {
+    try {
+      bool memoryLeft = true;
+      while (memoryLeft && !ViewFile.AtEof() && LineCount < MaxLines) {
+        const std::string line = ViewFile.ReadLine();
+        size_t start = 0;
+        do {
+          const size_t n = std::min<size_t>(line.size() - start, MaxLineLength);
+          if (!StoreLine(line.substr(start, n))) {
+            memoryLeft = false;
+            break;
+          }
+          ++LineCount;
+          start += n;
+        } while (start < line.size() && LineCount < MaxLines);
+      }
+    } catch (const std::bad_alloc&) {
+      // A line too long to read at all: what was read so far is shown.
+    } catch (const FatalFileError&) {
+      // A read refused midway: likewise.
+    }
+  }
+  try {
+    ViewFile.Close();
+  } catch (const FatalFileError&) {
+  }
+  return opened;
+}
+
+void FileViewer::DrawPage() {
+  const int span = WinBottom - WinTop;
+  if (FirstLine > LineCount - span) FirstLine = LineCount - span;
+  if (FirstLine < 1) FirstLine = 1;
+  if (FirstCol > MaxFirstCol) FirstCol = MaxFirstCol;
+  if (FirstCol < 1) FirstCol = 1;
+  const int width = WinRight - WinLeft + 1;
+  for (int r = 0; r <= span; ++r) {
+    const int i = FirstLine + r;
+    int n = 0;
+    if (i <= LineCount) {
+      n = std::min(static_cast<int>(Lines[static_cast<size_t>(i - 1)].size()) - FirstCol + 1, width);
+      if (n < 0) n = 0;
+    }
+    for (int k = 1; k <= width; ++k) {
+      const uint8_t ch = k <= n ? static_cast<uint8_t>(Lines[static_cast<size_t>(i - 1)][static_cast<size_t>(k + FirstCol - 2)]) : ' ';
+      PutViewerCell(WinLeft + k - 1, WinTop + r, ch);
+    }
+  }
+}
+
+void FileViewer::Draw() {
+  DrawPage();
+  UpdateScreen();
+}
+
+void FileViewer::Browse() {
+  Draw();
+  for (;;) {
+    const uint8_t code = ReadKey();
+    if (code == Esc) return;
+    if (code != 0) continue;
+    const int span = WinBottom - WinTop;
+    switch (ReadKey()) {
+      case 71: FirstCol = 1; FirstLine = 1; break;                  // Home
+      case 72: --FirstLine; break;                                   // Up
+      case 73: FirstLine -= span; break;                             // PgUp
+      case 75: --FirstCol; break;                                    // Left
+      case 77: ++FirstCol; break;                                    // Right
+      case 79: FirstCol = 1; FirstLine = LineCount - span; break;    // End
+      case 80: ++FirstLine; break;                                   // Down
+      case 81: FirstLine += span; break;                             // PgDn
+      default: continue;
+    }
+    Draw();
+  }
+}
+
+void AppFileViewer::Draw() {
+  TextAttribute = 0x1F;
+  DrawPage();
+  TextAttribute = 0x70;
+  PutLineRest(1, 1, TitleLine(FullPath(ViewFile.FileName)));
+  const int status = ScreenRows();
+  const std::string counts =
+      " " + std::to_string(LineCount) + " Linee,  " + std::to_string(FreeMemoryBytes()) + " bytes free";
+  const std::string position = "Linea: " + std::to_string(FirstLine) + " Col: +" + std::to_string(FirstCol - 1);
+  PutLineRest(1, status, counts);
+  // The position keeps its column unless the counts reach it.
+  const int positionColumn = std::max(60, static_cast<int>(counts.size()) + 2);
+  PutLineRest(positionColumn, status, position);
+  UpdateScreen();
+}
+
+}  // namespace quorlin
