@@ -1,0 +1,415 @@
+// Settings kept in the program's own file. The saves run in copies of a
+// helper built from the same sources, so each one rewrites the file of a
+// running program; the block's place in a file is found independently,
+// from the file's symbol table.
+#include <gtest/gtest.h>
+
+#include <elf.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/saved_settings.h"
+#include "platform/own_executable.h"
+
+namespace quorlin {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& p, const std::string& s) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << s;
+}
+
+// File offset of a data symbol, from the section headers and the symbol
+// table: another road than the program headers the save uses.
+std::optional<uint64_t> SymbolOffset(const std::string& elf, const std::string& name) {
+  if (elf.size() < sizeof(Elf64_Ehdr)) return std::nullopt;
+  Elf64_Ehdr eh;
+  std::memcpy(&eh, elf.data(), sizeof eh);
+  if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64) return std::nullopt;
+  auto section = [&](size_t i) {
+    Elf64_Shdr sh;
+    std::memcpy(&sh, elf.data() + eh.e_shoff + i * sizeof sh, sizeof sh);
+    return sh;
+  };
+  for (size_t i = 0; i < eh.e_shnum; ++i) {
+    const Elf64_Shdr symtab = section(i);
+    if (symtab.sh_type != SHT_SYMTAB) continue;
+    const Elf64_Shdr strtab = section(symtab.sh_link);
+    for (size_t k = 0; k < symtab.sh_size / sizeof(Elf64_Sym); ++k) {
+      Elf64_Sym sym;
+      std::memcpy(&sym, elf.data() + symtab.sh_offset + k * sizeof sym, sizeof sym);
+      if (name != elf.c_str() + strtab.sh_offset + sym.st_name) continue;
+      const Elf64_Shdr home = section(sym.st_shndx);
+      return home.sh_offset + (sym.st_value - home.sh_addr);
+    }
+  }
+  return std::nullopt;
+}
+
+constexpr const char* SavedSymbol = "_ZN7quorlin13SavedSettingsE";
+constexpr const char* FactorySymbol = "_ZN7quorlin15FactorySettingsE";
+
+std::string Block(const std::string& file, uint64_t offset) { return file.substr(offset, SettingsBlockSize); }
+
+std::string DeliveredBlock() {
+  std::string b(SettingsBlockSize, '\0');
+  b[0] = 12;
+  b.replace(1, 12, "TPASCAL7.WRD");
+  b[256] = 8;
+  b.replace(257, 8, "BASM.WRD");
+  b[514] = 2;
+  b[515] = 1;
+  return b;
+}
+
+// A child with its standard input and output on pipes (standard error
+// joins the output), optionally under another user.
+class Child {
+ public:
+  Child(const fs::path& binary, const std::vector<std::string>& args, const fs::path& cwd,
+        std::optional<uid_t> user = std::nullopt, std::optional<gid_t> group = std::nullopt) {
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
+      ::dup2(out[1], 2);
+      ::close(in[1]);
+      ::close(out[0]);
+      if (::chdir(cwd.c_str()) != 0) _exit(126);
+      if (user && (::setgroups(0, nullptr) != 0 || ::setgid(*group) != 0 || ::setuid(*user) != 0)) _exit(125);
+      std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(binary.c_str(), argv.data());
+      _exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    in_ = in[1];
+    out_ = out[0];
+  }
+  ~Child() { Finish(); }
+
+  std::string ReadLine() {
+    std::string line;
+    char c;
+    while (::read(out_, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
+  void Send(const std::string& s) { EXPECT_EQ(static_cast<ssize_t>(s.size()), ::write(in_, s.data(), s.size())); }
+  // Exit code; Output() has everything written after the last ReadLine.
+  int Finish() {
+    if (pid_ <= 0) return -1;
+    ::close(in_);
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(out_, buf, sizeof buf)) > 0) output_.append(buf, static_cast<size_t>(n));
+    ::close(out_);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = 0;
+    code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return code_;
+  }
+  const std::string& Output() const { return output_; }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  int code_ = -1;
+  std::string output_;
+};
+
+struct RunResult {
+  int Code;
+  std::string Output;
+};
+
+RunResult RunProgram(const fs::path& binary, const std::vector<std::string>& args, const fs::path& cwd,
+              std::optional<uid_t> user = std::nullopt, std::optional<gid_t> group = std::nullopt) {
+  Child c(binary, args, cwd, user, group);
+  const int code = c.Finish();
+  return {code, c.Output()};
+}
+
+std::set<std::string> Listing(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+class SettingsStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/quorlin-store-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(tmpl));
+    dir_ = tmpl;
+    helper_ = dir_ / "helper";
+    fs::copy_file(SETTINGS_STORE_HELPER, helper_);
+    fs::permissions(helper_, fs::perms(0755));
+    const std::string file = ReadFile(helper_);
+    const auto saved = SymbolOffset(file, SavedSymbol), factory = SymbolOffset(file, FactorySymbol);
+    ASSERT_TRUE(saved && factory) << "the helper has no symbol table";
+    saved_ = *saved;
+    factory_ = *factory;
+    ASSERT_EQ(DeliveredBlock(), Block(file, saved_));
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms(0700), ec);
+    fs::remove_all(dir_, ec);
+  }
+
+  fs::path dir_, helper_;
+  uint64_t saved_ = 0, factory_ = 0;
+};
+
+TEST_F(SettingsStore, SaveChangesOnlyTheSavedBlockAndANewStartReadsIt) {
+  fs::permissions(helper_, fs::perms(0710));
+  const std::string before = ReadFile(helper_);
+  const RunResult r = RunProgram(helper_, {"save", "D:\\DZ\\TPASCAL7.WRD", "BASM.WRD", "1", "3", "4", "0"}, dir_);
+  ASSERT_EQ(0, r.Code) << r.Output;
+  const std::string after = ReadFile(helper_);
+
+  ASSERT_EQ(before.size(), after.size());
+  for (size_t i = 0; i < before.size(); ++i)
+    if (before[i] != after[i]) {
+      EXPECT_TRUE(i >= saved_ && i < saved_ + SettingsBlockSize) << "byte " << i;
+    }
+  const std::string block = Block(after, saved_);
+  EXPECT_EQ(18, block[0]);
+  EXPECT_EQ("D:\\DZ\\TPASCAL7.WRD", block.substr(1, 18));
+  EXPECT_EQ(std::string("\1\3\4\0", 4), block.substr(512, 4));
+  EXPECT_EQ(DeliveredBlock(), Block(after, factory_));
+
+  // Same permissions, no copy left behind.
+  EXPECT_EQ(fs::perms(0710), fs::status(helper_).permissions() & fs::perms::mask);
+  EXPECT_EQ(std::set<std::string>{"helper"}, Listing(dir_));
+
+  const RunResult shown = RunProgram(helper_, {"show"}, dir_);
+  EXPECT_EQ("D:\\DZ\\TPASCAL7.WRD\nBASM.WRD\n1 3 4 0\n", shown.Output);
+}
+
+TEST_F(SettingsStore, LaterSavesInOneRunAndTheNextKeepBytesBehindShorterNames) {
+  // Two saves in one run: the second follows the first's rename.
+  RunResult r = RunProgram(helper_,
+                    {"save", "D:\\DZ\\TPASCAL7.WRD", "BASM.WRD", "1", "3", "4", "0",
+                     "save", "/opt/wrd/LONGER.WRD", "C:\\ASM\\BASM.WRD", "2", "2", "8", "1"},
+                    dir_);
+  ASSERT_EQ(0, r.Code) << r.Output;
+  EXPECT_EQ("saved\nsaved\n", r.Output);
+  // The next start holds the saved bytes and may save again.
+  r = RunProgram(helper_, {"save", "X.WRD", "B.WRD", "3", "0", "0", "0"}, dir_);
+  ASSERT_EQ(0, r.Code) << r.Output;
+
+  const std::string block = Block(ReadFile(helper_), saved_);
+  EXPECT_EQ(std::string("\5X.WRD") + std::string("/opt/wrd/LONGER.WRD").substr(5), block.substr(0, 20));
+  EXPECT_EQ(std::string("\5B.WRD") + std::string("C:\\ASM\\BASM.WRD").substr(5), block.substr(256, 16));
+  EXPECT_EQ(std::string("\3\0\0\0", 4), block.substr(512, 4));
+  EXPECT_EQ("X.WRD\nB.WRD\n3 0 0 0\n", RunProgram(helper_, {"show"}, dir_).Output);
+}
+
+TEST_F(SettingsStore, FactoryValuesReachTheFileOnlyWithASave) {
+  ASSERT_EQ(0, RunProgram(helper_, {"save", "D:\\DZ\\TPASCAL7.WRD", "BASM.WRD", "1", "3", "4", "0"}, dir_).Code);
+  const std::string saved = ReadFile(helper_);
+
+  EXPECT_EQ("TPASCAL7.WRD\nBASM.WRD\n0 0 2 1\n", RunProgram(helper_, {"factory", "show"}, dir_).Output);
+  EXPECT_EQ(saved, ReadFile(helper_));
+  EXPECT_EQ("D:\\DZ\\TPASCAL7.WRD\nBASM.WRD\n1 3 4 0\n", RunProgram(helper_, {"show"}, dir_).Output);
+
+  ASSERT_EQ(0, RunProgram(helper_, {"factory", "save-current"}, dir_).Code);
+  EXPECT_EQ(DeliveredBlock(), Block(ReadFile(helper_), saved_));
+}
+
+TEST_F(SettingsStore, AFileReplacedSinceTheStartIsNotWritten) {
+  // Another start saved meanwhile; or another program now has the name.
+  const fs::path other = dir_ / "other";
+  fs::create_directory(other);
+  fs::copy_file(helper_, other / "helper");
+  ASSERT_EQ(0, RunProgram(other / "helper", {"save", "Y.WRD", "Z.WRD", "1", "1", "1", "1"}, other).Code);
+  const struct {
+    fs::path Replacement;
+    std::string Reason;
+  } cases[] = {
+      {other / "helper", "failed: Il file del programma \xC3\xA8 cambiato dall'avvio."},
+      {QUORLIN_BINARY, "failed: Il file del programma non \xC3\xA8 quello in uso."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Replacement);
+    Child child(helper_, {"wait", "save", "D:\\X.WRD", "BASM.WRD", "1", "3", "4", "0"}, dir_);
+    ASSERT_EQ("waiting", child.ReadLine());
+    const fs::path staged = dir_ / "staged";
+    fs::copy_file(c.Replacement, staged, fs::copy_options::overwrite_existing);
+    fs::rename(staged, helper_);
+    const std::string replaced = ReadFile(helper_);
+    child.Send("\n");
+    EXPECT_EQ(1, child.Finish());
+    EXPECT_EQ(c.Reason + "\n", child.Output());
+    EXPECT_EQ(replaced, ReadFile(helper_));
+    EXPECT_EQ((std::set<std::string>{"helper", "other"}), Listing(dir_));
+    fs::copy_file(SETTINGS_STORE_HELPER, helper_, fs::copy_options::overwrite_existing);
+  }
+}
+
+TEST_F(SettingsStore, AnUnwritableDirectoryOrFileChangesNothing) {
+  // Root writes through permissions, so as root the save runs as nobody,
+  // who owns the copy and its directory.
+  std::optional<uid_t> user;
+  std::optional<gid_t> group;
+  if (::geteuid() == 0) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) GTEST_SKIP() << "running as root and there is no user nobody to run the save as";
+    user = nobody->pw_uid;
+    group = nobody->pw_gid;
+    ASSERT_EQ(0, ::chown(dir_.c_str(), *user, *group));
+    ASSERT_EQ(0, ::chown(helper_.c_str(), *user, *group));
+  }
+  const struct {
+    fs::perms Dir, File;
+    std::string Reason;
+  } cases[] = {
+      {fs::perms(0555), fs::perms(0755), "failed: La cartella del programma non \xC3\xA8 scrivibile."},
+      {fs::perms(0755), fs::perms(0555), "failed: Il file del programma \xC3\xA8 di sola lettura."},
+  };
+  for (const auto& c : cases) {
+    fs::permissions(helper_, c.File);
+    fs::permissions(dir_, c.Dir);
+    const std::string before = ReadFile(helper_);
+    const RunResult r =
+        RunProgram(helper_, {"save", "D:\\DZ\\TPASCAL7.WRD", "BASM.WRD", "1", "3", "4", "0", "show"}, dir_, user, group);
+    EXPECT_EQ(1, r.Code);
+    // Memory keeps the new values; the file the old ones.
+    EXPECT_EQ(c.Reason + "\nD:\\DZ\\TPASCAL7.WRD\nBASM.WRD\n1 3 4 0\n", r.Output);
+    EXPECT_EQ(before, ReadFile(helper_));
+    EXPECT_EQ(std::set<std::string>{"helper"}, Listing(dir_));
+    EXPECT_EQ("TPASCAL7.WRD\nBASM.WRD\n0 0 2 1\n", RunProgram(helper_, {"show"}, dir_, user, group).Output);
+    fs::permissions(dir_, fs::perms(0755));
+  }
+}
+
+TEST_F(SettingsStore, TheBatchOptionDFormatsWithTheSavedValues) {
+  const std::string dictionary = fs::path(QUORLIN_SOURCE_DIR "/data/TPASCAL7.WRD").string();
+  const std::string assembler = fs::path(QUORLIN_SOURCE_DIR "/data/BASM.WRD").string();
+  ASSERT_EQ(0, RunProgram(helper_, {"save", dictionary, assembler, "1", "3", "4", "0"}, dir_).Code);
+  const std::string savedBlock = Block(ReadFile(helper_), saved_);
+
+  // The saved block, as the helper's save wrote it, put into a copy of the
+  // real program at its own place.
+  const fs::path quorlin = dir_ / "quorlin";
+  std::string program = ReadFile(QUORLIN_BINARY);
+  const auto at = SymbolOffset(program, SavedSymbol);
+  ASSERT_TRUE(at) << "quorlin has no symbol table";
+  ASSERT_EQ(DeliveredBlock(), Block(program, *at));
+  program.replace(*at, SettingsBlockSize, savedBlock);
+  WriteFile(quorlin, program);
+  fs::permissions(quorlin, fs::perms(0755));
+
+  // Run where no dictionary lies, so only the saved full names can work.
+  const fs::path work = dir_ / "work";
+  fs::create_directory(work);
+  const std::string source =
+      "program Demo; procedure Step; begin end; var Count: integer;\r\n"
+      "begin count := 1; if count > 0 then begin Step; WriteLn(count) end end.";
+  WriteFile(work / "in.pas", source);
+  RunResult r = RunProgram(quorlin, {"-d", "-iin.pas", "-osaved.pas"}, work);
+  ASSERT_EQ(0, r.Code) << r.Output;
+
+  // The same run with the choices spelled out and the dictionaries at hand.
+  fs::copy_file(dictionary, work / "TPASCAL7.WRD");
+  fs::copy_file(assembler, work / "BASM.WRD");
+  r = RunProgram(quorlin, {"-k2", "-v4", "-s4", "-p-", "-iin.pas", "-oexplicit.pas"}, work);
+  ASSERT_EQ(0, r.Code) << r.Output;
+  r = RunProgram(quorlin, {"-iin.pas", "-odefault.pas"}, work);
+  ASSERT_EQ(0, r.Code) << r.Output;
+
+  const std::string saved = ReadFile(work / "saved.pas");
+  EXPECT_EQ(ReadFile(work / "explicit.pas"), saved);
+  EXPECT_NE(ReadFile(work / "default.pas"), saved);
+  EXPECT_NE(std::string::npos, saved.find("\r\n    count := 1;")) << saved;
+  EXPECT_NE(std::string::npos, saved.find("BEGIN")) << saved;
+}
+
+// In the test program itself: nothing here writes a file.
+
+TEST(OwnExecutable, OffsetsFromProgramHeadersMatchTheSymbolTable) {
+  const std::string self = ReadFile(OwnExecutablePath());
+  ASSERT_FALSE(self.empty());
+  for (const auto& [block, symbol] : {std::pair{&SavedSettings, SavedSymbol}, std::pair{&FactorySettings, FactorySymbol}}) {
+    const auto fromHeaders = OwnFileOffsetOf(block, SettingsBlockSize);
+    ASSERT_TRUE(fromHeaders) << symbol;
+    EXPECT_EQ(SymbolOffset(self, symbol), fromHeaders) << symbol;
+  }
+  // Not loaded from the file: zero-filled data, the stack, the heap.
+  static char zeroFilled[64];
+  int onStack = 0;
+  const auto onHeap = std::make_unique<char[]>(64);
+  EXPECT_FALSE(OwnFileOffsetOf(zeroFilled, sizeof zeroFilled));
+  EXPECT_FALSE(OwnFileOffsetOf(&onStack, sizeof onStack));
+  EXPECT_FALSE(OwnFileOffsetOf(onHeap.get(), 64));
+}
+
+TEST(SavedSettingsBlock, NamesAreStoredByTheirLength) {
+  SettingsBlock block = SavedSettings;
+  FormatSettings s;
+  s.DictionaryName = "A.WRD";
+  s.AsmDictionaryName = "";
+  s.KeywordCase = 3;
+  s.IdentifierCase = 2;
+  s.IndentSpaces = 99;
+  s.ProcedureDivider = 0;
+  ASSERT_TRUE(StoreSettingsInBlock(s, block));
+  EXPECT_EQ("A.WRD", BlockString(block, 0));
+  EXPECT_EQ("AL7.WRD", std::string(reinterpret_cast<char*>(block.Bytes) + 6, 7));
+  EXPECT_EQ("", BlockString(block, BlockAsmNameOffset));
+  EXPECT_EQ('B', block.Bytes[BlockAsmNameOffset + 1]);
+  FormatSettings back;
+  CopyBlockIntoSettings(block, back);
+  EXPECT_EQ(std::vector<int>({3, 2, 99, 0}),
+            std::vector<int>({back.KeywordCase, back.IdentifierCase, back.IndentSpaces, back.ProcedureDivider}));
+}
+
+TEST(SavedSettingsBlock, ANameTooLongForTheBlockFailsTheSaveAndChangesNothing) {
+  const SettingsBlock kept = SavedSettings;
+  const FormatSettings current = CurrentSettings;
+  CurrentSettings.DictionaryName = "/" + std::string(255, 'x');
+  CurrentSettings.KeywordCase = 1;
+  const SaveResult r = SaveSettings();
+  EXPECT_FALSE(r.Saved);
+  EXPECT_FALSE(r.Reason.empty());
+  EXPECT_EQ(0, std::memcmp(kept.Bytes, SavedSettings.Bytes, SettingsBlockSize));
+  CurrentSettings = current;
+}
+
+TEST(SavedSettingsBlock, EveryFailureHasAShortReason) {
+  for (int f = static_cast<int>(OwnFileFailure::PathUnknown); f <= static_cast<int>(OwnFileFailure::RenameFailed); ++f)
+    for (int e : {0, EACCES, EROFS, ENOSPC}) {
+      const std::string reason = SaveFailureReason({static_cast<OwnFileFailure>(f), e});
+      EXPECT_FALSE(reason.empty()) << f;
+      EXPECT_LE(reason.size(), 60u) << reason;  // fits the failure window
+    }
+}
+
+}  // namespace
+}  // namespace quorlin
