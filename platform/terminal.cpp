@@ -259,7 +259,10 @@ class Terminal : public Platform {
   }
 
   void Present(bool force) override {
-    const uint64_t now = NowMilliseconds();
+    // The coarse clock is a few nanoseconds to read and fine enough for the cap.
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    const uint64_t now = static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
     if (!force && now - LastFrame_ < FrameMilliseconds) return;
     LastFrame_ = now;
     if (!Active_) return;

@@ -64,8 +64,32 @@ int WhereX() { return CursorX; }
 int WhereY() { return CursorY; }
 
 void WriteText(std::string_view text) {
-  if (CursorY > ScreenRows()) CursorY = ScreenRows();   // after a change to a shorter mode
-  for (char c : text) Put(static_cast<uint8_t>(c));
+  const int rows = ScreenRows();
+  if (CursorY > rows) CursorY = rows;   // after a change to a shorter mode
+  uint8_t* cells = Cells();
+  const uint8_t attribute = TextAttribute;
+  // Called for every scanned word by the progress display: plain bytes go
+  // straight into the row, with the cursor kept in locals.
+  int x = CursorX;
+  uint8_t* row = cells + (CursorY - 1) * BytesPerScreenRow;
+  for (char c : text) {
+    const uint8_t ch = static_cast<uint8_t>(c);
+    if (ch == 7 || ch == 8 || ch == 10 || ch == 13) {
+      CursorX = x;
+      Put(ch);
+      x = CursorX;
+      row = cells + (CursorY - 1) * BytesPerScreenRow;
+      continue;
+    }
+    row[(x - 1) * 2] = ch;
+    row[(x - 1) * 2 + 1] = attribute;
+    if (++x > ScreenColumns) {
+      x = 1;
+      LineFeed();
+      row = cells + (CursorY - 1) * BytesPerScreenRow;
+    }
+  }
+  CursorX = x;
   MoveHardwareCursor();
   UpdateScreen();
 }
