@@ -1,0 +1,279 @@
+// The buffered file: line reads, the end test, whole-buffer block transfers,
+// opening rules and refused writes.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/buffered_file.h"
+#include "engine_test_util.h"
+
+namespace {
+
+using namespace quorlin;
+using namespace quorlin::test;
+
+// Records the size of every block the file layer transfers.
+class WatchedFile : public BufferedFile {
+ public:
+  std::vector<size_t> Reads, Writes;
+
+ protected:
+  size_t ReadBlock(uint8_t* dst, size_t n) override {
+    const size_t got = BufferedFile::ReadBlock(dst, n);
+    Reads.push_back(got);
+    return got;
+  }
+  void WriteBlock(const uint8_t* src, size_t n) override {
+    Writes.push_back(n);
+    BufferedFile::WriteBlock(src, n);
+  }
+};
+
+struct LineCase {
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+TEST(BufferedFile, ReadLineSplitsAtLineEnds) {
+  const std::vector<LineCase> cases = {
+      {"", {}},
+      {"ab\r\ncd", {"ab", "cd"}},
+      {"ab\n\ncd\r", {"ab", "", "cd"}},
+      {"a\rb\r\n", {"a\rb"}},           // a CR inside a line stays
+      {"ab\r\n", {"ab"}},               // no empty line after the last line end
+      {"ab\r\n\r\n", {"ab", ""}},       // but two line ends give one
+      {"\n", {""}},
+      {"x", {"x"}},
+      {"\r", {""}},                     // a CR as the file's last byte is dropped
+      {"a\r\rb", {"a\r\rb"}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    WriteFile(dir / "in.txt", c.bytes);
+    BufferedFile f;
+    ASSERT_TRUE(f.Open((dir / "in.txt").string(), ReadMode));
+    std::vector<std::string> got;
+    while (!f.AtEof() && got.size() < 20) got.push_back(f.ReadLine());
+    EXPECT_EQ(got, c.lines) << "bytes: " << Visible(c.bytes);
+    EXPECT_TRUE(f.AtEof());
+    f.Close();
+  }
+}
+
+TEST(BufferedFile, LongLineIsReturnedWhole) {
+  TempDir dir;
+  const std::string longLine(300, 'q');
+  WriteFile(dir / "in.txt", longLine + "\r\nz");
+  BufferedFile f;
+  f.SetBufferSize(64);
+  ASSERT_TRUE(f.Open((dir / "in.txt").string(), ReadMode));
+  EXPECT_EQ(f.ReadLine(), longLine);
+  EXPECT_EQ(f.ReadLine(), "z");
+  EXPECT_TRUE(f.AtEof());
+}
+
+TEST(BufferedFile, ReadsInWholeBlocks) {
+  TempDir dir;
+  WriteFile(dir / "in.txt", "0123456789");
+  WatchedFile f;
+  f.SetBufferSize(4);
+  ASSERT_TRUE(f.Open((dir / "in.txt").string(), ReadMode));
+  EXPECT_EQ(f.FileSize, 10);
+  std::string got;
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_FALSE(f.AtEof()) << "before byte " << i;
+    got += static_cast<char>(f.ReadChar());
+  }
+  EXPECT_TRUE(f.AtEof());
+  EXPECT_EQ(got, "0123456789");
+  EXPECT_EQ(f.Reads, (std::vector<size_t>{4, 4, 2}));
+  EXPECT_EQ(f.BytesRead, 10);
+}
+
+TEST(BufferedFile, EmptyFileIsAtEndAtOnce) {
+  TempDir dir;
+  WriteFile(dir / "in.txt", "");
+  WatchedFile f;
+  ASSERT_TRUE(f.Open((dir / "in.txt").string(), ReadMode));
+  EXPECT_TRUE(f.AtEof());
+  EXPECT_TRUE(f.Reads.empty());
+}
+
+TEST(BufferedFile, TakeBytesHandsOutTheSameBytes) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += static_cast<char>(i % 256);
+  WriteFile(dir / "in.bin", text);
+  WatchedFile f;
+  f.SetBufferSize(300);
+  ASSERT_TRUE(f.Open((dir / "in.bin").string(), ReadMode));
+  std::string got;
+  got += static_cast<char>(f.ReadChar());  // mixing both ways of reading
+  const uint8_t* p = nullptr;
+  while (size_t n = f.TakeBytes(p)) got.append(reinterpret_cast<const char*>(p), n);
+  EXPECT_EQ(got, text);
+  EXPECT_TRUE(f.AtEof());
+  EXPECT_EQ(f.Reads, (std::vector<size_t>{300, 300, 300, 100}));
+}
+
+struct WriteCase {
+  size_t bytes;
+  std::vector<size_t> blocks;
+};
+
+TEST(BufferedFile, WritesInWholeBlocks) {
+  const std::vector<WriteCase> cases = {
+      {9, {4, 4, 1}}, {8, {4, 4}}, {4, {4}}, {1, {1}}, {0, {}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    std::string text;
+    for (size_t i = 0; i < c.bytes; ++i) text += static_cast<char>('a' + i);
+    for (bool bytewise : {true, false}) {
+      WatchedFile f;
+      f.SetBufferSize(4);
+      ASSERT_TRUE(f.Open((dir / "out.txt").string(), WriteMode));
+      if (bytewise) {
+        for (char ch : text) f.WriteChar(static_cast<uint8_t>(ch));
+      } else {
+        f.WriteText(text);
+      }
+      f.Close();
+      EXPECT_EQ(f.Writes, c.blocks) << c.bytes << " bytes, " << (bytewise ? "WriteChar" : "WriteText");
+      EXPECT_EQ(ReadFile(dir / "out.txt"), text);
+    }
+  }
+}
+
+TEST(BufferedFile, WriteLineEndsWithCrLf) {
+  TempDir dir;
+  BufferedFile f;
+  f.SetBufferSize(3);
+  ASSERT_TRUE(f.Open((dir / "out.txt").string(), WriteMode));
+  f.WriteLine("ab");
+  f.WriteLine("");
+  f.WriteText("cd");
+  f.Close();
+  EXPECT_EQ(ReadFile(dir / "out.txt"), "ab\r\n\r\ncd");
+}
+
+TEST(BufferedFile, OpeningForWritingCreatesOrEmpties) {
+  TempDir dir;
+  {
+    BufferedFile f;
+    ASSERT_TRUE(f.Open((dir / "new.txt").string(), WriteMode));
+    f.Close();
+    EXPECT_TRUE(fs::exists(dir / "new.txt"));
+    EXPECT_EQ(ReadFile(dir / "new.txt"), "");
+  }
+  WriteFile(dir / "old.txt", "old contents");
+  BufferedFile f;
+  ASSERT_TRUE(f.Open((dir / "old.txt").string(), WriteMode));
+  f.Close();
+  EXPECT_EQ(ReadFile(dir / "old.txt"), "");
+}
+
+TEST(BufferedFile, ReadOnlyFileOpensForReading) {
+  // Read access only: installed dictionaries are read-only.
+  TempDir dir;
+  WriteFile(dir / "ro.txt", "abc");
+  fs::permissions(dir / "ro.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  BufferedFile f;
+  ASSERT_TRUE(f.Open((dir / "ro.txt").string(), ReadMode));
+  EXPECT_EQ(f.ReadLine(), "abc");
+}
+
+TEST(BufferedFile, ReadOnlyFileCannotBeCreated) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  TempDir dir;
+  WriteFile(dir / "ro.txt", "keep");
+  fs::permissions(dir / "ro.txt", fs::perms::owner_read);
+  BufferedFile f;
+  EXPECT_FALSE(f.Open((dir / "ro.txt").string(), WriteMode));
+  EXPECT_EQ(f.Mode, NotOpen);
+  f.Close();
+  EXPECT_EQ(ReadFile(dir / "ro.txt"), "keep");
+}
+
+TEST(BufferedFile, FailedOpens) {
+  TempDir dir;
+  const std::vector<std::pair<std::string, OpenMode>> cases = {
+      {"", ReadMode},
+      {"", WriteMode},
+      {(dir / "missing.txt").string(), ReadMode},
+      {(dir / "no-such-dir" / "x.txt").string(), WriteMode},
+      {dir.Path().string(), ReadMode},  // a directory is not a file
+  };
+  for (const auto& [name, mode] : cases) {
+    BufferedFile f;
+    EXPECT_FALSE(f.Open(name, mode)) << "'" << name << "' mode " << int(mode);
+    EXPECT_EQ(f.Mode, NotOpen);
+    EXPECT_FALSE(f.AtEof());
+    f.Close();  // correct after a failed open
+  }
+}
+
+TEST(BufferedFile, OperationsOfTheOtherModeDoNothing) {
+  TempDir dir;
+  WriteFile(dir / "in.txt", "abc");
+  {
+    BufferedFile in;
+    ASSERT_TRUE(in.Open((dir / "in.txt").string(), ReadMode));
+    in.WriteText("zzz");
+    in.WriteLine("zzz");
+    in.Close();
+    EXPECT_EQ(ReadFile(dir / "in.txt"), "abc");
+  }
+  BufferedFile out;
+  ASSERT_TRUE(out.Open((dir / "out.txt").string(), WriteMode));
+  EXPECT_EQ(out.ReadChar(), 0);
+  EXPECT_FALSE(out.AtEof());
+  out.WriteText("x");
+  out.Close();
+  EXPECT_EQ(ReadFile(dir / "out.txt"), "x");
+
+  BufferedFile never;
+  never.WriteChar('x');
+  never.Close();
+}
+
+// Run in a child with a time and memory limit: a read loop that never sees
+// the end must fail the test, not hang it.
+[[noreturn]] void ReadLineInChild(BufferedFile& f) {
+  ::alarm(2);
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = 512u << 20;
+  ::setrlimit(RLIMIT_AS, &limit);
+  std::_Exit(f.ReadLine().empty() ? 0 : 1);
+}
+
+void ExpectReadLineReturnsEmpty(BufferedFile& f) {
+  EXPECT_EXIT(ReadLineInChild(f), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(BufferedFileDeathTest, ReadLineOnAFileNotOpenForReadingDoesNothing) {
+  TempDir dir;
+  BufferedFile out;
+  ASSERT_TRUE(out.Open((dir / "out.txt").string(), WriteMode));
+  ExpectReadLineReturnsEmpty(out);
+  out.Close();
+  BufferedFile never;
+  ExpectReadLineReturnsEmpty(never);
+}
+
+TEST(BufferedFile, RefusedWriteIsFatal) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  BufferedFile f;
+  ASSERT_TRUE(f.Open("/dev/full", WriteMode));
+  f.WriteText("some bytes");
+  EXPECT_THROW(f.Close(), FatalFileError);
+  EXPECT_EQ(f.Mode, NotOpen);
+}
+
+}  // namespace

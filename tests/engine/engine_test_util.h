@@ -1,0 +1,141 @@
+// Helpers shared by the engine's module tests: a formatter that records what
+// it reports, sources loaded byte by byte, temporary files and captured output.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/formatter.h"
+
+namespace quorlin::test {
+
+namespace fs = std::filesystem;
+
+class TestFormatter : public Formatter {
+ public:
+  void ReportError(uint8_t code) override {
+    Formatter::ReportError(code);
+    Errors.push_back(code);
+  }
+  void ShowProgress(uint8_t kind) override {
+    Formatter::ShowProgress(kind);
+    ++Progress;
+    if (kind != 1) ++OddProgressKinds;
+  }
+  std::vector<int> Errors;
+  int Progress = 0;
+  int OddProgressKinds = 0;
+};
+
+inline void LoadSource(Formatter& f, std::string_view source) {
+  for (char c : source) f.AppendByte(static_cast<uint8_t>(c));
+}
+
+// Every raw word up to the end of the source, the last (possibly empty) one
+// included.
+inline std::vector<std::string> ScanAll(Formatter& f) {
+  std::vector<std::string> words;
+  do {
+    f.ScanWord();
+    words.push_back(f.CurWord);
+  } while (!f.AtEndOfSource() && words.size() < 100000);
+  return words;
+}
+
+inline std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const fs::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "quorlin-test-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  fs::path operator/(std::string_view name) const { return path_ / name; }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// A dictionary file: the lines joined by CR LF, each line ended.
+inline void WriteDictionary(const fs::path& p, const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const auto& l : lines) bytes += l + "\r\n";
+  WriteFile(p, bytes);
+}
+
+// Loads a dictionary of these lines into the formatter's current table.
+inline void LoadWords(Formatter& f, const TempDir& dir, const std::vector<std::string>& lines,
+                      std::string_view name = "words.wrd") {
+  WriteDictionary(dir / name, lines);
+  f.DictionaryName = (dir / name).string();
+  ASSERT_TRUE(f.LoadDictionary());
+}
+
+// Points the formatter's OutputFile at a temporary file; Text() closes it and
+// returns what was written.
+class OutputCapture {
+ public:
+  explicit OutputCapture(Formatter& f) : f_(f) {
+    path_ = dir_ / "out.txt";
+    if (!file_.Open(path_.string(), WriteMode)) throw std::runtime_error("cannot create output");
+    f_.OutputFile = &file_;
+  }
+  ~OutputCapture() { f_.OutputFile = nullptr; }
+  std::string Text() {
+    file_.Close();
+    f_.OutputFile = nullptr;
+    return ReadFile(path_);
+  }
+
+ private:
+  Formatter& f_;
+  TempDir dir_;
+  fs::path path_;
+  BufferedFile file_;
+};
+
+// CR and LF shown as escapes, for readable failure messages.
+inline std::string Visible(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+inline std::string Join(const std::vector<std::string>& words) {
+  std::string out;
+  for (size_t i = 0; i < words.size(); ++i) out += (i ? "|" : "") + Visible(words[i]);
+  return out;
+}
+
+}  // namespace quorlin::test
