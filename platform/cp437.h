@@ -1,5 +1,5 @@
-// Code page 437 as Unicode: every byte has a visible glyph, control codes
-// included, so no byte of a file ever reaches a terminal as a control.
+// Code page 437 text as UTF-8 (the glyphs of platform/glyph_map): every
+// byte has a visible glyph, so no byte of a file reaches a terminal as a control.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -7,7 +7,6 @@
 
 namespace quorlin {
 
-char32_t Cp437ToUnicode(uint8_t c);
 void AppendUtf8(std::string& out, char32_t cp);
 // Text for a terminal or a log: printable glyphs for every byte.
 std::string Cp437ToUtf8(std::string_view text);
