@@ -48,7 +48,10 @@ class Tokenizer {
     while (Pos < S.size()) {
       const unsigned char c = At(Pos);
       if (IsBlank(c)) {
-        if (c == '\n') ++Line;
+        if (c == '\n') {
+          ++Line;
+          GapBreak = true;
+        }
         ++Pos;
       } else if (c == '{') {
         Brace();
@@ -56,6 +59,7 @@ class Tokenizer {
         ParenStar();
       } else if (c == '/' && At(Pos + 1) == '/') {
         while (Pos < S.size() && At(Pos) != '\n') ++Pos;
+        GapBreak = true;
       } else if (c == '\'' || c == '"' || (c == '#' && (IsDigit(At(Pos + 1)) || At(Pos + 1) == '$')) ||
                  (c == '^' && ControlCaretHere())) {
         StringRun();
@@ -77,8 +81,26 @@ class Tokenizer {
 
   void Emit(TokenKind kind, std::size_t start, std::string key) {
     Token t{kind, std::move(key), std::string(S.substr(start, Pos - start)), StartLine};
+    const bool closesAsm = InAsm && kind == TokenKind::Word && t.Key == "END";
+    if (InAsm && GapBreak && !closesAsm && Tokens.size() > AsmStart && SeparatesAsm(Tokens.back()) &&
+        SeparatesAsm(t))
+      Tokens.push_back(Token{TokenKind::Symbol, LineEndKey, LineEndKey, StartLine});
+    GapBreak = false;
+    if (closesAsm) {
+      InAsm = false;
+    } else if (!InAsm && kind == TokenKind::Word && t.Key == "ASM") {
+      InAsm = true;
+      AsmStart = Tokens.size() + 1;
+    }
     Tokens.push_back(std::move(t));
     if (kind != TokenKind::Directive) LastCode = Tokens.size();
+  }
+
+  // In an assembler block a line end or a comment ends an instruction, so
+  // one lost between two instructions joins them. Where a ";", a directive
+  // or a label's ":" stands, the line end adds nothing.
+  static bool SeparatesAsm(const Token& t) {
+    return t.Kind != TokenKind::Directive && t.Key != ";" && t.Key != ":";
   }
 
   // Advances over S[Pos..end), counting line ends.
@@ -93,7 +115,10 @@ class Tokenizer {
     const std::size_t start = Pos;
     const std::size_t close = S.find('}', Pos + 1);
     Skip(close == std::string_view::npos ? S.size() : close + 1);
-    if (At(start + 1) == '$') Emit(TokenKind::Directive, start, std::string(S.substr(start, Pos - start)));
+    if (At(start + 1) == '$')
+      Emit(TokenKind::Directive, start, std::string(S.substr(start, Pos - start)));
+    else
+      GapBreak = true;
   }
 
   // "(*" ends at the first "*)" after the opening pair, so "(*)" does not
@@ -103,7 +128,10 @@ class Tokenizer {
     const std::size_t start = Pos;
     const std::size_t close = S.find("*)", Pos + 2);
     Skip(close == std::string_view::npos ? S.size() : close + 2);
-    if (At(start + 2) == '$') Emit(TokenKind::Directive, start, std::string(S.substr(start, Pos - start)));
+    if (At(start + 2) == '$')
+      Emit(TokenKind::Directive, start, std::string(S.substr(start, Pos - start)));
+    else
+      GapBreak = true;
   }
 
   // "^" followed by a character is a control character unless it follows
@@ -247,6 +275,9 @@ class Tokenizer {
   std::size_t Line = 1;
   std::size_t StartLine = 1;
   std::size_t LastCode = 0;  // 1 + index of the last token that is not a directive
+  bool InAsm = false;
+  std::size_t AsmStart = 0;  // tokens before this index precede the block's first word
+  bool GapBreak = false;     // a line end or comment since the last token
   std::vector<Token> Tokens;
 };
 
@@ -294,8 +325,18 @@ std::string Side(std::string_view name, const std::vector<Token>& t, std::size_t
 
 std::vector<Token> Tokenize(std::string_view source, Syntax syntax) { return Tokenizer(source, syntax).Run(); }
 
-Difference CompareTokens(const std::vector<Token>& in, const std::vector<Token>& out) {
+Difference CompareTokens(const std::vector<Token>& in, const std::vector<Token>& out,
+                         const std::vector<std::string>* instructionWords) {
   Difference d;
+  // A line end of an assembler block before anything that is not an
+  // instruction word of the list, nor a label: code for another processor
+  // or a later x86.
+  const auto foreignBreak = [&](const std::vector<Token>& t, std::size_t k) {
+    if (instructionWords == nullptr || k >= t.size() || t[k].Key != LineEndKey) return false;
+    if (k + 1 >= t.size() || t[k + 1].Kind != TokenKind::Word) return true;
+    if (k + 2 < t.size() && t[k + 2].Key == ":") return false;
+    return std::find(instructionWords->begin(), instructionWords->end(), t[k + 1].Key) == instructionWords->end();
+  };
   std::size_t i = 0, j = 0;
   for (;;) {
     if (i < in.size() && j < out.size() && Same(in[i], out[j])) {
@@ -304,6 +345,15 @@ Difference CompareTokens(const std::vector<Token>& in, const std::vector<Token>&
     } else if (i < in.size() && in[i].DroppableSemicolon) {
       ++i;
       ++d.DroppedSemicolons;
+    } else if (foreignBreak(in, i) || foreignBreak(out, j)) {
+      if (d.ForeignBreaks++ == 0) {
+        d.ForeignInIndex = i;
+        d.ForeignOutIndex = j;
+      }
+      if (foreignBreak(in, i))
+        ++i;
+      else
+        ++j;
     } else {
       break;
     }

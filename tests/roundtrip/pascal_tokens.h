@@ -33,16 +33,28 @@ enum class Syntax { TurboPascal7, Successors };
 
 std::vector<Token> Tokenize(std::string_view source, Syntax syntax = Syntax::Successors);
 
+// Inside an assembler block a line end or comment between two instructions
+// is a token of this key: losing it joins the instructions.
+inline constexpr const char* LineEndKey = "<line end>";
+
 struct Difference {
   bool Equal = true;
   std::size_t InIndex = 0;   // index of the first differing token in `in`
   std::size_t OutIndex = 0;  // and in `out`
   std::size_t DroppedSemicolons = 0;
+  std::size_t ForeignBreaks = 0;  // assembler line ends passed over, see below
+  std::size_t ForeignInIndex = 0;
+  std::size_t ForeignOutIndex = 0;
 };
 
 // Walks both sequences; the only token that may be missing from `out` is a
-// DroppableSemicolon of `in`.
-Difference CompareTokens(const std::vector<Token>& in, const std::vector<Token>& out);
+// DroppableSemicolon of `in`. Given the upper-cased instruction words of the
+// assembler dictionary, an assembler line end that one side lacks before a
+// token that is not such a word is passed over and counted: the formatter
+// starts instruction lines at dictionary words only, so code for other
+// processors is outside what it can keep.
+Difference CompareTokens(const std::vector<Token>& in, const std::vector<Token>& out,
+                         const std::vector<std::string>* instructionWords = nullptr);
 
 // A readable account of a difference: position, the tokens around it on both
 // sides and the source lines they stand on.

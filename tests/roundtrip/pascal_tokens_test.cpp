@@ -50,6 +50,38 @@ TEST(PascalTokens, TokenTable) {
   for (const Case& c : cases) EXPECT_EQ(Keys(c.Source), c.Keys) << c.Source;
 }
 
+TEST(PascalTokens, LineEndsEndAssemblerInstructions) {
+  EXPECT_EQ(Keys("asm\n  mov ax, 1 {c} mov bx, 2\n  int 21h; nop\n@@1:\n  nop\nend;\nx\ny"),
+            "ASM|MOV|AX|,|1|<line end>|MOV|BX|,|2|<line end>|INT|21H|;|NOP|<line end>|@@1|:|NOP|END|;|X|Y");
+  struct Case {
+    const char* In;
+    const char* Out;
+    bool Equal;
+  } cases[] = {
+      {"asm mov ax, 1; mov bx, 2 end", "ASM\r\n    MOV AX, 1;\r\n    MOV BX, 2\r\nEND", true},
+      {"asm mov ax, 1 {c} mov bx, 2 end", "ASM\r\n    MOV AX, 1\r\n    MOV BX, 2\r\nEND", true},
+      {"asm @@1: nop end", "ASM\r\n  @@1 :\r\n    NOP\r\nEND", true},
+      {"asm\n pop ds\n {$IFDEF X} nop {$ENDIF}\nend", "ASM\r\n    POP DS {$IFDEF X} NOP {$ENDIF}\r\nEND", true},
+      {"asm\n mov ax, 1\n movzx eax, al\nend", "ASM\r\n    MOV AX, 1 MOVZX EAX, AL\r\nEND", false},
+      {"asm mov ax, 1 movzx eax, al end", "ASM\r\n    MOV AX, 1\r\n    MOVZX EAX, AL\r\nEND", false},
+      {"begin\n x := 1\n + 2\nend", "BEGIN x := 1 + 2 END", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CompareTokens(Tokenize(c.In), Tokenize(c.Out)).Equal, c.Equal) << c.In;
+
+  // With the instruction words given, a line lost before a word that is
+  // not one of them is counted apart; one lost before MOV is not.
+  const std::vector<std::string> words = {"MOV", "NOP"};
+  const Difference foreign = CompareTokens(Tokenize("asm\n mov ax, 1\n movzx eax, al\nend"),
+                                           Tokenize("ASM MOV AX, 1 MOVZX EAX, AL END"), &words);
+  EXPECT_TRUE(foreign.Equal);
+  EXPECT_EQ(foreign.ForeignBreaks, 1u);
+  EXPECT_EQ(foreign.ForeignInIndex, 5u);
+  EXPECT_FALSE(CompareTokens(Tokenize("asm\n nop\n mov ax, 1\nend"), Tokenize("ASM NOP MOV AX, 1 END"), &words)
+                   .Equal);
+  // A label without "@" is no instruction word but still begins a line.
+  EXPECT_FALSE(CompareTokens(Tokenize("asm\n nop\nL1: nop\nend"), Tokenize("ASM NOP L1: NOP END"), &words).Equal);
+}
+
 TEST(PascalTokens, SuccessorTokensSplitInTurboPascal7) {
   const char* src = "x := %0101 ** &17 >< a; b += 1; &end";
   EXPECT_EQ(Keys(src), "X|:=|%0101|**|&17|><|A|;|B|+=|1|;|&END");

@@ -3,13 +3,16 @@
 // 1 with the first difference on standard output; 3 when the texts differ
 // only in tokens that Turbo Pascal 7 does not have (the successors' %1010,
 // &17, &end, "**", "><", "+=" ...), which the formatter is not made for;
-// 2 on a usage or file error.
+// 4 when, besides those, only line ends of assembler blocks differ before
+// words that --asm-words FILE (the assembler dictionary) does not hold:
+// instructions of other processors; 2 on a usage or file error.
 // roundtrip_tokens --dump FILE lists the tokens of one file.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pascal_tokens.h"
 
@@ -48,8 +51,32 @@ int main(int argc, char** argv) {
                   t.DroppableSemicolon ? "\t(droppable)" : "");
     return 0;
   }
+  std::vector<std::string> instructionWords;
+  const std::vector<std::string>* words = nullptr;
+  if (argc == 5 && std::string(argv[1]) == "--asm-words") {
+    const auto list = ReadFile(argv[2]);
+    if (!list) {
+      std::fprintf(stderr, "roundtrip_tokens: cannot read %s\n", argv[2]);
+      return 2;
+    }
+    std::size_t start = 0;
+    while (start < list->size()) {
+      std::size_t end = list->find('\n', start);
+      if (end == std::string::npos) end = list->size();
+      std::string w = list->substr(start, end - start);
+      if (!w.empty() && w.back() == '\r') w.pop_back();
+      for (char& c : w)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      if (!w.empty()) instructionWords.push_back(std::move(w));
+      start = end + 1;
+    }
+    words = &instructionWords;
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: roundtrip_tokens IN OUT\n       roundtrip_tokens --dump FILE\n");
+    std::fprintf(stderr,
+                 "usage: roundtrip_tokens [--asm-words FILE] IN OUT\n       roundtrip_tokens --dump FILE\n");
     return 2;
   }
   const auto in = ReadFile(argv[1]);
@@ -67,7 +94,18 @@ int main(int argc, char** argv) {
   }
   const auto inTp7 = Tokenize(*in, Syntax::TurboPascal7);
   const auto outTp7 = Tokenize(*out, Syntax::TurboPascal7);
-  const Difference d7 = CompareTokens(inTp7, outTp7);
+  const Difference d7 = CompareTokens(inTp7, outTp7, words);
+  if (d7.Equal && d7.ForeignBreaks > 0) {
+    Difference first = d7;
+    first.Equal = false;
+    first.InIndex = d7.ForeignInIndex;
+    first.OutIndex = d7.ForeignOutIndex;
+    std::printf("only line ends before words that are not instructions of the assembler dictionary differ"
+                " (%zu of them); ",
+                d7.ForeignBreaks);
+    std::fputs(DescribeDifference(first, inTp7, *in, argv[1], outTp7, *out, argv[2]).c_str(), stdout);
+    return 4;
+  }
   if (d7.Equal) {
     std::fputs("only tokens that Turbo Pascal 7 does not have differ; ", stdout);
     std::fputs(DescribeDifference(d, inTokens, *in, argv[1], outTokens, *out, argv[2]).c_str(), stdout);
