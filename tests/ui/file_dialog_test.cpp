@@ -198,6 +198,21 @@ TEST_F(FileDialog, ScrollingTwentyOneFiles) {
   EXPECT_EQ(Screen.Clock - start, 9u * 150u);
 }
 
+TEST_F(FileDialog, LongListsKeepEveryEntry) {
+  for (int i = 1; i <= 300; ++i) Touch("n" + std::to_string(1000 + i));
+  Click(FileScroll, Y + 10);   // the bottom of the track
+  Look();
+  Click(FileScroll, Y + 7);    // the middle: top round(3 x 291 / 6) = 146
+  Look();
+  Cancel();
+  Run();
+  EXPECT_EQ(Shown(0, FileColumn).back(), "n1300");
+  EXPECT_EQ(Shown(0, FileColumn).size(), 9u);
+  EXPECT_EQ(ThumbRows(0, FileScroll), std::vector<int>{6});
+  EXPECT_EQ(Shown(1, FileColumn).front(), "n1147");
+  EXPECT_EQ(ThumbRows(1, FileScroll), std::vector<int>{3});   // 146 x 6 / 291
+}
+
 TEST_F(FileDialog, TrackRoundsHalvesUp) {
   for (int i = 1; i <= 12; ++i) Touch("g" + std::to_string(100 + i));   // range 3
   for (int r = 1; r <= 6; ++r) {
