@@ -99,7 +99,7 @@ std::string SaveFailureReason(const OwnFileResult& result) {
     case OwnFileFailure::WriteCopyFailed:
     case OwnFileFailure::SyncCopyFailed:
       return full ? "Spazio su disco esaurito." : "Scrittura su disco non riuscita.";
-    case OwnFileFailure::FileChanged: return "Il file del programma \x8A cambiato durante il salvataggio.";
+    case OwnFileFailure::FileChanged: return "File del programma cambiato durante il salvataggio.";
     case OwnFileFailure::RenameFailed: return "Il file del programma non si pu\x95 sostituire.";
   }
   return "Errore sconosciuto.";

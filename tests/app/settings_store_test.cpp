@@ -407,7 +407,7 @@ TEST(SavedSettingsBlock, EveryFailureHasAShortReason) {
     for (int e : {0, EACCES, EROFS, ENOSPC}) {
       const std::string reason = SaveFailureReason({static_cast<OwnFileFailure>(f), e});
       EXPECT_FALSE(reason.empty()) << f;
-      EXPECT_LE(reason.size(), 60u) << reason;  // fits the failure window
+      EXPECT_LE(reason.size(), 58u) << reason;  // column 12 to the failure window's edge
     }
 }
 
