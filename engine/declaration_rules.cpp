@@ -61,21 +61,54 @@ void Formatter::RecordRule() {
   InRecordDecl = 0;
 }
 
+namespace {
+// Parentheses opened minus closed by an operator word; literals,
+// directives and identifiers hold none that count.
+int ParenBalance(const std::string& word) {
+  if (word.empty() || word[0] == '\'' || word[0] == '"' || word[0] == '{' ||
+      (word.size() > 1 && word[0] == '(' && word[1] == '*'))
+    return 0;
+  int n = 0;
+  for (char c : word) n += (c == '(') - (c == ')');
+  return n;
+}
+}  // namespace
+
 void Formatter::VariantCaseRule() {
+  // A variant part inside a variant's parentheses (the nested variant of an
+  // event record) ends before the ")" that closes them; otherwise it would
+  // run on to the record's END, and the enclosing part past it.
+  const bool inVariant = InParens;
+  int depth = 0;
+  bool closedByParen = false;
+  ++variantDepth_;
   HeaderUntil("OF");
   ScanWord();
   for (;;) {
+    if (inVariant) depth += ParenBalance(CurWord);
     PeekWord();
     if (NextWordUpper == "END" || AtEndOfSource()) break;
+    if (inVariant && depth + ParenBalance(NextWordUpper) < 0) {
+      closedByParen = true;
+      break;
+    }
     InCaseBody = 1;
     DispatchWord();
     ScanWord();
   }
   Outdent();
+  // A nested part that still met END has taken the record's END from the
+  // enclosing part, whose last ";" is then no longer the one before it.
+  if (inVariant && !closedByParen) variantNested_ = true;
   // The last word of the variant part was not dispatched. It is written in
-  // every case; only a trailing space or the ";" before the record's END,
+  // every case; only a trailing space, or the ";" before the record's END,
   // which Pascal does not need, is dropped.
-  if (WordOut.empty() || WordOut == ";") {
+  if (closedByParen) {
+    // The enclosing variant's ")" follows on the same line.
+    WriteText(WordOut == ";" ? "" : " ", WordOut);
+  } else if (WordOut == ";" && variantNested_) {
+    WriteLine(WordOut);
+  } else if (WordOut.empty() || WordOut == ";") {
     if (PrevWordLastChar() != ';') WriteLine(" ");
   } else {
     std::string_view word(WordOut);
@@ -83,6 +116,7 @@ void Formatter::VariantCaseRule() {
     WriteLine(" ", word);
   }
   InCaseBody = 0;
+  if (--variantDepth_ == 0) variantNested_ = false;
 }
 
 void Formatter::ObjectRule() {

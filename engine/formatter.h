@@ -167,6 +167,8 @@ class Formatter : public SourceStore {
   std::unique_ptr<WordTable> ownedTable_;
   std::unique_ptr<WordTable> ownedAsmTable_;
   int nesting_ = 0;
+  int variantDepth_ = 0;
+  bool variantNested_ = false;
   uint8_t lastWritten_ = 0;
   bool peeking_ = false;
   // PeekWord's saved words, kept as members so the hot path does not allocate.
