@@ -1,6 +1,7 @@
 #include "pascal_tokens.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 
 namespace quorlin::roundtrip {
@@ -172,9 +173,11 @@ class Tokenizer {
         Line += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
         key += text;
       } else if (c == '#' && (IsDigit(At(Pos + 1)) || At(Pos + 1) == '$')) {
+        // #13 takes decimal digits only, #$0D hexadecimal ones: "#13x" is #13 then x.
         const std::size_t piece = Pos;
+        const bool hex = At(Pos + 1) == '$';
         Pos += 2;
-        while (IsAlnum(At(Pos))) ++Pos;
+        while (hex ? std::isxdigit(At(Pos)) : IsDigit(At(Pos))) ++Pos;
         key += Upper(S.substr(piece, Pos - piece));
       } else if (c == '^' && Pos + 1 < S.size() && !IsBlank(At(Pos + 1)) && At(Pos + 1) != '{' &&
                  !(At(Pos + 1) == '(' && At(Pos + 2) == '*')) {

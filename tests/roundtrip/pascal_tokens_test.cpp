@@ -35,6 +35,7 @@ TEST(PascalTokens, TokenTable) {
       {"'abc'#13#10'def'", "'abc'#13#10'def'"},
       {"'abc' #13", "'abc'|#13"},
       {"#$0d^m", "#$0D^M"},
+      {"'a'#13done'b'", "'a'#13|DONE|'b'"},
       {"c:=^M; c:=^[; p^.x; f(x)^[1]; a[1]^; q^^", "C|:=|^M|;|C|:=|^[|;|P|^|.|X|;|F|(|X|)|^|[|1|]|;|A|[|1|]|^|;|Q|^|^"},
       {"case c of ^C: ;", "CASE|C|OF|^C|:|;"},
       {"p: ^{$IFDEF X}T{$ENDIF}; q: ^(*c*)T;", "P|:|^|{$IFDEF X}|T|{$ENDIF}|;|Q|:|^|T|;"},
