@@ -1,0 +1,269 @@
+// The "Avvia" page: a run on every showing, the bar, the error window that
+// stays, the two view buttons and the page given back after a view.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "platform/headless.h"
+#include "ui/mouse.h"
+#include "ui/screen.h"
+
+namespace quorlin {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each poll takes one step: an optional action, then the mouse state. The
+// first key read of a view copies the taller screen as the user sees it.
+class ScriptedPlatform : public HeadlessPlatform {
+ public:
+  struct Step {
+    int Column = 1, Row = 1;
+    uint8_t Buttons = 0;
+    std::function<void()> Action;
+  };
+  void ReadMouse(uint16_t& x, uint16_t& y, uint8_t& buttons) override {
+    if (!Steps.empty()) {
+      Step s = std::move(Steps.front());
+      Steps.pop_front();
+      if (s.Action) s.Action();
+      PushMouseCell(s.Column, s.Row, s.Buttons);
+    }
+    HeadlessPlatform::ReadMouse(x, y, buttons);
+  }
+  uint8_t ReadKey() override {
+    if (!InView) {
+      InView = true;
+      ViewShots.emplace_back(TextMemory(), TextMemory() + TextRows() * BytesPerScreenRow);
+      ViewRows.push_back(TextRows());
+    }
+    const uint8_t code = HeadlessPlatform::ReadKey();
+    if (code == 27) InView = false;
+    return code;
+  }
+  std::deque<Step> Steps;
+  std::vector<std::vector<uint8_t>> ViewShots;
+  std::vector<int> ViewRows;
+  bool InView = false;
+};
+
+constexpr int PageBytes = 80 * 25 * 2;
+
+class RunPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Screen.IdlePollLimit = 2000;
+    Screen.SetDisplayRows(50);
+    SetCurrentPlatform(&Screen);
+    UiStartup();
+    TextAttribute = 0x07;
+    char pattern[] = "/tmp/quorlin-run-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    Dir = pattern;
+    CurrentSettings = DefaultSettings();
+    CurrentSettings.InputName = (Dir / "INPUT.PAS").string();
+    CurrentSettings.OutputName = (Dir / "OUTPUT.PAS").string();
+    CurrentSettings.DictionaryName = QUORLIN_SOURCE_DIR "/data/TPASCAL7.WRD";
+    CurrentSettings.AsmDictionaryName = QUORLIN_SOURCE_DIR "/data/BASM.WRD";
+    Move(40, 15);
+  }
+  void TearDown() override {
+    UiShutdown();
+    SetCurrentPlatform(nullptr);
+    fs::remove_all(Dir);
+  }
+
+  static void WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  void Move(int column, int row, uint8_t buttons = 0) { Screen.Steps.push_back({column, row, buttons, {}}); }
+  void Click(int column, int row) {
+    Move(column, row, LeftButton);
+    Move(column, row, 0);
+  }
+  void Then(std::function<void()> action) { Screen.Steps.push_back({40, 15, 0, std::move(action)}); }
+  void Avvia() { Click(36, 4); }
+  void CloseBox() { Move(1, 1, LeftButton); }
+  void Run() { ASSERT_NO_THROW(ShowMainWindow()); }
+
+  std::string Text(int column, int row, int length) const {
+    std::string s;
+    for (int c = column; c < column + length; ++c) s += static_cast<char>(Screen.Char(c, row));
+    return s;
+  }
+  static std::string ShotText(const std::vector<uint8_t>& shot, int column, int row, int length) {
+    std::string s;
+    for (int c = column; c < column + length; ++c) s += static_cast<char>(shot[(row - 1) * 160 + (c - 1) * 2]);
+    return s;
+  }
+  std::vector<uint8_t> Page() {
+    return std::vector<uint8_t>(Screen.TextMemory(), Screen.TextMemory() + PageBytes);
+  }
+  // What the page shows right after the run: the button states the first
+  // poll of its loop finds.
+  void SnapAfterRun(std::vector<uint8_t>& into) {
+    Then([&into, this] { into = Page(); });
+  }
+
+  ScriptedPlatform Screen;
+  fs::path Dir;
+};
+
+TEST_F(RunPageTest, ARunFillsTheBarAndOffersTheViews) {
+  WriteFile(CurrentSettings.InputName, "program p; begin writeln('x') end.");
+  std::vector<uint8_t> page;
+  uint8_t attrAfter = 0;
+  bool pointerShown = false;
+  Avvia();
+  Then([&] {
+    page = Page();
+    attrAfter = TextAttribute;
+    pointerShown = MousePointerVisible();
+  });
+  CloseBox();
+  Run();
+  auto text = [&](int column, int row, int length) { return ShotText(page, column, row, length); };
+  EXPECT_EQ(text(39, 7, 5), "Avvia");
+  EXPECT_EQ(text(30, 12, 23), "Avanzamento in Corso...");
+  EXPECT_EQ(text(7, 15, 2), "0%");
+  EXPECT_EQ(text(71, 15, 4), "100%");
+  EXPECT_EQ(text(10, 15, 60), std::string(60, '\xD9'));
+  for (int c = 10; c < 70; ++c) EXPECT_EQ(page[(15 - 1) * 160 + (c - 1) * 2 + 1], 0x42) << c;   // green on red
+  EXPECT_EQ(text(38, 14, 4), "100%");
+  EXPECT_EQ(page[(14 - 1) * 160 + (38 - 1) * 2 + 1], 0x30);
+  EXPECT_EQ(text(11, 20, 25), "Visualizza file di input ");
+  EXPECT_EQ(text(45, 20, 25), "Visualizza file di output");
+  EXPECT_EQ(page[(20 - 1) * 160 + (11 - 1) * 2 + 1], 0x7F);
+  EXPECT_EQ(Screen.Attr(36, 4), 0x2F);   // "Avvia" is the page shown
+  EXPECT_EQ(attrAfter, 0x30);
+  EXPECT_TRUE(pointerShown);
+  const std::string out = ReadFile(CurrentSettings.OutputName);
+  EXPECT_NE(out.find("PROGRAM"), std::string::npos) << out;
+  EXPECT_NE(out.find("Writeln"), std::string::npos) << out;
+}
+
+TEST_F(RunPageTest, MissingInputShowsErrorThreeThatStaysAndTheButtons) {
+  WriteFile(CurrentSettings.OutputName, "old output");
+  std::vector<uint8_t> page;
+  Avvia();
+  SnapAfterRun(page);
+  Move(40, 20);
+  Then([&] { EXPECT_EQ(Page(), page) << "the error window must stay"; });
+  CloseBox();
+  Run();
+  auto text = [&](int column, int row, int length) { return ShotText(page, column, row, length); };
+  EXPECT_EQ(text(36, 10, 9), "Errore   ");
+  EXPECT_EQ(text(12, 13, 55), "Errore caricando il file di input contenente il listato");
+  EXPECT_EQ(text(12, 14, 14), "da riordinare.");
+  EXPECT_EQ(text(12, 15, 56), "Probabilmente il file specificato non esiste oppure \x8A di");
+  EXPECT_EQ(text(12, 16, 37), "sola lettura e non pu\x95 essere aperto.");
+  EXPECT_EQ(text(11, 20, 25), "Visualizza file di input ");
+  EXPECT_EQ(text(45, 20, 25), "Visualizza file di output");
+  EXPECT_EQ(ReadFile(CurrentSettings.OutputName), "old output");
+}
+
+TEST_F(RunPageTest, EmptyInputLeavesTheBarEmptyAndWritesNoPercentage) {
+  WriteFile(CurrentSettings.InputName, "");
+  WriteFile(CurrentSettings.OutputName, "old output");
+  std::vector<uint8_t> page;
+  Avvia();
+  SnapAfterRun(page);
+  CloseBox();
+  Run();
+  EXPECT_EQ(ShotText(page, 10, 15, 60), std::string(60, ' '));
+  for (int c = 10; c < 70; ++c) EXPECT_EQ(page[(15 - 1) * 160 + (c - 1) * 2 + 1], 0x30) << c;
+  EXPECT_EQ(ShotText(page, 38, 14, 4), "    ");
+  EXPECT_TRUE(fs::exists(CurrentSettings.OutputName));
+  EXPECT_EQ(fs::file_size(CurrentSettings.OutputName), 0u);
+}
+
+TEST_F(RunPageTest, EveryShowingIsANewRun) {
+  WriteFile(CurrentSettings.InputName, "begin a end.");
+  std::string first;
+  Avvia();
+  Then([&] {
+    first = ReadFile(CurrentSettings.OutputName);
+    WriteFile(CurrentSettings.InputName, "begin second end.");
+  });
+  Avvia();
+  CloseBox();
+  Run();
+  EXPECT_NE(first.find('A'), std::string::npos) << first;
+  const std::string second = ReadFile(CurrentSettings.OutputName);
+  EXPECT_NE(second.find("Second"), std::string::npos) << second;
+}
+
+TEST_F(RunPageTest, ViewingTheOutputUsesTheTallerModeAndGivesThePageBack) {
+  WriteFile(CurrentSettings.InputName, "program p; begin writeln('x') end.");
+  std::vector<uint8_t> before, after;
+  uint8_t attrBefore = 0, attrAfter = 0;
+  Avvia();
+  Then([&] {
+    before = Page();
+    attrBefore = TextAttribute;
+  });
+  Screen.Steps.push_back({50, 20, LeftButton, [&] { Screen.PushKeys({0, 80, 'q', 27}); }});
+  Move(50, 20, 0);
+  Then([&] {
+    after = Page();
+    attrAfter = TextAttribute;
+  });
+  CloseBox();
+  Run();
+  ASSERT_EQ(Screen.ViewShots.size(), 1u);
+  const std::vector<uint8_t>& view = Screen.ViewShots[0];
+  EXPECT_EQ(Screen.ViewRows[0], 50);
+  EXPECT_EQ(ShotText(view, 1, 1, 20), " File visualizzato: ");
+  const std::string path = fs::path(CurrentSettings.OutputName).lexically_normal().string();
+  EXPECT_EQ(ShotText(view, 21, 1, static_cast<int>(path.size())), path);
+  EXPECT_EQ(ShotText(view, 1, 2, 7), "PROGRAM");
+  EXPECT_EQ(view[(2 - 1) * 160 + 1], 0x1F);
+  EXPECT_EQ(ShotText(view, 1, 50, 1), " ");
+  EXPECT_EQ(ShotText(view, 60, 50, 16), "Linea: 1 Col: +0");
+  // Back on the page: every cell, the font, the mode, the pointer, the
+  // cursor and the attribute as they were.
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(attrAfter, attrBefore);
+  EXPECT_EQ(Screen.Mode, ModeColour80);
+  EXPECT_EQ(Screen.TextRows(), 25);
+  EXPECT_EQ(Screen.Font, UiFont);
+  EXPECT_FALSE(Screen.Blinking);
+  EXPECT_EQ(Screen.Cursor.Start, 0x50);
+  EXPECT_TRUE(MousePointerVisible());
+}
+
+TEST_F(RunPageTest, AFileThatCannotBeOpenedShowsNothingAndClicksBetweenButtonsDoNothing) {
+  std::vector<uint8_t> before, after;
+  Avvia();   // no input: error 3, and no output file either
+  Then([&] { before = Page(); });
+  Click(9, 20);    // input view: missing
+  Click(72, 20);   // output view: missing
+  Click(40, 20);   // between the buttons
+  Click(39, 20);
+  Click(42, 20);
+  Then([&] { after = Page(); });
+  CloseBox();
+  Run();   // a key read would throw: no view was shown
+  EXPECT_TRUE(Screen.ViewShots.empty());
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(Screen.Mode, ModeColour80);
+  EXPECT_EQ(Screen.Font, UiFont);
+}
+
+}  // namespace
+}  // namespace quorlin
