@@ -1,4 +1,4 @@
-// Layout mends that the golden cases do not reach: the variant part's last
+// Layout behaviour the golden cases do not reach: the variant part's last
 // word, the nesting bound, words never run together, and where an assembler
 // instruction may begin.
 #include <gtest/gtest.h>

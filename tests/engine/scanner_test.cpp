@@ -1,5 +1,5 @@
 // The scanner: words of every kind, the spacing they carry, the flags, the
-// look-ahead, and the scanning mends (exponent, double quotes, line
+// look-ahead, and what keeps real code intact (exponent, double quotes, line
 // comments, caret control characters, "(*)", the ")" look-ahead).
 #include <gtest/gtest.h>
 
