@@ -22,7 +22,7 @@ void Formatter::AsmRule() {
   Indent();
   for (;;) {
     ScanWord();
-    if (CurWordUpper == "END" || AtEndOfSource()) break;
+    if (CurWordUpper == "END" || SourceEndStopsLoop()) break;
     AsmWordRule();
   }
   Outdent();

@@ -101,6 +101,7 @@ size_t BufferedFile::TakeBytes(const uint8_t*& p) {
 
 std::string BufferedFile::ReadLine() {
   std::string line;
+  if (Mode != ReadMode) return line;
   uint8_t last = 0;
   while (last != 10 && !AtEof()) {
     last = ReadChar();

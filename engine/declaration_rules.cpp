@@ -87,7 +87,7 @@ void Formatter::VariantCaseRule() {
   for (;;) {
     if (inVariant) depth += ParenBalance(CurWord);
     PeekWord();
-    if (NextWordUpper == "END" || AtEndOfSource()) break;
+    if (NextWordUpper == "END" || SourceEndStopsLoop()) break;
     if (inVariant && depth + ParenBalance(NextWordUpper) < 0) {
       closedByParen = true;
       break;

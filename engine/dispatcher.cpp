@@ -48,10 +48,23 @@ void Formatter::DispatchWord() {
 }
 
 void Formatter::DispatchUntil(std::string_view keyword) {
-  while (CurWordUpper != keyword && !AtEndOfSource()) {
+  while (CurWordUpper != keyword && !SourceEndStopsLoop()) {
     DispatchWord();
     ScanWord();
   }
+}
+
+bool Formatter::SourceEndStopsLoop() const {
+  if (!AtEndOfSource()) return false;
+  // The source ended right after this word. The closing steps write it on a
+  // line of its own, unless it is the rest of a real number or of a string
+  // constant: split there, "1.5" or "'a''b'" would no longer be one token.
+  if (CurWord.empty() || PrevWord.empty()) return true;
+  const char p = PrevWord.back(), w = CurWord[0];
+  const bool number = p == '.' && w >= '0' && w <= '9';
+  const bool literal = ((p == '\'' || p == '"') && w == p) || (p == '\'' && (w == '#' || w == '^')) ||
+                       ((PrevWord[0] == '#' || PrevWord[0] == '^') && w == '\'');
+  return !(number || literal);
 }
 
 void Formatter::EndOpenLine() {
@@ -75,7 +88,7 @@ void Formatter::HeaderUntil(std::string_view keyword) {
 void Formatter::BodyUntil(std::string_view keyword) {
   for (;;) {
     ScanWord();
-    if (CurWordUpper == keyword || AtEndOfSource()) return;
+    if (CurWordUpper == keyword || SourceEndStopsLoop()) return;
     DispatchWord();
   }
 }

@@ -111,6 +111,8 @@ class Formatter : public SourceStore {
   // Statement dispatcher and layout rules.
   void DispatchWord();
   void DispatchUntil(std::string_view keyword);
+  // The loops of the rules stop at the end of the source.
+  bool SourceEndStopsLoop() const;
   void EndOpenLine();
   void KeywordLine();
   void HeaderUntil(std::string_view keyword);

@@ -62,7 +62,7 @@ void Formatter::CaseRule() {
   HeaderUntil("OF");
   for (;;) {
     ScanWord();
-    if (CurWordUpper == "END" || AtEndOfSource()) break;
+    if (CurWordUpper == "END" || SourceEndStopsLoop()) break;
     InCaseBody = 1;
     DispatchWord();
   }
