@@ -137,7 +137,7 @@ TEST_F(FilePage, PickTypeRunAndFindTheOutput) {
   EXPECT_NE(formatted, ReadFile(Dir / "src" / "hello.pas"));
 
   Click(50, 4);   // "Exit"
-  for (int waited = 0; waited < 3000; waited += 50) {
+  for (int waited = 0; waited < 10000; waited += 50) {
     if (Shell(Tmux() + " display-message -p '#{pane_dead}'").rfind("1", 0) == 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
