@@ -6,8 +6,10 @@
 
 #include "app/app_formatter.h"
 #include "app/command_line.h"
+#include "app/screen_report.h"
 #include "app/settings.h"
 #include "platform/cp437.h"
+#include "platform/terminal.h"
 
 namespace quorlin {
 
@@ -64,6 +66,14 @@ void FinalMessage() {
 
 int RunBatchFace(const std::vector<std::string>& params) {
   const bool person = AtInteractiveTerminal();
+  // A person at a terminal that holds the 80 x 25 screen sees the run there:
+  // the bar, the error windows and the final message on row 25.
+  if (person && TerminalFitsScreen()) {
+    if (Platform* terminal = TerminalPlatform()) {
+      SetCurrentPlatform(terminal);
+      return RunBatchOnScreen(params);
+    }
+  }
   const int messages = person ? 1 : 2;
   int code = ExitSuccess;
   if (!ParseCommandLine(params, CurrentSettings)) {

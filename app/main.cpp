@@ -1,18 +1,51 @@
 // Program entry: start-up in the fixed order, then one of the two faces.
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
+#include "app/app_formatter.h"
 #include "app/batch_face.h"
+#include "app/main_window.h"
 #include "app/settings.h"
+#include "engine/buffered_file.h"
+#include "platform/terminal.h"
+#include "ui/screen.h"
 
-namespace quorlin {
-int ShowMouseMessage();
+namespace {
+
+using namespace quorlin;
+
+// Without parameters: the main window on a terminal that reports the mouse,
+// the mouse message otherwise.
+int RunInteractiveFace() {
+  Platform* terminal = TerminalPlatform();
+  if (!terminal || !terminal->ResetMouse()) return ShowMouseMessage();
+  SetCurrentPlatform(terminal);
+  // From now on "Orig. Opzioni" brings back the dictionaries beside the
+  // program; the program file itself is not written here.
+  const std::string directory = ProgramDirectory();
+  SetBlockString(FactorySettings, 0, directory + CurrentSettings.DictionaryName);
+  SetBlockString(FactorySettings, BlockAsmNameOffset, directory + CurrentSettings.AsmDictionaryName);
+  LoadSavedSettings();
+  UiStartup();
+  try {
+    ShowMainWindow();
+  } catch (const FatalFileError& e) {
+    UiShutdown();
+    const std::string line = "quorlin: errore fatale: " + std::string(e.what()) + "\n";
+    (void)!::write(2, line.data(), line.size());
+    return ExitFatalFile;
+  }
+  UiShutdown();
+  return ExitSuccess;
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
-  using namespace quorlin;
   std::vector<std::string> params(argv + 1, argv + argc);
   CurrentSettings = DefaultSettings();
   if (!params.empty()) return RunBatchFace(params);
-  return ShowMouseMessage();
+  return RunInteractiveFace();
 }
