@@ -60,11 +60,8 @@ bool Formatter::SourceEndStopsLoop() const {
   // line of its own, unless it is the rest of a real number or of a string
   // constant: split there, "1.5" or "'a''b'" would no longer be one token.
   if (CurWord.empty() || PrevWord.empty()) return true;
-  const char p = PrevWord.back(), w = CurWord[0];
-  const bool number = p == '.' && w >= '0' && w <= '9';
-  const bool literal = ((p == '\'' || p == '"') && w == p) || (p == '\'' && (w == '#' || w == '^')) ||
-                       ((PrevWord[0] == '#' || PrevWord[0] == '^') && w == '\'');
-  return !(number || literal);
+  const bool number = WordTouchesPrevious && PrevWord.back() == '.' && CurWord[0] >= '0' && CurWord[0] <= '9';
+  return !(number || LiteralContinues());
 }
 
 void Formatter::EndOpenLine() {

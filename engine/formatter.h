@@ -77,6 +77,8 @@ class Formatter : public SourceStore {
   // A line end or an ordinary comment was passed before the current word:
   // the built-in assembler ends an instruction at either.
   bool BreakBeforeWord = false;
+  // Nothing (no blank, no comment) stood between the previous word and this one.
+  bool WordTouchesPrevious = false;
 
   // Dictionary (word table) operations.
   bool LookUpWord(std::string& word) const;
@@ -149,6 +151,7 @@ class Formatter : public SourceStore {
   bool SkipComment(int32_t& pos) const;
   uint8_t NextWordFirstChar() const;
   bool JoinsWithoutSpace() const;
+  bool LiteralContinues() const;
   void Emit(std::string_view s);
   bool LoadRunInput();
 

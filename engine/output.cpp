@@ -5,10 +5,6 @@
 
 namespace quorlin {
 
-namespace {
-bool StartsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }
-}  // namespace
-
 void Formatter::Indent() {
   if (IndentText.size() <= 255u - IndentSpaces) IndentText.resize(IndentText.size() + IndentSpaces, ' ');
 }
@@ -40,15 +36,27 @@ void Formatter::WriteLine(std::string_view a, std::string_view b) {
   lastWritten_ = 10;
 }
 
+// The pieces of one constant written together in the source ('it''s',
+// 'abc'#13#10'def', ^M'x') stay together; pieces apart in the source are
+// separate constants and stay apart.
+bool Formatter::LiteralContinues() const {
+  if (!WordTouchesPrevious || WordOut.empty() || PrevWord.empty()) return false;
+  const char p = PrevWord.back(), w = WordOut[0];
+  if (w == '\'' || w == '"')
+    return p == w || (w == '\'' && (IsIdentifierChar(static_cast<uint8_t>(p)) || PrevWord[0] == '#' || PrevWord[0] == '^'));
+  return p == '\'' && (w == '#' || w == '^');
+}
+
 // The spacing test shared by the plain-word rule and the assembler word rule.
 bool Formatter::JoinsWithoutSpace() const {
   const uint8_t p = PrevWordLastChar();
-  if (p == '.' || p == ' ') return true;
-  // Halves of a literal with a doubled quote, and a literal glued to its
-  // control characters ('a'#13'b', ^M'x').
-  if ((p == '\'' || p == '"') && StartsWith(WordOut, static_cast<char>(p))) return true;
-  if (p == '\'' && (StartsWith(WordOut, '#') || StartsWith(WordOut, '^'))) return true;
-  if ((StartsWith(PrevWord, '#') || StartsWith(PrevWord, '^')) && StartsWith(WordOut, '\'')) return true;
+  if (p == '.') {
+    // "a. b" closes up to "a.b"; a dot, ")" or digit apart from the dot in
+    // the source would become "..", ".)" or part of a real number.
+    const char w = WordOut.empty() ? 0 : WordOut[0];
+    return WordTouchesPrevious || !(w == '.' || w == ')' || (w >= '0' && w <= '9'));
+  }
+  if (p == ' ' || LiteralContinues()) return true;
   return !CurWordUpper.empty() && IsSeparator(static_cast<uint8_t>(CurWordUpper[0])) && !IsSpacedOperator(p);
 }
 

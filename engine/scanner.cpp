@@ -179,6 +179,7 @@ void Formatter::ScanWord() {
   CurWord.clear();
   if (InParens) WordInParens = 1;
   BreakBeforeWord = false;
+  const int32_t afterPrevious = ReadPos;
   for (;;) {
     // Indentation is long runs of blanks: pass them eight at a time.
     while (ReadPos + 8 <= Length && (ReadPos & (BlockSize - 1)) <= BlockSize - 8) {
@@ -193,6 +194,7 @@ void Formatter::ScanWord() {
       return IsWhiteSpace(w);
     });
     BreakBeforeWord |= lineEnd;
+    WordTouchesPrevious = ReadPos == afterPrevious;
     const uint8_t c = At(ReadPos);
     const uint8_t next = At(ReadPos + 1);
     if (c == ';') {
@@ -238,6 +240,7 @@ const std::string& Formatter::PeekWord() {
   savedCurWordUpper_ = CurWordUpper;
   const int32_t savedReadPos = ReadPos;
   const bool savedBreak = BreakBeforeWord;
+  const bool savedTouches = WordTouchesPrevious;
 
   ScanWord();
   NextWordUpper = CurWordUpper;
@@ -249,6 +252,7 @@ const std::string& Formatter::PeekWord() {
   CurWordUpper.swap(savedCurWordUpper_);
   ReadPos = savedReadPos;
   BreakBeforeWord = savedBreak;
+  WordTouchesPrevious = savedTouches;
   return peekResult_;
 }
 

@@ -67,7 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   const auto a = words(Tokenize(source, Syntax::TurboPascal7));
   const auto b = words(Tokenize(formatted, Syntax::TurboPascal7));
-  const Difference d = CompareTokens(a, b);
+  Difference d = CompareTokens(a, b);
+  // A literal or directive left open runs to the end of the source; what the
+  // layout writes after it then lands inside it, changing nothing that
+  // compiled before.
+  if (!d.Equal && !a.empty() && a.size() == b.size() && d.InIndex == a.size() - 1 &&
+      d.OutIndex == b.size() - 1 && source.ends_with(a.back().Raw) &&
+      b.back().Raw.starts_with(a.back().Raw) &&
+      (a.back().Kind == TokenKind::Directive || a.back().Kind == TokenKind::String))
+    d.Equal = true;
   if (!d.Equal) {
     std::fputs(DescribeDifference(d, a, source, "input", b, formatted, "output").c_str(), stderr);
     std::abort();

@@ -59,7 +59,8 @@ class Tokenizer {
       } else if (c == '(' && At(Pos + 1) == '*') {
         ParenStar();
       } else if (c == '/' && At(Pos + 1) == '/') {
-        while (Pos < S.size() && At(Pos) != '\n') ++Pos;
+        // Up to the line end, CR or LF.
+        while (Pos < S.size() && At(Pos) != '\n' && At(Pos) != '\r') ++Pos;
         GapBreak = true;
       } else if (c == '\'' || c == '"' || (c == '#' && (IsDigit(At(Pos + 1)) || At(Pos + 1) == '$')) ||
                  (c == '^' && ControlCaretHere())) {
