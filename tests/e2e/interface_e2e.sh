@@ -39,6 +39,8 @@ flag() { tmx display-message -p "#{$1}"; }
 run() { tmx send-keys -l "$* ; echo quorlin-exit=\$?" && tmx send-keys Enter; }
 ended_with() {
   wait_for "quorlin-exit=$1" 5 || fail "expected exit code $1"
+  tmx send-keys -l "clear" && tmx send-keys Enter
+  sleep 0.2
 }
 
 cat > "$WORK/INPUT.PAS" << 'PAS'
@@ -103,5 +105,19 @@ row 25 | grep -q "^Elaborazione terminata" || fail "batch run: final message not
 tmx send-keys k
 ended_with 0
 cmp -s "$WORK/OUTPUT.PAS" "$WORK/OUTPUT2.PAS" || fail "batch and interactive runs differ"
+
+# --- no mouse ------------------------------------------------------------
+tmx send-keys -l "clear" && tmx send-keys Enter
+run "TERM=dumb '$BIN'"
+wait_for "Il programma non riconosce il tuo mouse." || fail "no mouse: no message"
+screen | grep -qF "Errore critico:" || fail "no mouse: first line"
+[ "$(flag alternate_on)" = 0 ] || fail "no mouse: a window was opened"
+screen | grep -q "quorlin-exit=[0-9]" && fail "no mouse: did not wait for a key"
+tmx send-keys k
+ended_with 0
+# No terminal at all: the message, no wait.
+run "setsid '$BIN' < /dev/null > no_tty.txt 2>&1"
+ended_with 0
+grep -qF "Il programma non riconosce il tuo mouse." "$WORK/no_tty.txt" || fail "no terminal: no message"
 
 echo "interface e2e: all checks passed"
