@@ -284,7 +284,7 @@ class Terminal : public Platform {
   }
 
   bool ResetMouse() override {
-    Buttons_ = 0;
+    Buttons_ = Pressed_ = 0;
     return MouseOffered_;
   }
   // The terminal draws its own pointer; there is nothing to hide.
@@ -292,12 +292,16 @@ class Terminal : public Platform {
   void ReadMouse(uint16_t& x, uint16_t& y, uint8_t& buttons) override {
     Pump(1);   // a page loop polls without pause; this keeps it from spinning
     Present(false);
-    const int column = std::clamp(MouseColumn_, 1, ScreenColumns);
-    const int row = std::clamp(MouseRow_, 1, Rows_);
+    // A press released before this poll (both reports came in one read) is
+    // shown once, where it happened, so a quick click is never lost.
+    const bool latched = (Pressed_ & ~Buttons_) != 0;
+    const int column = std::clamp(latched ? PressColumn_ : MouseColumn_, 1, ScreenColumns);
+    const int row = std::clamp(latched ? PressRow_ : MouseRow_, 1, Rows_);
     x = static_cast<uint16_t>((column - 1) * 8);
     y = static_cast<uint16_t>((row - 1) * 8);
     // While the screen is not shown nothing on it can be clicked.
-    buttons = TooSmall_ ? 0 : Buttons_;
+    buttons = TooSmall_ ? 0 : static_cast<uint8_t>(latched ? Pressed_ : Buttons_);
+    Pressed_ = 0;
   }
   void SetMouseSensitivity(uint16_t, uint16_t, uint16_t) override {}
 
@@ -390,6 +394,11 @@ class Terminal : public Platform {
       if (e.Type == TerminalEvent::Kind::Mouse) {
         MouseColumn_ = e.Column;
         MouseRow_ = e.Row;
+        if (e.Buttons & ~Buttons_) {
+          Pressed_ = e.Buttons;
+          PressColumn_ = e.Column;
+          PressRow_ = e.Row;
+        }
         Buttons_ = e.Buttons;
       } else {
         for (int i = 0; i < e.CodeCount; ++i) Keys_.push_back(e.Codes[i]);
@@ -418,6 +427,8 @@ class Terminal : public Platform {
   bool MouseOffered_;
   int MouseColumn_ = 1, MouseRow_ = 1;
   uint8_t Buttons_ = 0;
+  uint8_t Pressed_ = 0;  // buttons pressed since the last poll
+  int PressColumn_ = 1, PressRow_ = 1;
 };
 
 Terminal* Instance = nullptr;

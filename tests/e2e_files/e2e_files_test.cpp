@@ -94,7 +94,11 @@ TEST_F(FilePage, PickTypeRunAndFindTheOutput) {
   std::ofstream(Dir / "src" / "other.txt") << "x\n";
   std::ofstream(Dir / "top.pas") << "begin end.\n";
 
-  Shell(Tmux() + " new-session -d -x 80 -y 25 -c '" + Dir.string() + "' '" + QUORLIN_BINARY + "'");
+  // The exit status goes to a file: tmux may mark the pane dead before it
+  // has collected the status.
+  const fs::path status = Dir / "exit-status";
+  Shell(Tmux() + " new-session -d -x 80 -y 25 -c '" + Dir.string() + "' \"" + QUORLIN_BINARY + "; echo \\$? > " +
+        status.string() + "\"");
   Shell(Tmux() + " set-option -g remain-on-exit on");
   ASSERT_TRUE(WaitFor("Input & Output")) << Screen();
   ASSERT_TRUE(WaitForRow(12, "INPUT.PAS")) << Screen();
@@ -137,11 +141,9 @@ TEST_F(FilePage, PickTypeRunAndFindTheOutput) {
   EXPECT_NE(formatted, ReadFile(Dir / "src" / "hello.pas"));
 
   Click(50, 4);   // "Exit"
-  for (int waited = 0; waited < 10000; waited += 50) {
-    if (Shell(Tmux() + " display-message -p '#{pane_dead}'").rfind("1", 0) == 0) break;
+  for (int waited = 0; waited < 10000 && ReadFile(status).empty(); waited += 50)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_EQ(Shell(Tmux() + " display-message -p '#{pane_dead_status}'"), "0\n");
+  EXPECT_EQ(ReadFile(status), "0\n") << Screen();
 }
 
 }  // namespace

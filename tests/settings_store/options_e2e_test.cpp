@@ -90,18 +90,26 @@ class OptionsEndToEnd : public ::testing::Test {
   }
   void Start(const fs::path& program, const fs::path& cwd) {
     Shell(Tmux() + " kill-server");
-    Shell(Tmux() + " new-session -d -x 80 -y 25 -c '" + cwd.string() + "' '" + program.string() + "'");
+    // The exit status goes to a file: tmux may mark the pane dead before it
+    // has collected the status.
+    Status = Dir / "exit-status";
+    fs::remove(Status);
+    Shell(Tmux() + " new-session -d -x 80 -y 25 -c '" + cwd.string() + "' \"'" + program.string() +
+          "'; echo \\$? > " + Status.string() + "\"");
     Shell(Tmux() + " set-option -g remain-on-exit on");
   }
   int WaitForExit() {
-    for (int waited = 0; waited < 3000; waited += 50) {
-      if (Shell(Tmux() + " display-message -p '#{pane_dead}'").rfind("1", 0) == 0) break;
+    std::string code;
+    for (int waited = 0; waited < 10000; waited += 50) {
+      std::ifstream f(Status);
+      if (std::getline(f, code) && !code.empty()) return std::atoi(code.c_str());
       std::this_thread::sleep_for(50ms);
     }
-    return std::atoi(Shell(Tmux() + " display-message -p '#{pane_dead_status}'").c_str());
+    return -1;
   }
 
   fs::path Dir;
+  fs::path Status;
   std::string Socket;
 };
 
