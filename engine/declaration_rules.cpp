@@ -84,10 +84,12 @@ void Formatter::VariantCaseRule() {
   ++variantDepth_;
   HeaderUntil("OF");
   ScanWord();
+  bool beforeEnd = false;
   for (;;) {
     if (inVariant) depth += ParenBalance(CurWord);
     PeekWord();
-    if (NextWordUpper == "END" || SourceEndStopsLoop()) break;
+    beforeEnd = NextWordUpper == "END";
+    if (beforeEnd || SourceEndStopsLoop()) break;
     if (inVariant && depth + ParenBalance(NextWordUpper) < 0) {
       closedByParen = true;
       break;
@@ -106,7 +108,8 @@ void Formatter::VariantCaseRule() {
   if (closedByParen) {
     // The enclosing variant's ")" follows on the same line.
     WriteText(WordOut == ";" ? "" : " ", WordOut);
-  } else if (WordOut == ";" && variantNested_) {
+  } else if (WordOut == ";" && (variantNested_ || !beforeEnd)) {
+    // Not the ";" before the record's END: the source ended there.
     WriteLine(WordOut);
   } else if (WordOut.empty() || WordOut == ";") {
     if (PrevWordLastChar() != ';') WriteLine(" ");

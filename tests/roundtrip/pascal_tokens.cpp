@@ -139,8 +139,13 @@ class Tokenizer {
   // "^" followed by a character is a control character unless it follows
   // something that can be dereferenced: an identifier, ")", "]" or another
   // dereference.
+  // Turbo Pascal's ^c control characters: a letter or one of @[\]^_.
+  static bool ControlLetter(unsigned char c) {
+    return IsLetter(c) || c == '@' || c == '[' || c == '\\' || c == ']' || c == '^' || c == '_';
+  }
+
   bool ControlCaretHere() const {
-    if (Pos + 1 >= S.size() || IsBlank(At(Pos + 1))) return false;
+    if (Pos + 1 >= S.size() || !ControlLetter(At(Pos + 1))) return false;
     // A comment or directive right after the caret: "^{$ENDIF}T" is a pointer type.
     if (At(Pos + 1) == '{' || (At(Pos + 1) == '(' && At(Pos + 2) == '*')) return false;
     if (LastCode == 0) return true;
@@ -180,8 +185,7 @@ class Tokenizer {
         Pos += 2;
         while (hex ? std::isxdigit(At(Pos)) : IsDigit(At(Pos))) ++Pos;
         key += Upper(S.substr(piece, Pos - piece));
-      } else if (c == '^' && Pos + 1 < S.size() && !IsBlank(At(Pos + 1)) && At(Pos + 1) != '{' &&
-                 !(At(Pos + 1) == '(' && At(Pos + 2) == '*')) {
+      } else if (c == '^' && Pos + 1 < S.size() && ControlLetter(At(Pos + 1))) {
         key += '^';
         key += Upper(S.substr(Pos + 1, 1));
         Pos += 2;
@@ -211,12 +215,16 @@ class Tokenizer {
     if (hex) ++Pos;
     while (IsAlnum(At(Pos))) ++Pos;
     if (!hex) {
+      std::size_t digits = start;  // where the digits before an exponent begin
       if (At(Pos) == '.' && IsDigit(At(Pos + 1))) {
-        ++Pos;
+        digits = ++Pos;
         while (IsAlnum(At(Pos))) ++Pos;
       }
+      // A signed exponent follows digits and a single E: "5E-3", not "5AE-3".
       const unsigned char last = At(Pos - 1);
-      if ((last == 'E' || last == 'e') && (At(Pos) == '+' || At(Pos) == '-') && IsDigit(At(Pos + 1))) {
+      bool onlyDigits = Pos - digits >= 2;
+      for (std::size_t i = digits; onlyDigits && i + 1 < Pos; ++i) onlyDigits = IsDigit(At(i));
+      if (onlyDigits && (last == 'E' || last == 'e') && (At(Pos) == '+' || At(Pos) == '-') && IsDigit(At(Pos + 1))) {
         ++Pos;
         while (IsAlnum(At(Pos))) ++Pos;
       }
