@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "engine/buffered_file.h"
 #include "platform/terminal.h"
+#include "ui/line_editor.h"
 #include "ui/screen.h"
 
 namespace {
@@ -45,6 +46,7 @@ int RunInteractiveFace() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> params(argv + 1, argv + argc);
+  BuildLineEditorSets();
   CurrentSettings = DefaultSettings();
   if (!params.empty()) return RunBatchFace(params);
   return RunInteractiveFace();
