@@ -28,6 +28,17 @@ bool AppFormatter::LoadDictionary() {
   return ok;
 }
 
+void CopySettings(const FormatSettings& settings, Formatter& engine) {
+  engine.InputName = settings.InputName;
+  engine.OutputName = settings.OutputName;
+  engine.DictionaryName = settings.DictionaryName;
+  engine.AsmDictionaryName = settings.AsmDictionaryName;
+  engine.KeywordCase = settings.KeywordCase;
+  engine.IdentifierCase = settings.IdentifierCase;
+  engine.IndentSpaces = settings.IndentSpaces;
+  engine.ProcedureDivider = settings.ProcedureDivider;
+}
+
 std::vector<std::string> ErrorMessageLines(uint8_t code) {
   switch (code) {
     case ErrorPascalDictionary:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "engine/formatter.h"
 
 namespace quorlin {
@@ -28,6 +29,9 @@ class AppFormatter : public Formatter {
 
   ReportDisplay* Display;
 };
+
+// The eight settings of a run, in the order the engine takes them.
+void CopySettings(const FormatSettings& settings, Formatter& engine);
 
 // The message lines of an error code, CP437.
 std::vector<std::string> ErrorMessageLines(uint8_t code);

@@ -82,14 +82,7 @@ int RunBatchFace(const std::vector<std::string>& params) {
   } else {
     PlainReportDisplay display(messages);
     AppFormatter engine(&display);
-    engine.InputName = CurrentSettings.InputName;
-    engine.OutputName = CurrentSettings.OutputName;
-    engine.DictionaryName = CurrentSettings.DictionaryName;
-    engine.AsmDictionaryName = CurrentSettings.AsmDictionaryName;
-    engine.KeywordCase = CurrentSettings.KeywordCase;
-    engine.IdentifierCase = CurrentSettings.IdentifierCase;
-    engine.IndentSpaces = CurrentSettings.IndentSpaces;
-    engine.ProcedureDivider = CurrentSettings.ProcedureDivider;
+    CopySettings(CurrentSettings, engine);
     try {
       engine.Run();
       code = engine.Aborted ? ExitRunError : ExitSuccess;

@@ -56,14 +56,7 @@ void ScreenReportDisplay::ShowProgress(int32_t position, int32_t total) {
 uint8_t RunWithScreenReports() {
   ScreenReportDisplay display;
   AppFormatter engine(&display);
-  engine.InputName = CurrentSettings.InputName;
-  engine.OutputName = CurrentSettings.OutputName;
-  engine.DictionaryName = CurrentSettings.DictionaryName;
-  engine.AsmDictionaryName = CurrentSettings.AsmDictionaryName;
-  engine.KeywordCase = CurrentSettings.KeywordCase;
-  engine.IdentifierCase = CurrentSettings.IdentifierCase;
-  engine.IndentSpaces = CurrentSettings.IndentSpaces;
-  engine.ProcedureDivider = CurrentSettings.ProcedureDivider;
+  CopySettings(CurrentSettings, engine);
   engine.Run();
   return engine.Aborted;
 }

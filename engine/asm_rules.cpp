@@ -4,13 +4,7 @@
 namespace quorlin {
 
 void Formatter::AsmRule() {
-  if (SectionOpen) {
-    SectionOpen = 0;
-    Outdent();
-  }
-  if (IndentText.empty() && !AfterHeading) WriteLine();
-  AfterHeading = 0;
-  ProcTypeHeading = 0;
+  StartBlock();
   WriteText(IndentText, WordOut);
   ForceSemicolon();
 

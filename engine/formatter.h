@@ -121,6 +121,7 @@ class Formatter : public SourceStore {
   void BodyUntil(std::string_view keyword);
   void CloseBlock();
 
+  void StartBlock();
   void BeginRule();
   void IfRule();
   void ElseRule();

@@ -3,7 +3,9 @@
 
 namespace quorlin {
 
-void Formatter::BeginRule() {
+// A block (BEGIN or ASM) closes the declaration section before it and, at
+// column 0, stands after a blank line unless a heading came directly before.
+void Formatter::StartBlock() {
   if (SectionOpen) {
     SectionOpen = 0;
     Outdent();
@@ -11,6 +13,10 @@ void Formatter::BeginRule() {
   if (IndentText.empty() && !AfterHeading) WriteLine();
   AfterHeading = 0;
   ProcTypeHeading = 0;
+}
+
+void Formatter::BeginRule() {
+  StartBlock();
   KeywordLine();
   Indent();
   BodyUntil("END");

@@ -1,8 +1,10 @@
 #include "platform/terminal_output.h"
 
+
 #include <cstring>
 #include <utility>
 
+#include "platform/cp437.h"
 #include "platform/glyph_map.h"
 
 namespace quorlin {
@@ -40,23 +42,7 @@ int ShownColours(uint8_t attribute, bool blinking, bool inverse) {
 
 }  // namespace
 
-void TerminalOutputWriter::AppendUtf8(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
+void TerminalOutputWriter::AppendUtf8(char32_t cp, std::string& out) { quorlin::AppendUtf8(out, cp); }
 
 void TerminalOutputWriter::AppendAttribute(uint8_t attribute, bool blinking, bool inverse, std::string& out) {
   const int shown = ShownColours(attribute, blinking, inverse);
