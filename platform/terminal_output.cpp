@@ -1,6 +1,5 @@
 #include "platform/terminal_output.h"
 
-
 #include <cstring>
 #include <utility>
 
