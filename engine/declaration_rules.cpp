@@ -105,9 +105,10 @@ void Formatter::VariantCaseRule() {
   // The last word of the variant part was not dispatched. It is written in
   // every case; only a trailing space, or the ";" before the record's END,
   // which Pascal does not need, is dropped.
+  const std::string_view space = WordContinuesPrevious() ? "" : " ";
   if (closedByParen) {
     // The enclosing variant's ")" follows on the same line.
-    WriteText(WordOut == ";" ? "" : " ", WordOut);
+    WriteText(WordOut == ";" ? "" : space, WordOut);
   } else if (WordOut == ";" && (variantNested_ || !beforeEnd)) {
     // Not the ";" before the record's END: the source ended there.
     WriteLine(WordOut);
@@ -116,7 +117,7 @@ void Formatter::VariantCaseRule() {
   } else {
     std::string_view word(WordOut);
     if (word.back() == ' ') word.remove_suffix(1);
-    WriteLine(" ", word);
+    WriteLine(space, word);
   }
   InCaseBody = 0;
   if (--variantDepth_ == 0) variantNested_ = false;

@@ -56,12 +56,18 @@ void Formatter::DispatchUntil(std::string_view keyword) {
 
 bool Formatter::SourceEndStopsLoop() const {
   if (!AtEndOfSource()) return false;
-  // The source ended right after this word. The closing steps write it on a
-  // line of its own, unless it is the rest of a real number or of a string
-  // constant: split there, "1.5" or "'a''b'" would no longer be one token.
-  if (CurWord.empty() || PrevWord.empty()) return true;
+  // The source ended right after this word: the closing steps write it on a
+  // line of its own, unless it must stay with the word before.
+  return !WordContinuesPrevious();
+}
+
+// The word is the rest of a real number or of a string constant written
+// together in the source: split from the word before, "1.5" or "'a''b'"
+// would no longer be one token.
+bool Formatter::WordContinuesPrevious() const {
+  if (CurWord.empty() || PrevWord.empty()) return false;
   const bool number = WordTouchesPrevious && PrevWord.back() == '.' && CurWord[0] >= '0' && CurWord[0] <= '9';
-  return !(number || LiteralContinues());
+  return number || LiteralContinues();
 }
 
 void Formatter::EndOpenLine() {
@@ -78,7 +84,7 @@ void Formatter::HeaderUntil(std::string_view keyword) {
   Indent();
   ScanWord();
   DispatchUntil(keyword);
-  WriteLine(PrevWordLastChar() != ' ' ? " " : "", WordOut);
+  WriteLine(PrevWordLastChar() != ' ' && !WordContinuesPrevious() ? " " : "", WordOut);
   ForceSemicolon();
 }
 

@@ -115,6 +115,7 @@ class Formatter : public SourceStore {
   void DispatchUntil(std::string_view keyword);
   // The loops of the rules stop at the end of the source.
   bool SourceEndStopsLoop() const;
+  bool WordContinuesPrevious() const;
   void EndOpenLine();
   void KeywordLine();
   void HeaderUntil(std::string_view keyword);

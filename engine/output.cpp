@@ -42,9 +42,11 @@ void Formatter::WriteLine(std::string_view a, std::string_view b) {
 bool Formatter::LiteralContinues() const {
   if (!WordTouchesPrevious || WordOut.empty() || PrevWord.empty()) return false;
   const char p = PrevWord.back(), w = WordOut[0];
-  if (w == '\'' || w == '"')
-    return p == w || (w == '\'' && (IsIdentifierChar(static_cast<uint8_t>(p)) || PrevWord[0] == '#' || PrevWord[0] == '^'));
-  return p == '\'' && (w == '#' || w == '^');
+  const bool quote = w == '\'' || w == '"';
+  if (quote)
+    return p == '\'' || p == '"' || IsIdentifierChar(static_cast<uint8_t>(p)) || PrevWord[0] == '#' ||
+           PrevWord[0] == '^';
+  return (p == '\'' || p == '"') && (w == '#' || w == '^');
 }
 
 // The spacing test shared by the plain-word rule and the assembler word rule.
@@ -57,7 +59,9 @@ bool Formatter::JoinsWithoutSpace() const {
     return WordTouchesPrevious || !(w == '.' || w == ')' || (w >= '0' && w <= '9'));
   }
   if (p == ' ' || LiteralContinues()) return true;
-  return !CurWordUpper.empty() && IsSeparator(static_cast<uint8_t>(CurWordUpper[0])) && !IsSpacedOperator(p);
+  if (CurWordUpper.empty() || !IsSeparator(static_cast<uint8_t>(CurWordUpper[0])) || IsSpacedOperator(p)) return false;
+  // "1 .5" must not become the real number "1.5".
+  return WordTouchesPrevious || !(CurWordUpper[0] == '.' && p >= '0' && p <= '9');
 }
 
 void Formatter::WritePlainWord() {
