@@ -1,5 +1,5 @@
-// Engine throughput on a large real Pascal source, with a progress callback
-// as live as the screen's (a write of the bar per word).
+// Engine throughput on a large real Pascal source, with the progress bar
+// drawn as the run page draws it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "app/app_formatter.h"
+#include "app/screen_report.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -16,22 +18,6 @@ std::string BenchInput() {
   if (const char* p = std::getenv("QUORLIN_BENCH_INPUT")) return p;
   return "/tmp/quorlin-bench-512k.pas";
 }
-
-// Stands in for the screen: rebuilds the bar text into a cell-sized buffer.
-class BarDisplay : public quorlin::ReportDisplay {
- public:
-  void ShowError(uint8_t, const std::vector<std::string>&) override {}
-  void ShowProgress(int32_t position, int32_t total) override {
-    const int32_t filled = static_cast<int32_t>((int64_t{60} * position) / total);
-    for (int i = 0; i < 60; ++i) cells_[i] = i < filled ? '\xD9' : ' ';
-    percent_ = static_cast<uint8_t>((int64_t{position} * 100) / total);
-    benchmark::DoNotOptimize(cells_);
-  }
-
- private:
-  char cells_[60];
-  uint8_t percent_ = 0;
-};
 
 void BM_FormatFile(benchmark::State& state) {
   const std::string in = BenchInput();
@@ -42,7 +28,10 @@ void BM_FormatFile(benchmark::State& state) {
   }
   const std::string bytes((std::istreambuf_iterator<char>(probe)), {});
   const std::string out = "/tmp/quorlin-bench-out-" + std::to_string(::getpid()) + ".pas";
-  BarDisplay display;
+  // The run page's own display, drawing into the headless screen: the
+  // progress callback is as live as on a terminal.
+  quorlin::UiStartup();
+  quorlin::ScreenReportDisplay display;
   for (auto _ : state) {
     quorlin::AppFormatter engine(&display);
     engine.InputName = in;
