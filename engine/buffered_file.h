@@ -62,7 +62,7 @@ class BufferedFile {
   }
   void Close();
 
-  // Fields in the design's order.
+  // The file's state, in declaration order.
   std::unique_ptr<uint8_t[]> Buffer;
   uint32_t BufPos = 0;
   uint32_t BufCount = 0;
