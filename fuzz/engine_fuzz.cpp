@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string formatted = Slurp(out);
   using namespace quorlin::roundtrip;
   // Arbitrary bytes inside an ASM block are rarely instructions, and a word
-  // that no instruction begins with joins the line before it by design: the
+  // that no instruction begins with joins the line before it: the
   // fuzzer checks the words, the corpus check checks real assembler lines.
   auto words = [](std::vector<Token> t) {
     std::erase_if(t, [](const Token& k) { return k.Key == "<line end>"; });

@@ -21,7 +21,7 @@ struct Token {
   std::string Raw;
   std::size_t Line;  // 1-based
   // Set on a ";" that directly precedes the END of a record whose variant
-  // part is open: the formatter drops that one by design.
+  // part is open: the formatter drops that one, as Pascal does not need it.
   bool DroppableSemicolon = false;
 };
 
