@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "app/screen_report.h"
 #include "app/settings.h"
 #include "platform/headless.h"
 #include "tests/support/screen_png.h"
@@ -51,6 +52,12 @@ class ScriptedPlatform : public HeadlessPlatform {
     HeadlessPlatform::ReadMouse(x, y, buttons);
   }
   uint8_t ReadKey() override {
+    if (OnKey) {
+      auto action = std::move(OnKey);
+      OnKey = nullptr;
+      action();
+      return HeadlessPlatform::ReadKey();
+    }
     if (!ViewerSaved) {
       Save(TextMemory(), TextRows(), "interface_viewer.png");
       ViewerSaved = true;
@@ -59,6 +66,7 @@ class ScriptedPlatform : public HeadlessPlatform {
   }
   std::deque<Step> Steps;
   bool ViewerSaved = false;
+  std::function<void()> OnKey;  // runs at the next key read (the batch face's wait)
 };
 
 const char* const SampleProgram =
@@ -118,6 +126,17 @@ int main(int argc, char** argv) {
     AllSaved = false;
   }
   UiShutdown();
+
+  // The batch face on a terminal: a run to the end, and a missing input.
+  screen.SetDisplayRows(25);
+  for (const auto& [params, name] : {std::pair{std::vector<std::string>{"-iDEMO.PAS", "-oDEMO_OUT.PAS"},
+                                               "batch_run.png"},
+                                     std::pair{std::vector<std::string>{"-iMANCANTE.PAS"}, "batch_error.png"}}) {
+    CurrentSettings = DefaultSettings();
+    screen.OnKey = [&screen, name = name] { Save(screen.TextMemory(), 25, name); };
+    screen.PushKeys({13});
+    RunBatchOnScreen(params);
+  }
   SetCurrentPlatform(nullptr);
   fs::current_path("/");
   fs::remove_all(work);
