@@ -61,7 +61,8 @@ bool Formatter::JoinsWithoutSpace() const {
   if (p == ' ' || LiteralContinues()) return true;
   if (CurWordUpper.empty() || !IsSeparator(static_cast<uint8_t>(CurWordUpper[0])) || IsSpacedOperator(p)) return false;
   // "1 .5" must not become the real number "1.5".
-  return WordTouchesPrevious || !(CurWordUpper[0] == '.' && p >= '0' && p <= '9');
+  const char first = PrevWord.empty() ? 0 : PrevWord[0];
+  return WordTouchesPrevious || !(CurWordUpper[0] == '.' && first >= '0' && first <= '9');
 }
 
 void Formatter::WritePlainWord() {

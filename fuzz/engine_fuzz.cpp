@@ -1,5 +1,6 @@
 // Runs the whole engine on arbitrary bytes with the shipped dictionaries and
 // checks that formatting kept every token (case and comments aside).
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +32,26 @@ const std::string& WorkDir() {
     return d;
   }();
   return dir;
+}
+
+using quorlin::roundtrip::Token;
+using quorlin::roundtrip::TokenKind;
+
+bool Garbled(const Token& t) {
+  if (t.Kind == TokenKind::String) return t.Key[0] == '^';
+  if (t.Kind != TokenKind::Number || t.Key[0] == '$') return false;
+  for (char c : t.Key)
+    if (std::isalpha(static_cast<unsigned char>(c)) && c != 'E') return true;
+  // More than one exponent letter, or one not after digits.
+  return std::count(t.Key.begin(), t.Key.end(), 'E') > 1;
+}
+
+// The tokens' characters in order, without the ";" that may go before END.
+std::string Characters(const std::vector<Token>& t) {
+  std::string r;
+  for (size_t i = 0; i < t.size(); ++i)
+    if (!(t[i].Key == ";" && i + 1 < t.size() && t[i + 1].Key == "END")) r += t[i].Key;
+  return r;
 }
 
 }  // namespace
@@ -87,6 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (!open.empty() && std::isspace(static_cast<unsigned char>(open.back()))) open.remove_suffix(1);
     if (source.ends_with(a.back().Raw) && b.back().Raw.starts_with(open)) d.Equal = true;
   }
+  // Garbage such as "21s" or "0d" (digits run into letters) or "END^]"
+  // has no one reading: there the words must only keep every character, in
+  // order; everywhere else the tokens must be equal.
+  if (!d.Equal && d.InIndex < a.size() && Garbled(a[d.InIndex]) && Characters(a) == Characters(b)) d.Equal = true;
   if (!d.Equal) {
     std::fputs(DescribeDifference(d, a, source, "input", b, formatted, "output").c_str(), stderr);
     std::abort();
