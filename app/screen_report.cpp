@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "app/batch_face.h"
 #include "app/command_line.h"
 #include "app/settings.h"
@@ -29,10 +31,17 @@ void ScreenReportDisplay::ShowError(uint8_t, const std::vector<std::string>& lin
 
 void ScreenReportDisplay::ShowProgress(int32_t position, int32_t total) {
   if (total <= 0) return;
-  // The same integer arithmetic as ProgressBarText, without building the
-  // bar string when nothing would change on the screen.
-  const int32_t filled = static_cast<int32_t>((int64_t{BarWidth} * position) / total);
-  const int percentage = static_cast<uint8_t>((int64_t{position} * 100) / total);
+  // Called for every word: while the position stays in the range where
+  // neither the bar nor the percentage changes, there is nothing to draw.
+  if (total == Total_ && position >= SameFrom_ && position < SameBelow_) {
+    TextAttribute = static_cast<uint8_t>(Cyan << 4 | Black);
+    if ((++Skipped_ & 255) == 0) UpdateScreen();
+    return;
+  }
+  // The same integer arithmetic as ProgressBarText.
+  const int64_t t = total;
+  const int32_t filled = static_cast<int32_t>((int64_t{BarWidth} * position) / t);
+  const int percentage = static_cast<uint8_t>((int64_t{position} * 100) / t);
   if (filled != DrawnFilled_ || percentage != DrawnPercentage_) {
     uint8_t shown = 0;
     const std::string bar = ProgressBarText(position, total, BarWidth, shown);
@@ -50,6 +59,11 @@ void ScreenReportDisplay::ShowProgress(int32_t position, int32_t total) {
   } else {
     TextAttribute = static_cast<uint8_t>(Cyan << 4 | Black);
   }
+  // The positions that give this bar and this percentage.
+  auto first = [t](int64_t value, int64_t scale) { return static_cast<int32_t>((value * t + scale - 1) / scale); };
+  Total_ = total;
+  SameFrom_ = std::max(first(filled, BarWidth), first(percentage, 100));
+  SameBelow_ = std::min(first(filled + 1, BarWidth), first(percentage + 1, 100));
   UpdateScreen();
 }
 

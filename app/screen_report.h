@@ -25,6 +25,9 @@ class ScreenReportDisplay : public ReportDisplay {
  private:
   int32_t DrawnFilled_ = -1;
   int DrawnPercentage_ = -1;
+  // Positions [SameFrom_, SameBelow_) of Total_ show what is drawn now.
+  int32_t Total_ = 0, SameFrom_ = 0, SameBelow_ = 0;
+  unsigned Skipped_ = 0;
 };
 
 // One run of the engine with CurrentSettings, reporting on the screen.
