@@ -51,7 +51,22 @@ bool OpenAtEnd(const Token& t, const std::string& source) {
   const std::string& raw = t.Raw;
   if (raw.empty() || !source.ends_with(raw)) return false;
   if (t.Kind == TokenKind::Directive) return !(raw.back() == '}' || (raw.size() >= 4 && raw.ends_with("*)")));
-  if (t.Kind == TokenKind::String) return raw.size() < 2 || (raw.back() != '\'' && raw.back() != '"');
+  if (t.Kind != TokenKind::String) return false;
+  // Walk the quoted pieces; a doubled quote stays inside its piece.
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const char q = raw[i];
+    if (q != '\'' && q != '"') continue;
+    for (;;) {
+      const size_t close = raw.find(q, i + 1);
+      if (close == std::string::npos) return true;
+      i = close;
+      if (i + 1 < raw.size() && raw[i + 1] == q) {
+        ++i;
+        continue;
+      }
+      break;
+    }
+  }
   return false;
 }
 
