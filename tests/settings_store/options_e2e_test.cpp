@@ -1,43 +1,17 @@
 // The options page for real: a copy of the program in tmux, the Pascal
 // dictionary typed on the File page, the four choices clicked, "Salva
 // Opzioni", Exit; then the file, a second start and a batch run with -d.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/glyph_map.h"
+#include "tests/support/tmux_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-  if (!p) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  pclose(p);
-  return out;
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using namespace quorlin::testing;
 
 void WriteFile(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 
@@ -48,69 +22,10 @@ std::string Picture(std::string_view glyphs) {
   return s;
 }
 
-class OptionsEndToEnd : public ::testing::Test {
+class OptionsEndToEnd : public TmuxFixture {
  protected:
-  void SetUp() override {
-    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char pattern[] = "/tmp/quorlin-options-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Dir = fs::canonical(pattern);
-    Socket = "quorlin-e2e-options-" + std::to_string(getpid());
-  }
-  void TearDown() override {
-    if (!Socket.empty()) Shell(Tmux() + " kill-server");
-    if (!Dir.empty()) fs::remove_all(Dir);
-  }
-  std::string Tmux() const { return "tmux -L " + Socket; }
-  std::string Screen() { return Shell(Tmux() + " capture-pane -p"); }
-  std::string Row(int row) {
-    std::istringstream lines(Screen());
-    std::string line;
-    for (int r = 1; std::getline(lines, line); ++r)
-      if (r == row) return line;
-    return {};
-  }
-  bool WaitForRow(int row, const std::string& text, int ms = 5000) {
-    for (int waited = 0; waited < ms; waited += 50) {
-      if (Row(row).find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
-  void Literal(const std::string& bytes) { Shell(Tmux() + " send-keys -l '" + bytes + "'"); }
-  void Keys(const std::string& keys) { Shell(Tmux() + " send-keys " + keys); }
-  // A left click as the terminal reports it; held shorter than the 200 ms
-  // pace of the arrows, so an arrow steps once.
-  void Click(int column, int row) {
-    const std::string at = std::to_string(column) + ";" + std::to_string(row);
-    Literal("\x1b[<0;" + at + "M");
-    std::this_thread::sleep_for(60ms);
-    Literal("\x1b[<0;" + at + "m");
-    std::this_thread::sleep_for(250ms);
-  }
-  void Start(const fs::path& program, const fs::path& cwd) {
-    Shell(Tmux() + " kill-server");
-    // The exit status goes to a file: tmux may mark the pane dead before it
-    // has collected the status.
-    Status = Dir / "exit-status";
-    fs::remove(Status);
-    Shell(Tmux() + " new-session -d -x 80 -y 25 -c '" + cwd.string() + "' \"'" + program.string() +
-          "'; echo \\$? > " + Status.string() + "\"");
-    Shell(Tmux() + " set-option -g remain-on-exit on");
-  }
-  int WaitForExit() {
-    std::string code;
-    for (int waited = 0; waited < 10000; waited += 50) {
-      std::ifstream f(Status);
-      if (std::getline(f, code) && !code.empty()) return std::atoi(code.c_str());
-      std::this_thread::sleep_for(50ms);
-    }
-    return -1;
-  }
-
-  fs::path Dir;
-  fs::path Status;
-  std::string Socket;
+  // Held shorter than the 200 ms pace of the arrows, so an arrow steps once.
+  void Click(int column, int row) { TmuxFixture::Click(column, row, 60, 250); }
 };
 
 TEST_F(OptionsEndToEnd, SavedChoicesComeBackAtTheNextStartAndWithD) {
@@ -128,7 +43,7 @@ TEST_F(OptionsEndToEnd, SavedChoicesComeBackAtTheNextStartAndWithD) {
   ASSERT_TRUE(WaitForRow(12, "INPUT.PAS")) << Screen();
   Click(40, 19);   // the Pascal dictionary's field
   Keys("Escape");
-  std::this_thread::sleep_for(150ms);
+  Pause(150);
   Literal(dictionary);
   Keys("Enter");
   ASSERT_TRUE(WaitForRow(19, dictionary.substr(dictionary.size() - 20))) << Screen();
@@ -142,7 +57,7 @@ TEST_F(OptionsEndToEnd, SavedChoicesComeBackAtTheNextStartAndWithD) {
   Click(35, 21);   // divider off
   ASSERT_TRUE(WaitForRow(20, " 4")) << Screen();
   Click(60, 19);   // "Salva Opzioni"
-  std::this_thread::sleep_for(300ms);
+  Pause(300);
   EXPECT_EQ(Screen().find("Errore"), std::string::npos) << Screen();
   Click(50, 4);    // "Exit"
   EXPECT_EQ(0, WaitForExit());

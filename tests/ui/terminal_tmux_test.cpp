@@ -1,6 +1,8 @@
 // The terminal backend for real: a small demo program in a tmux pane,
 // driven with real key and SGR mouse sequences.
 #include <gtest/gtest.h>
+
+#include "tests/support/tmux_fixture.h"
 #include <unistd.h>
 
 #include <chrono>
@@ -11,16 +13,7 @@
 
 namespace {
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-  if (!p) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  pclose(p);
-  return out;
-}
+using quorlin::testing::Shell;
 
 class Tmux : public ::testing::Test {
  protected:

@@ -1,0 +1,117 @@
+// A test that drives a real program in a private tmux server: a temporary
+// directory, the pane's text, keys and SGR mouse clicks as a terminal sends
+// them, and the program's exit status.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace quorlin::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string Shell(const std::string& command) {
+  std::string out;
+  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!p) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  pclose(p);
+  return out;
+}
+
+inline std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class TmuxFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    char pattern[] = "/tmp/quorlin-tmux-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    Dir = fs::canonical(pattern);
+    Socket = "quorlin-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    Status = Dir / "exit-status";
+  }
+  void TearDown() override {
+    if (!Socket.empty()) Shell(Tmux() + " kill-server");
+    if (!Dir.empty()) fs::remove_all(Dir);
+  }
+
+  std::string Tmux() const { return "tmux -L " + Socket; }
+  // Starts the program in an 80 x 25 pane. Its exit status goes to a file:
+  // tmux may mark the pane dead before it has collected the status.
+  void Start(const fs::path& program, const fs::path& cwd, const std::string& args = {}) {
+    Shell(Tmux() + " kill-server");
+    fs::remove(Status);
+    Shell(Tmux() + " new-session -d -x 80 -y 25 -c '" + cwd.string() + "' \"'" + program.string() + "' " + args +
+          "; echo \\$? > " + Status.string() + "\"");
+    Shell(Tmux() + " set-option -g remain-on-exit on");
+  }
+  // The exit status, or -1 if the program has not ended within the time.
+  int WaitForExit(int ms = 10000) {
+    for (int waited = 0; waited < ms; waited += 50) {
+      std::ifstream f(Status);
+      std::string code;
+      if (std::getline(f, code) && !code.empty()) return std::atoi(code.c_str());
+      Pause(50);
+    }
+    return -1;
+  }
+
+  std::string Screen() { return Shell(Tmux() + " capture-pane -p"); }
+  // One text row of the pane, 1-based.
+  std::string Row(int row) {
+    std::istringstream lines(Screen());
+    std::string line;
+    for (int r = 1; std::getline(lines, line); ++r)
+      if (r == row) return line;
+    return {};
+  }
+  bool WaitFor(const std::string& text, int ms = 5000) {
+    for (int waited = 0; waited < ms; waited += 50) {
+      if (Screen().find(text) != std::string::npos) return true;
+      Pause(50);
+    }
+    return false;
+  }
+  bool WaitForRow(int row, const std::string& text, int ms = 5000) {
+    for (int waited = 0; waited < ms; waited += 50) {
+      if (Row(row).find(text) != std::string::npos) return true;
+      Pause(50);
+    }
+    return false;
+  }
+
+  void Literal(const std::string& bytes) { Shell(Tmux() + " send-keys -l '" + bytes + "'"); }
+  void Keys(const std::string& keys) { Shell(Tmux() + " send-keys " + keys); }
+  // A left click as the terminal reports it: SGR press, a pause, release.
+  void Click(int column, int row, int holdMs = 60, int afterMs = 60) {
+    const std::string at = std::to_string(column) + ";" + std::to_string(row);
+    Literal("\x1b[<0;" + at + "M");
+    Pause(holdMs);
+    Literal("\x1b[<0;" + at + "m");
+    Pause(afterMs);
+  }
+  static void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+  fs::path Dir;
+  fs::path Status;
+  std::string Socket;
+};
+
+}  // namespace quorlin::testing
