@@ -42,8 +42,8 @@ bool Garbled(const Token& t) {
   if (t.Kind != TokenKind::Number || t.Key[0] == '$') return false;
   for (char c : t.Key)
     if (std::isalpha(static_cast<unsigned char>(c)) && c != 'E') return true;
-  // More than one exponent letter, or one not after digits.
-  return std::count(t.Key.begin(), t.Key.end(), 'E') > 1;
+  // More than one exponent letter, or one without digits after it.
+  return std::count(t.Key.begin(), t.Key.end(), 'E') > 1 || t.Key.back() == 'E';
 }
 
 // A string or directive that is still open where the source ends.
@@ -130,7 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Garbage such as "21s" or "0d" (digits run into letters) or "END^]"
   // has no one reading: there the words must only keep every character, in
   // order; everywhere else the tokens must be equal.
-  if (!d.Equal && d.InIndex < a.size() && Garbled(a[d.InIndex]) && Characters(a) == Characters(b)) d.Equal = true;
+  // A caret before the word ("^5E-3") makes it garbage too.
+  auto garbled = [](const std::vector<Token>& t, size_t i) {
+    return i < t.size() && (Garbled(t[i]) || (i > 0 && t[i - 1].Key == "^"));
+  };
+  if (!d.Equal && (garbled(a, d.InIndex) || garbled(b, d.OutIndex)) && Characters(a) == Characters(b)) d.Equal = true;
   if (!d.Equal) {
     const std::string ca = Characters(a), cb = Characters(b);
     const size_t at = std::mismatch(ca.begin(), ca.end(), cb.begin(), cb.end()).first - ca.begin();
