@@ -1,0 +1,83 @@
+// The front end's reports: the bar text, the message lines of each code, and
+// the bar and percentage as the run page and the batch face draw them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_formatter.h"
+#include "app/screen_report.h"
+#include "support/ui_fixture.h"
+#include "ui/screen.h"
+
+namespace quorlin {
+namespace {
+
+TEST(ProgressBarText, FilledCellsAndPercentage) {
+  const struct {
+    int32_t position, total;
+    size_t solid;
+    uint8_t percentage;
+  } cases[] = {
+      {0, 1000, 0, 0}, {500, 1000, 30, 50}, {999, 1000, 59, 99}, {1000, 1000, 60, 100}, {0, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    uint8_t percentage = 255;
+    const std::string bar = ProgressBarText(c.position, c.total, 60, percentage);
+    EXPECT_EQ(std::string(c.solid, '\xD9') + std::string(60 - c.solid, ' '), bar) << c.position << "/" << c.total;
+    EXPECT_EQ(c.percentage, percentage) << c.position << "/" << c.total;
+  }
+}
+
+TEST(ErrorMessageLines, KnownCodesHaveFourLinesOthersTheirNumber) {
+  for (uint8_t code : {ErrorPascalDictionary, ErrorAsmDictionary, ErrorInputFile, ErrorOutputFile, ErrorSourceTooLarge})
+    EXPECT_EQ(4u, ErrorMessageLines(code).size()) << int(code);
+  EXPECT_EQ(std::vector<std::string>{"Errore numero 102"}, ErrorMessageLines(ErrorReadPastEnd));
+  EXPECT_EQ(std::vector<std::string>{"Errore numero 5"}, ErrorMessageLines(5));
+  EXPECT_EQ("\"Turbo Pascal built-in assembler\".", ErrorMessageLines(ErrorAsmDictionary)[1]);
+  EXPECT_EQ("Ci\x95 pu\x95 essere dovuto ad una condizione di \"disco ", ErrorMessageLines(ErrorOutputFile)[1]);
+  EXPECT_EQ("dere pi\x97 piccolo il file (suddividilo in unit) e riprova.", ErrorMessageLines(ErrorSourceTooLarge)[3]);
+}
+
+class Reports : public HeadlessUi {
+ protected:
+  std::string Text(int column, int row, int length) const {
+    std::string s;
+    for (int c = column; c < column + length; ++c) s += static_cast<char>(Char(c, row));
+    return s;
+  }
+};
+
+TEST_F(Reports, ProgressRedrawsTheBarAndTheRightAlignedPercentage) {
+  ScreenReportDisplay display;
+  const struct {
+    int32_t position;
+    size_t solid;
+    const char* percentage;
+  } steps[] = {{0, 0, "  0%"}, {500, 30, " 50%"}, {499, 29, " 49%"}, {999, 59, " 99%"}, {1000, 60, "100%"}};
+  for (const auto& s : steps) {
+    display.ShowProgress(s.position, 1000);
+    EXPECT_EQ(std::string(s.solid, '\xD9') + std::string(60 - s.solid, ' '), Text(10, 15, 60)) << s.position;
+    EXPECT_EQ(s.percentage, Text(38, 14, 4)) << s.position;
+    EXPECT_EQ(0x42, Attr(10, 15));   // green on red
+    EXPECT_EQ(0x30, Attr(38, 14));   // black on cyan
+    EXPECT_EQ(0x30, TextAttribute);  // left at black on cyan
+  }
+}
+
+TEST_F(Reports, AReportSetsAbortedThenDrawsItsWindowInTheCurrentAttribute) {
+  ScreenReportDisplay display;
+  AppFormatter engine(&display);
+  TextAttribute = 0x1E;
+  engine.ReportError(ErrorReadPastEnd);
+  EXPECT_EQ(ErrorReadPastEnd, engine.Aborted);
+  EXPECT_EQ("Errore   ", Text(36, 10, 9));
+  EXPECT_EQ("Errore numero 102", Text(12, 13, 17));
+  EXPECT_EQ(0x1E, Attr(12, 13));
+  engine.ReportError(ErrorInputFile);  // a second report draws over the first
+  EXPECT_EQ(ErrorInputFile, engine.Aborted);
+  EXPECT_EQ("Errore caricando il file di input contenente il listato", Text(12, 13, 55));
+}
+
+}  // namespace
+}  // namespace quorlin
