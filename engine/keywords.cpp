@@ -1,6 +1,7 @@
 #include "engine/keywords.h"
 
 #include <cstring>
+#include <string>
 
 namespace quorlin {
 
@@ -32,29 +33,41 @@ constexpr Entry Len10[] = {{"DESTRUCTOR", Keyword::Destructor}, {nullptr, Keywor
 constexpr Entry Len11[] = {{"CONSTRUCTOR", Keyword::Constructor}, {nullptr, Keyword::None}};
 constexpr Entry Len14[] = {{"IMPLEMENTATION", Keyword::Implementation}, {nullptr, Keyword::None}};
 
-const Entry* GroupFor(size_t n) {
-  switch (n) {
-    case 2: return Len2;
-    case 3: return Len3;
-    case 4: return Len4;
-    case 5: return Len5;
-    case 6: return Len6;
-    case 7: return Len7;
-    case 8: return Len8;
-    case 9: return Len9;
-    case 10: return Len10;
-    case 11: return Len11;
-    case 14: return Len14;
-    default: return nullptr;
+constexpr const Entry* Groups[] = {Len2, Len3, Len4, Len5, Len6, Len7, Len8, Len9, Len10, Len11, Len14};
+
+// The candidates of each (length, first letter): at most a few words, found
+// with one index instead of a walk along the length's group.
+struct Slot {
+  const Entry* entries[4];
+};
+constexpr int MaxLength = 14;
+
+struct Index {
+  Slot slots[MaxLength + 1][26] = {};
+  constexpr Index() {
+    for (const Entry* group : Groups)
+      for (const Entry* e = group; e->word; ++e) {
+        const size_t n = std::char_traits<char>::length(e->word);
+        Slot& s = slots[n][e->word[0] - 'A'];
+        int at = 0;
+        while (s.entries[at]) ++at;
+        s.entries[at] = e;
+      }
   }
-}
+};
+constexpr Index KeywordIndex;
+
 }  // namespace
 
 Keyword ClassifyKeyword(std::string_view upper) {
-  const Entry* e = GroupFor(upper.size());
-  if (!e) return Keyword::None;
-  for (; e->word; ++e)
-    if (e->word[0] == upper[0] && std::memcmp(e->word, upper.data(), upper.size()) == 0) return e->keyword;
+  const size_t n = upper.size();
+  if (n < 2 || n > MaxLength) return Keyword::None;
+  const unsigned first = static_cast<unsigned char>(upper[0]) - 'A';
+  if (first >= 26) return Keyword::None;
+  for (const Entry* e : KeywordIndex.slots[n][first].entries) {
+    if (!e) break;
+    if (std::memcmp(e->word + 1, upper.data() + 1, n - 1) == 0) return e->keyword;
+  }
   return Keyword::None;
 }
 

@@ -181,19 +181,27 @@ void Formatter::ScanWord() {
   BreakBeforeWord = false;
   const int32_t afterPrevious = ReadPos;
   for (;;) {
-    // Indentation is long runs of blanks: pass them eight at a time.
-    while (ReadPos + 8 <= Length && (ReadPos & (BlockSize - 1)) <= BlockSize - 8) {
-      uint64_t eight;
-      std::memcpy(&eight, Blocks[ReadPos >> 10].get() + (ReadPos & (BlockSize - 1)), 8);
-      if (eight != 0x2020202020202020ull) break;
-      ReadPos += 8;
+    // Most words follow none or one blank; indentation is long runs of
+    // blanks, passed eight at a time.
+    while (ReadPos < Length) {
+      const uint8_t* block = Blocks[ReadPos >> 10].get();
+      const int32_t o = ReadPos & (BlockSize - 1);
+      const uint8_t w = block[o];
+      if (w == ' ') {
+        uint64_t eight;
+        if (o <= BlockSize - 8 && ReadPos + 8 <= Length &&
+            (std::memcpy(&eight, block + o, 8), eight == 0x2020202020202020ull)) {
+          ReadPos += 8;
+        } else {
+          ++ReadPos;
+        }
+      } else if (IsWhiteSpace(w)) {
+        BreakBeforeWord |= IsLineEnd(w);
+        ++ReadPos;
+      } else {
+        break;
+      }
     }
-    bool lineEnd = false;
-    ReadPos = SpanWhile(ReadPos, [&lineEnd](uint8_t w) {
-      lineEnd |= IsLineEnd(w);
-      return IsWhiteSpace(w);
-    });
-    BreakBeforeWord |= lineEnd;
     WordTouchesPrevious = ReadPos == afterPrevious;
     const uint8_t c = At(ReadPos);
     const uint8_t next = At(ReadPos + 1);
