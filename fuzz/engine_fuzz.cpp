@@ -38,7 +38,7 @@ using quorlin::roundtrip::Token;
 using quorlin::roundtrip::TokenKind;
 
 bool Garbled(const Token& t) {
-  if (t.Kind == TokenKind::String) return t.Key[0] == '^';
+  if (t.Kind == TokenKind::String) return t.Key.find('^') != std::string::npos;
   if (t.Kind != TokenKind::Number || t.Key[0] == '$') return false;
   for (char c : t.Key)
     if (std::isalpha(static_cast<unsigned char>(c)) && c != 'E') return true;
@@ -50,7 +50,8 @@ bool Garbled(const Token& t) {
 bool OpenAtEnd(const Token& t, const std::string& source) {
   const std::string& raw = t.Raw;
   if (raw.empty() || !source.ends_with(raw)) return false;
-  if (t.Kind == TokenKind::Directive) return !(raw.back() == '}' || (raw.size() >= 4 && raw.ends_with("*)")));
+  if (t.Kind == TokenKind::Directive)
+    return raw[0] == '{' ? raw.back() != '}' : !(raw.size() >= 5 && raw.ends_with("*)"));
   if (t.Kind != TokenKind::String) return false;
   // Walk the quoted pieces; a doubled quote stays inside its piece.
   for (size_t i = 0; i < raw.size(); ++i) {
@@ -73,8 +74,8 @@ bool OpenAtEnd(const Token& t, const std::string& source) {
 // The tokens' characters in order, without the ";" that may go before END.
 std::string Characters(const std::vector<Token>& t) {
   std::string r;
-  for (size_t i = 0; i < t.size(); ++i)
-    if (!(t[i].Key == ";" && i + 1 < t.size() && t[i + 1].Key == "END")) r += t[i].Key;
+  for (const Token& k : t) r += k.Key;
+  for (size_t at; (at = r.find(";END")) != std::string::npos;) r.erase(at, 1);
   return r;
 }
 
@@ -138,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!d.Equal) {
     const std::string ca = Characters(a), cb = Characters(b);
     const size_t at = std::mismatch(ca.begin(), ca.end(), cb.begin(), cb.end()).first - ca.begin();
-    std::fprintf(stderr, "characters differ at %zu: input \"%s\" output \"%s\"\n", at,
+    std::fprintf(stderr, "characters differ at %zu of %zu and %zu: input \"%s\" output \"%s\"\n", at, ca.size(), cb.size(),
                  ca.substr(at > 20 ? at - 20 : 0, 50).c_str(), cb.substr(at > 20 ? at - 20 : 0, 50).c_str());
     std::fputs(DescribeDifference(d, a, source, "input", b, formatted, "output").c_str(), stderr);
     std::abort();
