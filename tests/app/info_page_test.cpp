@@ -9,30 +9,12 @@
 #include "app/info_page.h"
 #include "app/main_window.h"
 #include "platform/headless.h"
+#include "support/scripted_platform.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
 
 namespace quorlin {
 namespace {
-
-class ScriptedPlatform : public HeadlessPlatform {
- public:
-  struct Step {
-    int Column, Row;
-    uint8_t Buttons;
-    std::function<void()> Action;
-  };
-  void ReadMouse(uint16_t& x, uint16_t& y, uint8_t& buttons) override {
-    if (!Steps.empty()) {
-      Step s = std::move(Steps.front());
-      Steps.pop_front();
-      if (s.Action) s.Action();
-      PushMouseCell(s.Column, s.Row, s.Buttons);
-    }
-    HeadlessPlatform::ReadMouse(x, y, buttons);
-  }
-  std::deque<Step> Steps;
-};
 
 class InfoPageTest : public ::testing::Test {
  protected:

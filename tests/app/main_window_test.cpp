@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "platform/headless.h"
+#include "support/scripted_platform.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
 
@@ -19,30 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each poll takes one step: an optional action first (it may look at or
-// change the screen between two passes of a page loop), then an optional
-// key event, then the mouse state.
-class ScriptedPlatform : public HeadlessPlatform {
- public:
-  struct Step {
-    int Column = 1, Row = 1;
-    uint8_t Buttons = 0;
-    bool HasKey = false;
-    KeyEventInfo Key;
-    std::function<void()> Action;
-  };
-  void ReadMouse(uint16_t& x, uint16_t& y, uint8_t& buttons) override {
-    if (!Steps.empty()) {
-      Step s = std::move(Steps.front());
-      Steps.pop_front();
-      if (s.Action) s.Action();
-      if (s.HasKey) SetLastKeyEvent(s.Key);
-      PushMouseCell(s.Column, s.Row, s.Buttons);
-    }
-    HeadlessPlatform::ReadMouse(x, y, buttons);
-  }
-  std::deque<Step> Steps;
-};
 
 class MainWindow : public ::testing::Test {
  protected:
@@ -75,15 +52,15 @@ class MainWindow : public ::testing::Test {
     Screen.Steps.clear();
     Move(40, 15);
   }
-  void Move(int column, int row, uint8_t buttons = 0) { Screen.Steps.push_back({column, row, buttons, false, {}, {}}); }
+  void Move(int column, int row, uint8_t buttons = 0) { Screen.Steps.push_back({column, row, buttons}); }
   void Click(int column, int row, uint8_t buttons = LeftButton) {
     Move(column, row, buttons);
     Move(column, row, 0);
   }
   void Key(int column, int row, uint8_t scan, bool alt) {
-    Screen.Steps.push_back({column, row, 0, true, {scan, alt}, {}});
+    Screen.Steps.push_back({column, row, 0, {}, true, {scan, alt}});
   }
-  void Then(std::function<void()> action) { Screen.Steps.push_back({1, 1, 0, false, {}, std::move(action)}); }
+  void Then(std::function<void()> action) { Screen.Steps.push_back({1, 1, 0, std::move(action)}); }
   void CloseBox() { Move(2, 1, LeftButton); }
 
   // Runs the face; the script must end it.
@@ -258,7 +235,7 @@ TEST_F(MainWindow, APageWaitsForTheChoosingButtonToBeReleased) {
   uint8_t infoWhileHeld = 0;
   Move(60, 4, LeftButton);
   Move(60, 4, LeftButton);
-  Screen.Steps.push_back({60, 4, LeftButton, false, {}, [&] {
+  Screen.Steps.push_back({60, 4, LeftButton, [&] {
                             titleWhileHeld = PageTitle();
                             infoWhileHeld = Screen.Attr(62, 4);
                           }});

@@ -15,6 +15,7 @@
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "platform/headless.h"
+#include "support/scripted_platform.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
 
@@ -23,24 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each poll takes one step: an optional action, then the mouse state. The
-// first key read of a view copies the taller screen as the user sees it.
-class ScriptedPlatform : public HeadlessPlatform {
+// The first key read of a view copies the taller screen as the user sees it.
+class ViewingPlatform : public ScriptedPlatform {
  public:
-  struct Step {
-    int Column = 1, Row = 1;
-    uint8_t Buttons = 0;
-    std::function<void()> Action;
-  };
-  void ReadMouse(uint16_t& x, uint16_t& y, uint8_t& buttons) override {
-    if (!Steps.empty()) {
-      Step s = std::move(Steps.front());
-      Steps.pop_front();
-      if (s.Action) s.Action();
-      PushMouseCell(s.Column, s.Row, s.Buttons);
-    }
-    HeadlessPlatform::ReadMouse(x, y, buttons);
-  }
   uint8_t ReadKey() override {
     if (!InView) {
       InView = true;
@@ -51,7 +37,6 @@ class ScriptedPlatform : public HeadlessPlatform {
     if (code == 27) InView = false;
     return code;
   }
-  std::deque<Step> Steps;
   std::vector<std::vector<uint8_t>> ViewShots;
   std::vector<int> ViewRows;
   bool InView = false;
@@ -120,7 +105,7 @@ class RunPageTest : public ::testing::Test {
     Then([&into, this] { into = Page(); });
   }
 
-  ScriptedPlatform Screen;
+  ViewingPlatform Screen;
   fs::path Dir;
 };
 

@@ -13,6 +13,7 @@
 #include "app/screen_report.h"
 #include "app/settings.h"
 #include "platform/headless.h"
+#include "tests/support/scripted_platform.h"
 #include "tests/support/screen_png.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -33,24 +34,10 @@ void Save(const uint8_t* cells, int rows, const char* name) {
   AllSaved &= ok;
 }
 
-// Mouse states played one a poll, each with an optional action before it;
-// the viewer's first key read saves the taller screen.
-class ScriptedPlatform : public HeadlessPlatform {
+// The viewer's first key read saves the taller screen; the batch face's key
+// wait saves its screen.
+class RenderingPlatform : public ScriptedPlatform {
  public:
-  struct Step {
-    int Column, Row;
-    uint8_t Buttons;
-    std::function<void()> Action;
-  };
-  void ReadMouse(uint16_t& x, uint16_t& y, uint8_t& buttons) override {
-    if (!Steps.empty()) {
-      Step s = std::move(Steps.front());
-      Steps.pop_front();
-      if (s.Action) s.Action();
-      PushMouseCell(s.Column, s.Row, s.Buttons);
-    }
-    HeadlessPlatform::ReadMouse(x, y, buttons);
-  }
   uint8_t ReadKey() override {
     if (OnKey) {
       auto action = std::move(OnKey);
@@ -64,7 +51,6 @@ class ScriptedPlatform : public HeadlessPlatform {
     }
     return HeadlessPlatform::ReadKey();
   }
-  std::deque<Step> Steps;
   bool ViewerSaved = false;
   std::function<void()> OnKey;  // runs at the next key read (the batch face's wait)
 };
@@ -99,7 +85,7 @@ int main(int argc, char** argv) {
   CurrentSettings.InputName = "DEMO.PAS";
   CurrentSettings.OutputName = "DEMO_OUT.PAS";
 
-  ScriptedPlatform screen;
+  RenderingPlatform screen;
   screen.SetDisplayRows(50);
   SetCurrentPlatform(&screen);
   UiStartup();
