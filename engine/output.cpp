@@ -49,6 +49,20 @@ bool Formatter::LiteralContinues() const {
   return (p == '\'' || p == '"') && (w == '#' || w == '^');
 }
 
+namespace {
+// The word begins with a digit ("21s") or ends with digits that no letter
+// leads ("^M5"): a dot after it would read as a decimal point.
+bool EndsWithNumber(const std::string& w) {
+  if (w.empty()) return false;
+  if (w[0] >= '0' && w[0] <= '9') return true;
+  size_t i = w.size();
+  while (i > 0 && w[i - 1] >= '0' && w[i - 1] <= '9') --i;
+  if (i == w.size()) return false;
+  const char before = i > 0 ? w[i - 1] : 0;
+  return !((before >= 'A' && before <= 'Z') || (before >= 'a' && before <= 'z') || before == '_');
+}
+}  // namespace
+
 // The spacing test shared by the plain-word rule and the assembler word rule.
 bool Formatter::JoinsWithoutSpace() const {
   const uint8_t p = PrevWordLastChar();
@@ -61,8 +75,7 @@ bool Formatter::JoinsWithoutSpace() const {
   if (p == ' ' || LiteralContinues()) return true;
   if (CurWordUpper.empty() || !IsSeparator(static_cast<uint8_t>(CurWordUpper[0])) || IsSpacedOperator(p)) return false;
   // "1 .5" must not become the real number "1.5".
-  const char first = PrevWord.empty() ? 0 : PrevWord[0];
-  return WordTouchesPrevious || !(CurWordUpper[0] == '.' && first >= '0' && first <= '9');
+  return WordTouchesPrevious || CurWordUpper[0] != '.' || !EndsWithNumber(PrevWord);
 }
 
 void Formatter::WritePlainWord() {
