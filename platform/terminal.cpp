@@ -1,4 +1,5 @@
 #include "platform/terminal.h"
+#include "platform/pending_files.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -101,6 +102,7 @@ void ReleaseStderr() {
 }
 
 void OnEndSignal(int signal) {
+  RemovePendingFiles();
   LeaveScreen();
   ReleaseStderr();
   // SA_RESETHAND has put the default action back; SA_NODEFER lets it act now.

@@ -1,0 +1,70 @@
+#include "platform/pending_files.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
+namespace quorlin {
+namespace {
+
+enum SlotState : int { Free = 0, Filling = 1, Held = 2 };
+
+struct Slot {
+  std::atomic<int> state{Free};
+  char path[PATH_MAX];
+};
+
+// One per file being written at once: parallel in-place runs and a save.
+constexpr int SlotCount = 64;
+Slot Slots[SlotCount];
+
+void OnEndSignal(int signal) {
+  RemovePendingFiles();
+  // SA_RESETHAND has put the default action back; SA_NODEFER lets it act now.
+  raise(signal);
+}
+
+}  // namespace
+
+int HoldPendingFile(const char* path) {
+  const size_t length = std::strlen(path);
+  if (length >= PATH_MAX) return -1;
+  for (int i = 0; i < SlotCount; ++i) {
+    int expected = Free;
+    if (!Slots[i].state.compare_exchange_strong(expected, Filling, std::memory_order_acquire)) continue;
+    std::memcpy(Slots[i].path, path, length + 1);
+    Slots[i].state.store(Held, std::memory_order_release);
+    return i;
+  }
+  return -1;
+}
+
+void ReleasePendingFile(int slot) {
+  if (slot >= 0 && slot < SlotCount) Slots[slot].state.store(Free, std::memory_order_release);
+}
+
+void RemovePendingFiles() {
+  const int savedErrno = errno;
+  for (Slot& slot : Slots)
+    if (slot.state.load(std::memory_order_acquire) == Held) unlink(slot.path);
+  errno = savedErrno;
+}
+
+void InstallPendingFileHandlers() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = OnEndSignal;
+  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction previous;
+    // A signal the caller's parent chose to ignore stays ignored.
+    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &sa, nullptr);
+  }
+}
+
+}  // namespace quorlin

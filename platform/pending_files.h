@@ -1,0 +1,20 @@
+// Temporary files that an ending signal must not leave behind: the in-place
+// run's output and the settings save's copy. The slots are fixed, so the
+// signal handler walks plain memory and calls nothing but unlink.
+#pragma once
+
+namespace quorlin {
+
+// Keeps a copy of the path; returns its slot, or -1 when every slot is taken
+// or the path is too long (the file is then simply not removed on a signal).
+int HoldPendingFile(const char* path);
+// The file was renamed into place or removed: forget it.
+void ReleasePendingFile(int slot);
+// Removes every held file. Safe in a signal handler and from any thread.
+void RemovePendingFiles();
+// For runs without the full-screen terminal: SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT remove the held files, then take their default course. The
+// terminal's own handlers call RemovePendingFiles themselves.
+void InstallPendingFileHandlers();
+
+}  // namespace quorlin
