@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "engine/buffered_file.h"
+#include "platform/own_executable.h"
 #include "platform/terminal.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
@@ -20,6 +21,9 @@ using namespace quorlin;
 // Without parameters: the main window on a terminal that reports the mouse,
 // the mouse message otherwise.
 int RunInteractiveFace() {
+  // Before any save can rename a new copy over the program file.
+  (void)OwnExecutablePath();
+  BuildLineEditorSets();
   Platform* terminal = TerminalPlatform();
   if (!terminal || !terminal->ResetMouse()) return ShowMouseMessage();
   SetCurrentPlatform(terminal);
@@ -44,9 +48,10 @@ int RunInteractiveFace() {
 
 }  // namespace
 
+// The batch face starts nothing it does not use: the terminal is opened only
+// when the run is drawn on it.
 int main(int argc, char** argv) {
   std::vector<std::string> params(argv + 1, argv + argc);
-  BuildLineEditorSets();
   CurrentSettings = DefaultSettings();
   if (!params.empty()) return RunBatchFace(params);
   return RunInteractiveFace();

@@ -32,9 +32,6 @@ std::string ReadOwnLink() {
   }
 }
 
-// Taken at start-up, before any save can have renamed a new file over it.
-[[maybe_unused]] const bool PathTakenAtStart = !OwnExecutablePath().empty();
-
 struct ProgramImage {
   ElfW(Addr) Bias = 0;
   const ElfW(Phdr)* Headers = nullptr;

@@ -9,9 +9,10 @@
 
 namespace quorlin {
 
-// Full path of the running program's file as it was when the program
-// started (a save renames a new file over it, after which the kernel calls
-// the running one "deleted"); empty when it cannot be found.
+// Full path of the running program's file as it was at the first call (a
+// save renames a new file over it, after which the kernel calls the running
+// one "deleted"); empty when it cannot be found. The interactive face makes
+// that call as it starts.
 std::string OwnExecutablePath();
 
 // The step at which rewriting the program file stopped.

@@ -12,9 +12,11 @@
 
 #include "app/saved_settings.h"
 #include "platform/cp437.h"
+#include "platform/own_executable.h"
 
 int main(int argc, char** argv) {
   using namespace quorlin;
+  (void)OwnExecutablePath();   // taken at the start, as the interactive face does
   int code = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string command = argv[i];
