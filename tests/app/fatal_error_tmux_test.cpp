@@ -45,17 +45,25 @@ class FatalLine : public TmuxFixture {
     std::ofstream(Dir / "name") << EvilName;
   }
   // Starts the program through a script, so the name's bytes reach it
-  // without passing through tmux's command line.
+  // without passing through tmux's command line. The pause lets tmux keep
+  // the pane of a program that ends at once.
   void StartWith(const std::string& args) {
     const fs::path script = Dir / "run.sh";
-    std::ofstream(script) << "#!/bin/sh\nexec '" QUORLIN_BINARY "' " << args << "\n";
+    std::ofstream(script) << "#!/bin/sh\nsleep 0.3\nexec '" QUORLIN_BINARY "' " << args << "\n";
     fs::permissions(script, fs::perms(0755));
     Start(script, Work);
   }
   void ExpectTheLineInGlyphs() {
-    // Joined where the long line wrapped, with what scrolled off the top.
-    const std::string screen = Shell(Tmux() + " capture-pane -p -e -J -S -");
-    const size_t line = screen.find("quorlin: errore fatale: Lettura non riuscita \"");
+    // Joined where the long line wrapped, with what scrolled off the top;
+    // tmux may show the program's last output a moment after it ended.
+    const std::string start = "quorlin: errore fatale: Lettura non riuscita \"";
+    std::string screen;
+    for (int waited = 0; waited < 3000; waited += 50) {
+      screen = Shell(Tmux() + " capture-pane -p -e -J -S -");
+      if (screen.find("\": Invalid argument") != std::string::npos) break;
+      Pause(50);
+    }
+    const size_t line = screen.find(start);
     ASSERT_NE(std::string::npos, line) << screen;
     EXPECT_NE(std::string::npos, screen.find(std::string(EvilShown) + "\"", line)) << screen;
     EXPECT_EQ(std::string::npos, screen.find("\x1b[31m")) << screen;
