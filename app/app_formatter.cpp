@@ -34,10 +34,7 @@ void CopySettings(const FormatSettings& settings, Formatter& engine) {
   engine.OutputName = settings.OutputName;
   engine.DictionaryName = settings.DictionaryName;
   engine.AsmDictionaryName = settings.AsmDictionaryName;
-  engine.KeywordCase = settings.KeywordCase;
-  engine.IdentifierCase = settings.IdentifierCase;
-  engine.IndentSpaces = settings.IndentSpaces;
-  engine.ProcedureDivider = settings.ProcedureDivider;
+  for (const ChoiceSpec& c : Choices) engine.*c.EngineField = settings.*c.Field;
 }
 
 std::vector<std::string> ErrorMessageLines(uint8_t code) {
