@@ -205,16 +205,27 @@ class DirectoryWatch {
   int fd_;
 };
 
-// Stops the child just after it created the copy of a save, with the copy
-// still there; false when its saves ended before one was caught so.
-bool StopWithCopy(Child& child, DirectoryWatch& watch, const fs::path& dir, fs::path& copy) {
-  for (;;) {
-    const std::string name = watch.Next(".helper.");
-    if (name.empty() || !child.Stop()) return false;
-    copy = dir / name;
-    if (fs::is_regular_file(fs::symlink_status(copy))) return true;
-    child.Signal(SIGCONT);
+// Runs saves in a child until one is stopped just after it created its
+// copy, with the copy still there; then hands the stopped child and the
+// copy's path to act. False when no save was caught so.
+template <class Act>
+bool CatchASave(const fs::path& helper, const fs::path& dir, Act act) {
+  for (int tries = 0; tries < 20; ++tries) {
+    DirectoryWatch watch(dir);
+    Child child(helper, {"save-many", "500"}, dir);
+    for (;;) {
+      const std::string name = watch.Next(".helper.");
+      if (name.empty() || !child.Stop()) break;
+      const fs::path copy = dir / name;
+      if (fs::is_regular_file(fs::symlink_status(copy))) {
+        act(child, copy);
+        return true;
+      }
+      child.Signal(SIGCONT);
+    }
+    child.Finish();
   }
+  return false;
 }
 
 class SettingsStore : public ::testing::Test {
@@ -371,23 +382,13 @@ TEST_F(SettingsStore, OfTwoSimultaneousSavesExactlyOneSucceeds) {
 TEST_F(SettingsStore, AnEndingSignalDuringASaveLeavesNoCopy) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
-    bool caught = false;
-    for (int tries = 0; tries < 20 && !caught; ++tries) {
-      DirectoryWatch watch(dir_);
-      Child child(helper_, {"save-many", "500"}, dir_);
-      fs::path copy;
-      if (!StopWithCopy(child, watch, dir_, copy)) {
-        child.Finish();
-        continue;
-      }
-      caught = true;
+    EXPECT_TRUE(CatchASave(helper_, dir_, [&](Child& child, const fs::path&) {
       child.Signal(signal);
       child.Signal(SIGCONT);
       EXPECT_EQ(128 + signal, child.Finish());
       EXPECT_EQ(std::set<std::string>{"helper"}, Listing(dir_));
       EXPECT_EQ(0, RunProgram(helper_, {"show"}, dir_).Code);
-    }
-    EXPECT_TRUE(caught) << "no save was caught with its copy";
+    })) << "no save was caught with its copy";
   }
 }
 
@@ -397,16 +398,7 @@ TEST_F(SettingsStore, AnEndingSignalDuringASaveLeavesNoCopy) {
 TEST_F(SettingsStore, ALinkPutOnTheCopysNameIsNotFollowedNorRenamed) {
   const fs::path victim = dir_ / "victim";
   WriteFile(victim, "untouched");
-  bool caught = false;
-  for (int tries = 0; tries < 20 && !caught; ++tries) {
-    DirectoryWatch watch(dir_);
-    Child child(helper_, {"save-many", "500"}, dir_);
-    fs::path copy;
-    if (!StopWithCopy(child, watch, dir_, copy)) {
-      child.Finish();
-      continue;
-    }
-    caught = true;
+  EXPECT_TRUE(CatchASave(helper_, dir_, [&](Child& child, const fs::path& copy) {
     fs::create_symlink(victim, dir_ / "link");
     fs::rename(dir_ / "link", copy);
     const std::string program = ReadFile(helper_);
@@ -417,8 +409,7 @@ TEST_F(SettingsStore, ALinkPutOnTheCopysNameIsNotFollowedNorRenamed) {
     EXPECT_EQ("untouched", ReadFile(victim));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(helper_)));
     EXPECT_TRUE(program == ReadFile(helper_));
-  }
-  EXPECT_TRUE(caught) << "no save was caught with its copy";
+  })) << "no save was caught with its copy";
 }
 
 TEST_F(SettingsStore, AnUnwritableDirectoryOrFileChangesNothing) {
