@@ -6,10 +6,14 @@
 
 #include "app/app_formatter.h"
 #include "app/command_line.h"
+#include "app/fatal_error.h"
 #include "app/screen_report.h"
 #include "app/settings.h"
+#include "engine/buffered_file.h"
 #include "platform/cp437.h"
 #include "platform/terminal.h"
+#include "ui/console.h"
+#include "ui/screen.h"
 
 namespace quorlin {
 
@@ -64,6 +68,32 @@ void FinalMessage() {
 
 }  // namespace
 
+int RunBatchOnScreen(const std::vector<std::string>& params) {
+  UiStartup();
+  TextAttribute = 0x07;
+  ClrScr();
+  int code = ExitSuccess;
+  if (!ParseCommandLine(params, CurrentSettings)) {
+    for (const std::string& line : UsageLines()) WriteLine(line);
+    code = ExitUsage;
+  } else {
+    try {
+      code = RunWithScreenReports() ? ExitRunError : ExitSuccess;
+    } catch (const FatalFileError& e) {
+      UiShutdown();
+      WriteFatalErrorLine(e.what());
+      return ExitFatalFile;
+    }
+  }
+  GotoXY(1, 25);
+  TextAttribute = 0x07;
+  WriteText("Elaborazione terminata. Premi un tasto. . . ");
+  FlushScreen();
+  ReadKey();
+  UiShutdown();
+  return code;
+}
+
 int RunBatchFace(const std::vector<std::string>& params) {
   const bool person = AtInteractiveTerminal();
   // A person at a terminal that holds the 80 x 25 screen sees the run there:
@@ -87,8 +117,7 @@ int RunBatchFace(const std::vector<std::string>& params) {
       engine.Run();
       code = engine.Aborted ? ExitRunError : ExitSuccess;
     } catch (const FatalFileError& e) {
-      const std::string line = "quorlin: errore fatale: " + std::string(e.what()) + "\n";
-      (void)!::write(2, line.data(), line.size());
+      WriteFatalErrorLine(e.what());
       return ExitFatalFile;
     }
   }

@@ -1,11 +1,10 @@
 // Program entry: start-up in the fixed order, then one of the two faces.
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
 #include "app/app_formatter.h"
 #include "app/batch_face.h"
+#include "app/fatal_error.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "engine/buffered_file.h"
@@ -38,8 +37,7 @@ int RunInteractiveFace() {
     ShowMainWindow();
   } catch (const FatalFileError& e) {
     UiShutdown();
-    const std::string line = "quorlin: errore fatale: " + std::string(e.what()) + "\n";
-    (void)!::write(2, line.data(), line.size());
+    WriteFatalErrorLine(e.what());
     return ExitFatalFile;
   }
   UiShutdown();

@@ -11,6 +11,7 @@
 #include "app/pages.h"
 #include "app/settings.h"
 #include "platform/directory.h"
+#include "support/settings_printer.h"
 #include "support/ui_fixture.h"
 #include "ui/mouse.h"
 #include "ui/widgets.h"
@@ -117,10 +118,7 @@ TEST_F(IoPage, ClicksOutsideTheControlsDoNothing) {
   Screen.PushMouseCell(40, 12, 2);
   const FormatSettings before = CurrentSettings;
   RunPage();
-  EXPECT_EQ(CurrentSettings.InputName, before.InputName);
-  EXPECT_EQ(CurrentSettings.OutputName, before.OutputName);
-  EXPECT_EQ(CurrentSettings.DictionaryName, before.DictionaryName);
-  EXPECT_EQ(CurrentSettings.AsmDictionaryName, before.AsmDictionaryName);
+  EXPECT_EQ(CurrentSettings, before);
 }
 
 class IoPageBrowse : public IoPage {
