@@ -1,7 +1,5 @@
 #include "app/run_page.h"
 
-#include <cstring>
-
 #include "app/app_formatter.h"
 #include "app/file_viewer.h"
 #include "app/main_window.h"
@@ -16,7 +14,6 @@ namespace quorlin {
 
 namespace {
 constexpr int ViewButtonRow = 20;
-constexpr int PageScreenBytes = ScreenColumns * StandardScreenRows * 2;
 }  // namespace
 
 Page RunPage() {
@@ -54,28 +51,24 @@ Page RunPage() {
 }
 
 void ShowFileViewer(const std::string& name) {
-  const uint8_t saved = TextAttribute;
-  HideMouse();
-  uint8_t screen[PageScreenBytes];
-  std::memcpy(screen, ScreenBuffer, sizeof screen);
-
-  TextMode(ModeColour80 + ModeFont8x8);
-  EnableBrightBackgrounds();
-  HideTextCursor();
   {
-    AppFileViewer viewer;
-    viewer.WinTop = 2;
-    viewer.WinBottom = ScreenRows() - 1;   // row 1 the title, the last row the status
-    if (viewer.LoadFile(name)) viewer.Browse();
+    const SavedScreen page;
+    HideMouse();
+    TextMode(ModeColour80 + ModeFont8x8);
+    EnableBrightBackgrounds();
+    HideTextCursor();
+    {
+      AppFileViewer viewer;
+      viewer.WinTop = 2;
+      viewer.WinBottom = ScreenRows() - 1;   // row 1 the title, the last row the status
+      if (viewer.LoadFile(name)) viewer.Browse();
+    }
+    TextMode(ModeColour80);
+    LoadUiFont(UiFont, 16);
   }
-
-  TextMode(ModeColour80);
-  LoadUiFont(UiFont, 16);
-  std::memcpy(ScreenBuffer, screen, sizeof screen);
   ShowMouse();
   EnableBrightBackgrounds();
   HideTextCursor();
-  TextAttribute = saved;
   FlushScreen();
 }
 

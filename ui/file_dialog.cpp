@@ -1,11 +1,11 @@
 #include "ui/file_dialog.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "platform/directory.h"
+#include "platform/key_codes.h"
 #include "ui/console.h"
 #include "ui/line_editor.h"
 #include "ui/mouse.h"
@@ -16,7 +16,6 @@ namespace quorlin {
 
 namespace {
 
-constexpr int ScreenBytes = StandardScreenRows * BytesPerScreenRow;
 constexpr int PaneWidth = 18, PaneHeight = 10;
 constexpr int TrackRows = 7;
 constexpr int EntryCells = 15;       // icon, name, blanks
@@ -77,6 +76,8 @@ class Pane {
 
   int EntryColumn() const { return WindowColumn + 1; }
   int ScrollColumn() const { return WindowColumn + 16; }
+  // The two cells of the scroll pictures and the track.
+  bool OnScrollBar(int column) const { return column == ScrollColumn() || column == ScrollColumn() + 1; }
   int Count() const { return static_cast<int>(Entries.size()); }
   int MaxTop() const { return std::max(Count() - ListRows, 0); }
 };
@@ -87,27 +88,29 @@ class FileDialog {
       : X_(x), Y_(y), Colour_(colour), Title_(title), Mask_(std::move(mask)),
         Directories_(x + 1, "Directory"), Files_(x + 21, "Files") {}
 
-  // The name clicked, empty when the dialog was closed without one.
+  // The full path of the name clicked, empty when the dialog was closed
+  // without one.
   std::string Run() {
-    Open();
-    while (!Done_) {
-      PollMouse();
-      if (MouseButtons != LeftButton) continue;
-      HandleClick();
+    StartDirectory_ = CurrentDirectory();
+    {
+      const SavedScreen under;
+      Open();
+      while (!Done_) {
+        PollMouse();
+        if (MouseButtons != LeftButton) continue;
+        HandleClick();
+      }
     }
-    return Close();
+    std::string full;
+    if (!Chosen_.empty()) full = FullPath(Chosen_);
+    ChangeDirectory(StartDirectory_);   // if that fails the user's directory stays
+    return full;
   }
 
  private:
   uint8_t BodyAttribute() const { return static_cast<uint8_t>(Colour_ << 4); }   // black on the window colour
 
   void Open() {
-    EntryAttribute_ = TextAttribute;
-    StartDirectory_ = CurrentDirectory();
-    HideMouse();
-    std::memcpy(SavedScreen_.data(), ScreenBuffer, ScreenBytes);
-    ShowMouse();
-
     DrawWindow(true, X_, Y_, FileDialogWidth, FileDialogHeight, Colour_, Title_);
     // Everything else sits on the dialog's body, so that is the colour
     // the shadows fall on.
@@ -132,22 +135,9 @@ class FileDialog {
     ShowMouse();
     SetBackground(Colour_);
 
-    ReadDirectories();
-    ReadFiles();
+    ReadLists();
     DrawList(Directories_);
     DrawList(Files_);
-  }
-
-  std::string Close() {
-    HideMouse();
-    std::memcpy(ScreenBuffer, SavedScreen_.data(), ScreenBytes);
-    ShowMouse();
-    UpdateScreen();
-    TextAttribute = EntryAttribute_;
-    std::string full;
-    if (!Chosen_.empty()) full = FullPath(Chosen_);
-    ChangeDirectory(StartDirectory_);   // if that fails the user's directory stays
-    return full;
   }
 
   void DrawDrive() {
@@ -181,20 +171,20 @@ class FileDialog {
     UpdateScreen();
   }
 
-  void ReadDirectories() {
-    std::vector<DirectoryEntry> listing;
-    ListDirectory(".", listing);   // an unreadable directory lists nothing
+  // One reading of the current directory gives both lists.
+  void ReadLists() {
+    ListDirectory(".", Listing_);   // an unreadable directory lists nothing
     std::vector<std::string> names;
-    for (const DirectoryEntry& e : listing)
+    for (const DirectoryEntry& e : Listing_)
       if (e.Kind == EntryKind::Directory) names.push_back(e.Name);
     Fill(Directories_, names, [](const std::string&) { return FolderIcon; });
+    FillFiles();
   }
 
-  void ReadFiles() {
-    std::vector<DirectoryEntry> listing;
-    ListDirectory(".", listing);
+  // The file list from the last reading of the directory, through the mask.
+  void FillFiles() {
     std::vector<std::string> names;
-    for (const DirectoryEntry& e : listing)
+    for (const DirectoryEntry& e : Listing_)
       if (e.Kind == EntryKind::File && e.Name[0] != '.' && MatchesMask(Mask_, e.Name)) names.push_back(e.Name);
     Fill(Files_, names, [](const std::string& n) { return IsPascalName(n) ? PasFileIcon : FileIcon; });
   }
@@ -210,8 +200,7 @@ class FileDialog {
   void Navigate() {
     DrawFrame(Directories_);
     DrawFrame(Files_);
-    ReadDirectories();
-    ReadFiles();
+    ReadLists();
     DrawList(Directories_);
     DrawList(Files_);
   }
@@ -248,9 +237,9 @@ class FileDialog {
   void HandleClick() {
     const int column = MouseColumn, row = MouseRow;
     const bool onListRow = row >= Y_ + 3 && row <= Y_ + 11;
-    if (onListRow && (column == X_ + 37 || column == X_ + 38)) {
+    if (onListRow && Files_.OnScrollBar(column)) {
       Scroll(Files_);
-    } else if (onListRow && (column == X_ + 17 || column == X_ + 18)) {
+    } else if (onListRow && Directories_.OnScrollBar(column)) {
       Scroll(Directories_);
     } else if (onListRow && column >= X_ + 2 && column <= X_ + 16) {
       if (const ListEntry* e = EntryOnRow(Directories_)) {
@@ -277,7 +266,7 @@ class FileDialog {
   void AskDrive() {
     GotoXY(X_ + 18, Y_ + 13);
     ShowTextCursor();
-    if (ReadKey() == 0) ReadKey();   // an extended key's second code too
+    if (ReadKey() == KeyExtended) ReadKey();   // its second code too
     HideTextCursor();
     DrawDrive();
     Navigate();
@@ -292,7 +281,8 @@ class FileDialog {
     HideTextCursor();
     ShowMouse();
     SetBackground(Colour_);
-    ReadFiles();
+    ListDirectory(".", Listing_);
+    FillFiles();
     DrawList(Files_);
   }
 
@@ -301,8 +291,7 @@ class FileDialog {
   const std::string_view Title_;
   std::string Mask_;
   Pane Directories_, Files_;
-  std::vector<uint8_t> SavedScreen_ = std::vector<uint8_t>(ScreenBytes);
-  uint8_t EntryAttribute_ = 0;
+  std::vector<DirectoryEntry> Listing_;
   std::string StartDirectory_;
   std::string Chosen_;
   bool Done_ = false;
