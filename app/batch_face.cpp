@@ -1,7 +1,6 @@
 #include "app/batch_face.h"
 
 #include <cstdio>
-#include <termios.h>
 #include <unistd.h>
 
 #include "app/app_formatter.h"
@@ -9,6 +8,7 @@
 #include "app/screen_report.h"
 #include "app/settings.h"
 #include "platform/cp437.h"
+#include "platform/key_wait.h"
 #include "platform/terminal.h"
 
 namespace quorlin {
@@ -28,18 +28,7 @@ void WriteTextLines(int fd, const std::vector<std::string>& lines) {
   }
 }
 
-void WaitForKey() {
-  termios saved{};
-  if (::tcgetattr(0, &saved) != 0) return;
-  termios raw = saved;
-  raw.c_lflag &= ~(ICANON | ECHO);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  ::tcsetattr(0, TCSANOW, &raw);
-  unsigned char key[16];
-  (void)!::read(0, key, sizeof key);  // one key, with the rest of its sequence
-  ::tcsetattr(0, TCSANOW, &saved);
-}
+void WaitForKey() { WaitForKeyPress(); }
 
 namespace {
 

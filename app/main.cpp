@@ -7,6 +7,7 @@
 #include "app/app_formatter.h"
 #include "app/batch_face.h"
 #include "app/main_window.h"
+#include "app/mouse_message.h"
 #include "app/settings.h"
 #include "engine/buffered_file.h"
 #include "platform/terminal.h"
