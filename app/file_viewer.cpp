@@ -5,6 +5,7 @@
 #include <new>
 #include <system_error>
 
+#include "platform/file_names.h"
 #include "platform/key_codes.h"
 #include "platform/memory_info.h"
 #include "platform/platform.h"
@@ -123,10 +124,20 @@ void FileViewer::Draw() {
   UpdateScreen();
 }
 
+uint8_t FileViewer::NextKey(int& drawnRows) {
+  while (!AwaitKey(ResizeCheckMilliseconds)) {
+    if (ScreenRows() == drawnRows) continue;
+    drawnRows = ScreenRows();
+    Draw();
+  }
+  return ReadKey();
+}
+
 void FileViewer::Browse() {
   Draw();
+  int drawnRows = ScreenRows();
   for (;;) {
-    const uint8_t code = ReadKey();
+    const uint8_t code = NextKey(drawnRows);
     if (code == KeyEscape) return;
     if (code != KeyExtended) continue;
     const int span = WinBottom - WinTop;
@@ -142,14 +153,17 @@ void FileViewer::Browse() {
       default: continue;
     }
     Draw();
+    drawnRows = ScreenRows();
   }
 }
 
 void AppFileViewer::Draw() {
+  // The text area ends above the status line, on the last row there is now.
+  WinBottom = ScreenRows() - 1;
   TextAttribute = 0x1F;
   DrawPage();
   TextAttribute = 0x70;
-  PutLineRest(1, 1, TitleLine(FullPath(ViewFile.FileName)));
+  PutLineRest(1, 1, TitleLine(NameToCells(FullPath(ViewFile.FileName))));
   const int status = ScreenRows();
   const std::string counts =
       " " + std::to_string(LineCount) + " Linee,  " + std::to_string(FreeMemoryBytes()) + " bytes free";

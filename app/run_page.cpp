@@ -33,6 +33,9 @@ Page RunPage() {
 
   HideMouse();
   RunWithScreenReports();
+  // No key or click is looked at during the run: one made meanwhile does
+  // not act on the buttons drawn after it.
+  ForgetUnseenInput();
   DrawButton(8, ViewButtonRow, 30, ButtonColour, "Visualizza file di input ");
   DrawButton(42, ViewButtonRow, 30, ButtonColour, "Visualizza file di output");
   ShowMouse();
@@ -69,6 +72,8 @@ void ShowFileViewer(const std::string& name) {
   ShowMouse();
   EnableBrightBackgrounds();
   HideTextCursor();
+  // The viewer reads keys only: a click made in it is not the page's.
+  ForgetUnseenInput();
   FlushScreen();
 }
 

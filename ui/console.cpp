@@ -144,6 +144,14 @@ bool KeyPressed() { return CurrentPlatform().KeyAvailable(); }
 uint8_t LastScanCode() { return CurrentPlatform().LastKeyEvent().ScanCode; }
 uint8_t KeyboardFlags() { return CurrentPlatform().LastKeyEvent().Alt ? AltFlag : 0; }
 
+bool AwaitKey(unsigned milliseconds) {
+  Platform& p = CurrentPlatform();
+  p.WaitForInput(milliseconds);
+  return p.KeyAvailable();
+}
+
+void ForgetUnseenInput() { CurrentPlatform().ForgetUnseenInput(); }
+
 void Sound(unsigned hertz) { CurrentPlatform().Sound(hertz); }
 void NoSound() { CurrentPlatform().NoSound(); }
 void Delay(unsigned milliseconds) { CurrentPlatform().Delay(milliseconds); }

@@ -25,21 +25,24 @@ constexpr unsigned ScrollPace = 150;
 constexpr char DriveName = '/';      // no drive letters: the one root
 
 struct ListEntry {
-  std::string Name;    // the real name, used when it is clicked
+  std::string Name;    // the system's name, used when it is clicked
   std::string Shown;   // EntryCells cells as drawn
 };
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Bytes as unsigned, so UTF-8 names follow their characters' order.
+bool LowerBefore(char p, char q) {
+  return static_cast<uint8_t>(LowerAscii(p)) < static_cast<uint8_t>(LowerAscii(q));
+}
 
 // By name ignoring case, "." and ".." first; exact bytes break ties so the
 // order does not depend on the listing's.
 bool NameBefore(const std::string& a, const std::string& b) {
   auto rank = [](const std::string& s) { return s == "." ? 0 : s == ".." ? 1 : 2; };
   if (rank(a) != rank(b)) return rank(a) < rank(b);
-  const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                                 [](char p, char q) { return LowerAscii(p) < LowerAscii(q); });
-  const bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
-                                                    [](char p, char q) { return LowerAscii(p) < LowerAscii(q); });
+  const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), LowerBefore);
+  const bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), LowerBefore);
   if (less != greater) return less;
   return a < b;
 }
@@ -50,14 +53,15 @@ bool IsPascalName(const std::string& name) {
   return LowerAscii(name[dot + 1]) == 'p' && LowerAscii(name[dot + 2]) == 'a' && LowerAscii(name[dot + 3]) == 's';
 }
 
-ListEntry MakeEntry(std::string_view icon, const std::string& name) {
+ListEntry MakeEntry(std::string_view icon, const DirectoryEntry& entry) {
   ListEntry e;
-  e.Name = name;
+  e.Name = entry.Name;
   e.Shown.assign(icon);
-  if (name.size() <= ShownNameCells) {
-    e.Shown += name;
+  const std::string& cells = entry.Shown;
+  if (cells.size() <= ShownNameCells) {
+    e.Shown += cells;
   } else {
-    e.Shown.append(name, 0, ShownNameCells - 1);
+    e.Shown.append(cells, 0, ShownNameCells - 1);
     e.Shown += CutMark;
   }
   e.Shown.resize(EntryCells, ' ');
@@ -174,26 +178,27 @@ class FileDialog {
   // One reading of the current directory gives both lists.
   void ReadLists() {
     ListDirectory(".", Listing_);   // an unreadable directory lists nothing
-    std::vector<std::string> names;
+    std::vector<const DirectoryEntry*> found;
     for (const DirectoryEntry& e : Listing_)
-      if (e.Kind == EntryKind::Directory) names.push_back(e.Name);
-    Fill(Directories_, names, [](const std::string&) { return FolderIcon; });
+      if (e.Kind == EntryKind::Directory) found.push_back(&e);
+    Fill(Directories_, found, [](const std::string&) { return FolderIcon; });
     FillFiles();
   }
 
   // The file list from the last reading of the directory, through the mask.
   void FillFiles() {
-    std::vector<std::string> names;
+    std::vector<const DirectoryEntry*> found;
     for (const DirectoryEntry& e : Listing_)
-      if (e.Kind == EntryKind::File && e.Name[0] != '.' && MatchesMask(Mask_, e.Name)) names.push_back(e.Name);
-    Fill(Files_, names, [](const std::string& n) { return IsPascalName(n) ? PasFileIcon : FileIcon; });
+      if (e.Kind == EntryKind::File && e.Name[0] != '.' && MatchesMask(Mask_, e.Shown)) found.push_back(&e);
+    Fill(Files_, found, [](const std::string& n) { return IsPascalName(n) ? PasFileIcon : FileIcon; });
   }
 
   template <typename IconOf>
-  void Fill(Pane& pane, std::vector<std::string>& names, IconOf iconOf) {
-    std::sort(names.begin(), names.end(), NameBefore);
+  void Fill(Pane& pane, std::vector<const DirectoryEntry*>& found, IconOf iconOf) {
+    std::sort(found.begin(), found.end(),
+              [](const DirectoryEntry* a, const DirectoryEntry* b) { return NameBefore(a->Name, b->Name); });
     pane.Entries.clear();
-    for (const std::string& n : names) pane.Entries.push_back(MakeEntry(iconOf(n), n));
+    for (const DirectoryEntry* e : found) pane.Entries.push_back(MakeEntry(iconOf(e->Name), *e));
     pane.Top = 0;
   }
 
@@ -267,6 +272,7 @@ class FileDialog {
     GotoXY(X_ + 18, Y_ + 13);
     ShowTextCursor();
     if (ReadKey() == KeyExtended) ReadKey();   // its second code too
+    ForgetUnseenInput();   // clicks made while the key was awaited
     HideTextCursor();
     DrawDrive();
     Navigate();
@@ -303,6 +309,9 @@ void SelectFile(int x, int y, uint8_t colour, std::string_view title, std::strin
   FileDialog dialog(x, y, colour, title, std::move(mask));
   const std::string chosen = dialog.Run();
   if (!chosen.empty()) fileName = chosen;
+  // The dialog is modal: an Alt+X pressed in it does not end the program
+  // once it is closed.
+  ForgetUnseenInput();
 }
 
 }  // namespace quorlin

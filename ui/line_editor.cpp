@@ -269,6 +269,8 @@ void Beep() { Beep(BeepFrequency, BeepDuration); }
 void EditLine(std::string& text, const CharSet& allowed, int width, int maxLength) {
   Editor editor(text, allowed, width, maxLength);
   editor.Run();
+  // The mouse was not polled meanwhile: what it did is not the caller's.
+  ForgetUnseenInput();
 }
 
 }  // namespace quorlin
