@@ -1,7 +1,6 @@
 #include "app/batch_face.h"
 
 #include <cstdio>
-#include <termios.h>
 #include <unistd.h>
 
 #include "app/app_formatter.h"
@@ -11,6 +10,7 @@
 #include "app/settings.h"
 #include "engine/buffered_file.h"
 #include "platform/cp437.h"
+#include "platform/key_wait.h"
 #include "platform/terminal.h"
 #include "ui/console.h"
 #include "ui/screen.h"
@@ -32,18 +32,7 @@ void WriteTextLines(int fd, const std::vector<std::string>& lines) {
   }
 }
 
-void WaitForKey() {
-  termios saved{};
-  if (::tcgetattr(0, &saved) != 0) return;
-  termios raw = saved;
-  raw.c_lflag &= ~(ICANON | ECHO);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  ::tcsetattr(0, TCSANOW, &raw);
-  unsigned char key[16];
-  (void)!::read(0, key, sizeof key);  // one key, with the rest of its sequence
-  ::tcsetattr(0, TCSANOW, &saved);
-}
+void WaitForKey() { WaitForKeyPress(); }
 
 namespace {
 

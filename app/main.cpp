@@ -6,6 +6,7 @@
 #include "app/batch_face.h"
 #include "app/fatal_error.h"
 #include "app/main_window.h"
+#include "app/mouse_message.h"
 #include "app/settings.h"
 #include "engine/buffered_file.h"
 #include "platform/own_executable.h"

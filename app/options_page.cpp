@@ -1,7 +1,5 @@
 #include "app/options_page.h"
 
-#include <cstring>
-
 #include "app/main_window.h"
 #include "app/saved_settings.h"
 #include "app/settings.h"
@@ -149,31 +147,26 @@ const ChoiceSpec* CheckBoxClicked() {
 }  // namespace
 
 void ShowSaveFailure(const std::string& reason) {
-  const uint8_t attribute = TextAttribute;
   const int x = WhereX(), y = WhereY();
-  static uint8_t under[StandardScreenRows * BytesPerScreenRow];
-  HideMouse();
-  std::memcpy(under, ScreenBuffer, sizeof under);
-  TextAttribute = ScreenAttribute;
-  DrawWindow(false, 10, 10, 60, 8, WindowColour, "Errore   ");
-  TextAt(12, 12, "Le opzioni non sono state salvate.");
-  TextAt(12, 14, reason);
-  TextAt(12, 16, "Fai clic per continuare.");
-  ShowMouse();
-  FlushScreen();
+  {
+    const SavedScreen under;
+    HideMouse();
+    TextAttribute = ScreenAttribute;
+    DrawWindow(false, 10, 10, 60, 8, WindowColour, "Errore   ");
+    TextAt(12, 12, "Le opzioni non sono state salvate.");
+    TextAt(12, 14, reason);
+    TextAt(12, 16, "Fai clic per continuare.");
+    ShowMouse();
+    FlushScreen();
 
-  // The click that closes the window does nothing else; the exit keys
-  // still end the face.
-  WaitMouseRelease();
-  do {
-    HandleMenuBar();
-  } while (!QuitRequested && !LeftButtonAlone());
-  WaitMouseRelease();
-
-  HideMouse();
-  std::memcpy(ScreenBuffer, under, sizeof under);
-  ShowMouse();
-  TextAttribute = attribute;
+    // The click that closes the window does nothing else; the exit keys
+    // still end the face.
+    WaitMouseRelease();
+    do {
+      HandleMenuBar();
+    } while (!QuitRequested && !LeftButtonAlone());
+    WaitMouseRelease();
+  }
   GotoXY(x, y);
   FlushScreen();
 }
