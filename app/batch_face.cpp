@@ -9,6 +9,7 @@
 #include "app/screen_report.h"
 #include "app/settings.h"
 #include "platform/cp437.h"
+#include "platform/pending_files.h"
 #include "platform/terminal.h"
 
 namespace quorlin {
@@ -80,6 +81,8 @@ int RunBatchFace(const std::vector<std::string>& params) {
     WriteTextLines(messages, UsageLines());
     code = ExitUsage;
   } else {
+    // An ending signal must not leave the in-place run's temporary file.
+    InstallPendingFileHandlers();
     PlainReportDisplay display(messages);
     AppFormatter engine(&display);
     CopySettings(CurrentSettings, engine);
