@@ -69,7 +69,13 @@ class BufferedFile {
   size_t TakeBytes(const uint8_t*& p);
   // The whole line, however long: callers that keep less cut it themselves.
   std::string ReadLine();
-  bool AtEof() const { return Mode == ReadMode && BytesRead >= FileSize; }
+  // A file of unknown size is read ahead when its buffer is used up: only a
+  // read can tell that a pipe has ended.
+  bool AtEof() {
+    if (Mode != ReadMode) return false;
+    if (!Identity.Regular && BytesRead < FileSize && BufPos > BufCount) FillBuffer();
+    return BytesRead >= FileSize;
+  }
 
   void WriteChar(uint8_t b) {
     if (Mode != WriteMode) return;
