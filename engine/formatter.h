@@ -35,7 +35,16 @@ class Formatter : public SourceStore {
 
   // The run in parts, for callers that hold the text themselves (tests, a
   // runner of many files, the standard streams). The settings are the
-  // fields below, as for Run; errors go through ReportError as in a run.
+  // fields below, as for Run; errors and progress go through the virtual
+  // operations as in a run, on the thread that formats. A runner of many
+  // files loads the tables once and gives every file an engine of its own,
+  // on any thread:
+  //
+  //   loader.DictionaryName = ...;  if (loader.LoadWordTables()) stop;
+  //   const WordTables tables = loader.ShareWordTables();
+  //   per file:  engine.UseWordTables(tables);  (settings)
+  //              std::string out;  engine.FormatText(bytes, out);
+  //              then InPlaceFile (engine/in_place_file.h) to write it back.
   //
   // Steps 1 and 2 of a run: both dictionaries into this engine's tables.
   // Returns 0, or the error code reported (1 or 2).
