@@ -9,6 +9,12 @@
 
 namespace quorlin {
 
+FileIdentity IdentityOf(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev),         static_cast<uint64_t>(st.st_ino),
+          static_cast<int64_t>(st.st_size),         static_cast<int64_t>(st.st_mtim.tv_sec),
+          static_cast<int64_t>(st.st_mtim.tv_nsec), S_ISREG(st.st_mode)};
+}
+
 void ThrowFileError(const char* what, const std::string& name) {
   throw FatalFileError(std::string(what) + " \"" + name + "\": " + std::strerror(errno));
 }
@@ -54,9 +60,7 @@ bool BufferedFile::OpenFile(const std::string& name, OpenMode mode, bool empty) 
     return false;
   }
   Handle = fd;
-  Identity = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                          static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
-                          static_cast<int64_t>(st.st_mtim.tv_nsec), S_ISREG(st.st_mode)};
+  Identity = IdentityOf(st);
   StartBuffer(mode);
   if (mode == ReadMode) FileSize = S_ISREG(st.st_mode) ? st.st_size : StreamLimit;
   return true;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace quorlin {
 
 // A read, write or close that the system refuses after a successful open.
@@ -32,6 +34,9 @@ struct FileIdentity {
   bool Regular = false;
   bool operator==(const FileIdentity&) const = default;
 };
+
+// The identity a stat of the file gives.
+FileIdentity IdentityOf(const struct stat& st);
 
 class BufferedFile {
  public:

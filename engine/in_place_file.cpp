@@ -14,12 +14,6 @@ namespace quorlin {
 
 namespace {
 
-FileIdentity IdentityOf(const struct stat& st) {
-  return {static_cast<uint64_t>(st.st_dev),      static_cast<uint64_t>(st.st_ino),
-          static_cast<int64_t>(st.st_size),      static_cast<int64_t>(st.st_mtim.tv_sec),
-          static_cast<int64_t>(st.st_mtim.tv_nsec), S_ISREG(st.st_mode)};
-}
-
 // The ending signals wait while a temporary file is made and registered, or
 // renamed and forgotten: no signal falls between the two steps.
 class EndSignalsHeld {
