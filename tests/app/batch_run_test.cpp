@@ -209,6 +209,9 @@ TEST_F(BatchRun, PipesFifosAndDevicesNeverWait) {
     EXPECT_EQ(c.out, r.out) << shown;
     EXPECT_EQ(c.file, Slurp(dir / "out.pas")) << shown;
   }
+}
+
+TEST_F(BatchRun, TheSameDeviceAsInputAndOutputStaysADevice) {
   if (::mknod((dir / "mynull").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "no device can be made here";
   const Result r = RunQuorlin({"-i./mynull", "-o./mynull"}, dir);
   EXPECT_EQ(0, r.code) << r.err;

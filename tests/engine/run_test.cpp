@@ -243,8 +243,6 @@ TEST(Run, PipesFifosAndDevices) {
   RunFixture fx;
   const std::string fifo = (fx.dir / "fifo").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const std::string device = (fx.dir / "null").string();
-  const bool haveDevice = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
   int ends[2] = {-1, -1};
   ASSERT_EQ(::pipe(ends), 0);
   const std::string program = "begin if a then b:=1 end.";
@@ -283,9 +281,12 @@ TEST(Run, PipesFifosAndDevices) {
     EXPECT_EQ(Visible(ReadFile(fx.output)), Visible(c.output)) << c.name;
   }
   ::close(ends[0]);
+}
 
-  if (!haveDevice) GTEST_SKIP() << "no device can be made here";
-  // The same device as input and output stays a device.
+TEST(Run, TheSameDeviceAsInputAndOutputStaysADevice) {
+  RunFixture fx;
+  const std::string device = (fx.dir / "null").string();
+  if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "no device can be made here";
   TestFormatter f;
   fx.Prepare(f);
   f.InputName = f.OutputName = device;
