@@ -11,6 +11,7 @@
 #include "engine/buffered_file.h"
 #include "platform/cp437.h"
 #include "platform/key_wait.h"
+#include "platform/pending_files.h"
 #include "platform/terminal.h"
 #include "ui/console.h"
 #include "ui/screen.h"
@@ -99,6 +100,8 @@ int RunBatchFace(const std::vector<std::string>& params) {
     WriteTextLines(messages, UsageLines());
     code = ExitUsage;
   } else {
+    // An ending signal must not leave the in-place run's temporary file.
+    InstallPendingFileHandlers();
     PlainReportDisplay display(messages);
     AppFormatter engine(&display);
     CopySettings(CurrentSettings, engine);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -352,6 +355,56 @@ TEST_F(RunPageTest, AFileThatCannotBeOpenedShowsNothingAndClicksBetweenButtonsDo
   EXPECT_EQ(after, before);
   EXPECT_EQ(Screen.Mode, ModeColour80);
   EXPECT_EQ(Screen.Font, UiFont);
+}
+
+// A FIFO with nobody at its other end, as input, output or dictionary,
+// neither holds the run nor hangs the page.
+TEST_F(RunPageTest, FifosAsInputOutputAndDictionaryDoNotHoldTheRun) {
+  const std::string fifo = (Dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const FormatSettings usual = CurrentSettings;
+  WriteFile(usual.InputName, "program p; begin writeln('x') end.");
+  struct Case {
+    std::string name;
+    std::string FormatSettings::*field;
+    const char* errorLine;  // the error window's first line, or none
+    bool formatted;         // the output holds the program, formatted
+  };
+  const std::vector<Case> cases = {
+      {"input", &FormatSettings::InputName, nullptr, false},
+      {"output", &FormatSettings::OutputName, "Errore registrando il file di output.", false},
+      {"dictionary", &FormatSettings::DictionaryName, nullptr, true},
+  };
+  std::vector<std::vector<uint8_t>> pages(cases.size());
+  std::vector<std::string> outputs(cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    Then([&, i] {
+      CurrentSettings = usual;
+      CurrentSettings.*cases[i].field = fifo;
+      WriteFile(usual.OutputName, "old output");
+    });
+    Avvia();
+    Then([&, i] {
+      pages[i] = Page();
+      outputs[i] = ReadFile(usual.OutputName);
+    });
+  }
+  CloseBox();
+  ::alarm(10);
+  const auto start = std::chrono::steady_clock::now();
+  Run();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ::alarm(0);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(ShotText(pages[i], 36, 10, 9) == "Errore   ", c.errorLine != nullptr) << c.name;
+    if (c.errorLine) {
+      EXPECT_EQ(ShotText(pages[i], 12, 13, 37), c.errorLine) << c.name;
+    }
+    EXPECT_EQ(outputs[i].find("Writeln") != std::string::npos, c.formatted) << c.name << ": " << outputs[i];
+  }
+  EXPECT_EQ(outputs[0], "");            // an empty input gives an empty output
+  EXPECT_EQ(outputs[1], "old output");  // the output that could not be opened
 }
 
 }  // namespace
