@@ -141,7 +141,11 @@ bool InPlaceFile::Commit(std::string_view text) {
   }
   ::close(targetFd_);
   targetFd_ = -1;
-  return true;
+  // Between the check and the rename the name can still be swapped by
+  // someone who can write the directory (who could replace the file as well):
+  // what was put in place is then not this text, and the run must not say it was.
+  struct stat placed {};
+  return ::lstat(target_.c_str(), &placed) == 0 && placed.st_dev == own.st_dev && placed.st_ino == own.st_ino;
 }
 
 bool InPlaceFile::WriteDirectly(std::string_view text) {

@@ -160,11 +160,15 @@ TEST(InPlace, ALinkPutOnTheTemporaryNameReceivesNothing) {
     fx.Prepare(f, file);
     f.Run();
     EXPECT_EQ(ReadFile(victim), "victim") << "run " << run;
-    // A swapped name is seen and the file kept as it was; the link is never
-    // moved into the file's place.
-    EXPECT_FALSE(fs::is_symlink(file)) << "run " << run;
-    const std::string now = ReadFile(file);
-    EXPECT_TRUE(f.Errors.empty() ? now.starts_with("\r\nBEGIN") : now == source) << "run " << run;
+    // A swapped name is seen and the file kept as it was. A swap that lands
+    // between the last check and the rename puts the link in the file's
+    // place (as the attacker could have done directly): the run then says so.
+    if (fs::is_symlink(file)) {
+      EXPECT_EQ(f.Errors, std::vector<int>{4}) << "run " << run;
+    } else {
+      const std::string now = ReadFile(file);
+      EXPECT_TRUE(f.Errors.empty() ? now.starts_with("\r\nBEGIN") : now == source) << "run " << run;
+    }
     fs::remove(file);
   }
   ::kill(attacker, SIGKILL);
