@@ -50,6 +50,9 @@ bool Formatter::LiteralContinues() const {
 }
 
 namespace {
+bool StartsWithRange(std::string_view w) { return w.size() >= 2 && w[0] == '.' && w[1] == '.'; }
+bool EndsWithRange(std::string_view w) { return w.size() >= 2 && w[w.size() - 1] == '.' && w[w.size() - 2] == '.'; }
+
 // The word begins with a digit ("21s") or ends with digits that no letter
 // leads ("^M5"): a dot after it would read as a decimal point.
 bool EndsWithNumber(const std::string& w) {
@@ -67,15 +70,16 @@ bool EndsWithNumber(const std::string& w) {
 bool Formatter::JoinsWithoutSpace() const {
   const uint8_t p = PrevWordLastChar();
   if (p == '.') {
-    // "a. b" closes up to "a.b"; a dot, ")" or digit apart from the dot in
-    // the source would become "..", ".)" or part of a real number.
+    // "a. b" and "1.. 2" close up to "a.b" and "1..2"; a dot, ")" or digit
+    // apart from a single dot would become "..", ".)" or part of a real number.
+    if (WordTouchesPrevious || EndsWithRange(PrevWord)) return true;
     const char w = WordOut.empty() ? 0 : WordOut[0];
-    return WordTouchesPrevious || !(w == '.' || w == ')' || (w >= '0' && w <= '9'));
+    return !(w == '.' || w == ')' || (w >= '0' && w <= '9'));
   }
   if (p == ' ' || LiteralContinues()) return true;
   if (CurWordUpper.empty() || !IsSeparator(static_cast<uint8_t>(CurWordUpper[0])) || IsSpacedOperator(p)) return false;
-  // "1 .5" must not become the real number "1.5".
-  return WordTouchesPrevious || CurWordUpper[0] != '.' || !EndsWithNumber(PrevWord);
+  // "1 .5" must not become the real number "1.5"; "1 ..2" is the range "1..2".
+  return WordTouchesPrevious || CurWordUpper[0] != '.' || StartsWithRange(CurWordUpper) || !EndsWithNumber(PrevWord);
 }
 
 void Formatter::WritePlainWord() {
