@@ -140,6 +140,19 @@ TEST(Layout, KeywordNeverRunsIntoAnOpenLine) {
   EXPECT_EQ(Visible(Layout("x PROGRAM y;")), Visible(" x PROGRAM\r\n  y;\r\n"));
 }
 
+TEST(Layout, CaretBeforeADirectiveAtColumnZero) {
+  const std::vector<LayoutCase> cases = {
+      {"^ {$define X}", " ^ {$define X}\r\n"},
+      {"a := ^ {$R+} b", " a := ^ {$R+}\r\nb"},
+      {"a := ^ (*$R+*) b", " a := ^ (*$R+*)\r\nb"},
+  };
+  for (const auto& c : cases) {
+    TestFormatter f;
+    f.IndentSpaces = 0;
+    EXPECT_EQ(Visible(Layout(f, c.source)), Visible(c.output)) << "source: " << Visible(c.source);
+  }
+}
+
 TEST(Layout, InstructionsBeginOnlyAtAnInstructionStart) {
   TempDir dir;
   TestFormatter f;
