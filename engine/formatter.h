@@ -174,8 +174,12 @@ class Formatter : public SourceStore {
   std::unique_ptr<WordTable> ownedTable_;
   std::unique_ptr<WordTable> ownedAsmTable_;
   int nesting_ = 0;
-  int variantDepth_ = 0;
-  bool variantNested_ = false;
+  // Parentheses open at the current word, counted: InParens is one flag
+  // that the first ")" clears.
+  int32_t parenDepth_ = 0;
+  // parenDepth_ where the innermost open record began: a CASE deeper than
+  // that is a nested variant part inside a variant's parentheses.
+  int32_t recordParenDepth_ = 0;
   uint8_t lastWritten_ = 0;
   bool peeking_ = false;
   // PeekWord's saved words, kept as members so the hot path does not allocate.
