@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/asm_table_scope.h"
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 
@@ -16,9 +17,9 @@ void WordTable::SetEntry(int n, std::string_view word) {
   FirstChars[first >> 3] |= static_cast<uint8_t>(1u << (first & 7));
 }
 
-bool Formatter::LoadDictionary() {
+bool Formatter::LoadDictionary(const std::string& name) {
   BufferedFile file;
-  if (!file.Open(DictionaryName, ReadMode)) return false;
+  if (!file.Open(name, ReadMode)) return false;
   std::memset(KeywordTable->FirstChars, 0, sizeof KeywordTable->FirstChars);
   // The memo must not outlive the table contents it describes.
   for (int i = 0; i < MemoSlots; ++i) memo_[i].table = nullptr;
@@ -35,30 +36,8 @@ bool Formatter::LoadDictionary() {
 }
 
 bool Formatter::LoadAsmDictionary() {
-  WordTable* const keptTable = KeywordTable;
-  const int16_t keptCount = KeywordCount;
-  std::string keptName = std::move(DictionaryName);
-
-  KeywordTable = AsmKeywordTable;
-  KeywordCount = AsmKeywordCount;
-  DictionaryName = AsmDictionaryName;
-  bool ok = false;
-  try {
-    ok = LoadDictionary();
-  } catch (...) {
-    KeywordTable = keptTable;
-    KeywordCount = keptCount;
-    DictionaryName = std::move(keptName);
-    throw;
-  }
-  AsmKeywordTable = KeywordTable;
-  AsmKeywordCount = KeywordCount;
-  AsmDictionaryName = DictionaryName;
-
-  DictionaryName = std::move(keptName);
-  KeywordCount = keptCount;
-  KeywordTable = keptTable;
-  return ok;
+  AsmTableScope scope(*this);
+  return LoadDictionary(AsmDictionaryName);
 }
 
 namespace {

@@ -84,7 +84,7 @@ bool Formatter::LoadRunInput() {
 }
 
 void Formatter::Run() {
-  if (!LoadDictionary()) {
+  if (!LoadDictionary(DictionaryName)) {
     ReportError(ErrorPascalDictionary);
     return;
   }

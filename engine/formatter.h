@@ -26,7 +26,9 @@ class Formatter : public SourceStore {
   // Virtual operations in slot order.
   void ReportError(uint8_t code) override;
   virtual void ShowProgress(uint8_t kind);
-  virtual bool LoadDictionary();
+  // Loads the named dictionary file into the current word table.
+  virtual bool LoadDictionary(const std::string& name);
+  // Loads AsmDictionaryName into the assembler table, through LoadDictionary.
   virtual bool LoadAsmDictionary();
   virtual ~Formatter();
 
