@@ -84,6 +84,13 @@ TEST(Output, DotsApartFromNumbers) {
       {"END. ...", "  END. ..."},
       {"1. .. 2", "  1. ..2"},
       {"a. )", "  a. ) "},
+      // Only a ".." read as a whole pair joins what follows it.
+      {"a.. .", "  a..."},
+      {"a... .", "  a... ."},
+      {"a... )", "  a... ) "},
+      {"a.... )", "  a....) "},
+      {"(.. )", "  (.. ) "},
+      {"f(x).. 5", "  f ( x )..5"},
   });
 }
 
