@@ -46,7 +46,8 @@ void Formatter::AsmWordRule() {
 }
 
 void Formatter::DirectiveRule() {
-  WriteLine(IndentText, WordOut);
+  // At column 0 after a "^", "^{" would read as a control character.
+  WriteLine(IndentText.empty() && lastWritten_ == '^' ? std::string_view(" ") : std::string_view(IndentText), WordOut);
   ForceSemicolon();
 }
 

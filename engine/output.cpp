@@ -18,9 +18,6 @@ void Formatter::Emit(std::string_view s) {
   // Two words never touch: a rule's keyword written at indentation 0 after
   // a line a plain word left open would otherwise run into it.
   if (IsIdentifierChar(lastWritten_) && IsIdentifierChar(static_cast<uint8_t>(s[0]))) OutputFile->WriteChar(' ');
-  // "^{" reads as a control character, which would swallow the directive.
-  else if (lastWritten_ == '^' && (s[0] == '{' || (s[0] == '(' && s.size() > 1 && s[1] == '*')))
-    OutputFile->WriteChar(' ');
   OutputFile->WriteText(s);
   lastWritten_ = static_cast<uint8_t>(s.back());
 }

@@ -167,6 +167,8 @@ TEST(Layout, CaretBeforeADirectiveAtColumnZero) {
       {"^ {$define X}", " ^ {$define X}\r\n"},
       {"a := ^ {$R+} b", " a := ^ {$R+}\r\nb"},
       {"a := ^ (*$R+*) b", " a := ^ (*$R+*)\r\nb"},
+      {"p^ {$R+}", " p^ {$R+}\r\n"},
+      {"p^; {$R+}", " p^;\r\n{$R+}\r\n"},
   };
   for (const auto& c : cases) {
     TestFormatter f;

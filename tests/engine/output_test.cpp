@@ -202,11 +202,6 @@ TEST(Output, WordsNeverRunTogether) {
       {{"x ", "y"}, "x y"},
       {{"'a'", "b"}, "'a'b"},
       {{"x", ""}, "x"},
-      // "^{" and "^(" read as control characters.
-      {{"^", "{$define X}"}, "^ {$define X}"},
-      {{"p^", "{$R+}"}, "p^ {$R+}"},
-      {{"^", "(*$R+*)"}, "^ (*$R+*)"},
-      {{"^", "("}, "^("},
   };
   for (const auto& c : cases) {
     TestFormatter f;
