@@ -74,19 +74,21 @@ bool EndsWithNumber(const std::string& w) {
 }
 }  // namespace
 
+// A word after one that ends in a dot. "a. b" and "1.. 2" close up to "a.b"
+// and "1..2"; a dot or ")" apart from a dot no ".." holds would become "..",
+// ".)", and a digit apart from a single dot part of a real number.
+bool Formatter::JoinsAfterDot() const {
+  if (WordTouchesPrevious) return true;
+  const char w = WordOut.empty() ? 0 : WordOut[0];
+  if (w == '.' || w == ')') return EndsWithRange(PrevWord);
+  if (w >= '0' && w <= '9') return PrevWord.size() >= 2 && PrevWord[PrevWord.size() - 2] == '.';
+  return true;
+}
+
 // The spacing test shared by the plain-word rule and the assembler word rule.
 bool Formatter::JoinsWithoutSpace() const {
   const uint8_t p = PrevWordLastChar();
-  if (p == '.') {
-    // "a. b" and "1.. 2" close up to "a.b" and "1..2"; a dot or ")" apart
-    // from a dot no ".." holds would become "..", ".)", and a digit apart from
-    // a single dot part of a real number.
-    if (WordTouchesPrevious) return true;
-    const char w = WordOut.empty() ? 0 : WordOut[0];
-    if (w == '.' || w == ')') return EndsWithRange(PrevWord);
-    if (w >= '0' && w <= '9') return PrevWord.size() >= 2 && PrevWord[PrevWord.size() - 2] == '.';
-    return true;
-  }
+  if (p == '.') return JoinsAfterDot();
   if (p == ' ' || LiteralContinues()) return true;
   if (CurWordUpper.empty() || !IsSeparator(static_cast<uint8_t>(CurWordUpper[0])) || IsSpacedOperator(p)) return false;
   // "1 .5" must not become the real number "1.5"; "1 ..2" is the range "1..2".
