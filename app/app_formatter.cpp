@@ -19,14 +19,9 @@ void AppFormatter::ShowProgress(uint8_t kind) {
   if (kind == 1 && Display) Display->ShowProgress(ReadPos, Length);
 }
 
-bool AppFormatter::LoadDictionary() {
-  // DictionaryName also carries the assembler dictionary's name while that
-  // one loads, so both are resolved here.
-  const std::string given = DictionaryName;
-  DictionaryName = ResolveDictionaryName(given);
-  const bool ok = Formatter::LoadDictionary();
-  DictionaryName = given;
-  return ok;
+// Both dictionaries load through here, so both names are resolved.
+bool AppFormatter::LoadDictionary(const std::string& name) {
+  return Formatter::LoadDictionary(ResolveDictionaryName(name));
 }
 
 void CopySettings(const FormatSettings& settings, Formatter& engine) {

@@ -25,7 +25,7 @@ class AppFormatter : public Formatter {
 
   void ReportError(uint8_t code) override;
   void ShowProgress(uint8_t kind) override;
-  bool LoadDictionary() override;
+  bool LoadDictionary(const std::string& name) override;
 
   ReportDisplay* Display;
 };

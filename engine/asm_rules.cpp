@@ -1,4 +1,5 @@
 // Built-in assembler blocks, one instruction per line, and directives.
+#include "engine/asm_table_scope.h"
 #include "engine/formatter.h"
 
 namespace quorlin {
@@ -7,22 +8,19 @@ void Formatter::AsmRule() {
   StartBlock();
   WriteText(IndentText, WordOut);
   ForceSemicolon();
-
-  WordTable* const keptTable = KeywordTable;
-  const int16_t keptCount = KeywordCount;
-  KeywordTable = AsmKeywordTable;
-  KeywordCount = AsmKeywordCount;
-  Indent();
-  Indent();
-  for (;;) {
-    ScanWord();
-    if (CurWordUpper == "END" || SourceEndStopsLoop()) break;
-    AsmWordRule();
+  {
+    // The block's words, its END included, are spelled by the assembler table.
+    AsmTableScope scope(*this);
+    Indent();
+    Indent();
+    for (;;) {
+      ScanWord();
+      if (CurWordUpper == "END" || SourceEndStopsLoop()) break;
+      AsmWordRule();
+    }
+    Outdent();
+    Outdent();
   }
-  Outdent();
-  Outdent();
-  KeywordTable = keptTable;
-  KeywordCount = keptCount;
 
   EndOpenLine();
   WriteText(IndentText, WordOut);
@@ -48,7 +46,8 @@ void Formatter::AsmWordRule() {
 }
 
 void Formatter::DirectiveRule() {
-  WriteLine(IndentText, WordOut);
+  // At column 0 after a "^", "^{" would read as a control character.
+  WriteLine(IndentText.empty() && lastWritten_ == '^' ? std::string_view(" ") : std::string_view(IndentText), WordOut);
   ForceSemicolon();
 }
 

@@ -47,6 +47,8 @@ void Formatter::HeadingRule() {
 }
 
 void Formatter::RecordRule() {
+  const int32_t keptDepth = recordParenDepth_;
+  recordParenDepth_ = parenDepth_;
   InRecordDecl = 1;
   Indent();
   WriteLine();
@@ -59,57 +61,26 @@ void Formatter::RecordRule() {
   WriteText(IndentText, WordOut);
   Outdent();
   InRecordDecl = 0;
+  recordParenDepth_ = keptDepth;
 }
-
-namespace {
-// Parentheses opened minus closed by an operator word; literals,
-// directives and identifiers hold none that count.
-int ParenBalance(const std::string& word) {
-  if (word.empty() || word[0] == '\'' || word[0] == '"' || word[0] == '{' ||
-      (word.size() > 1 && word[0] == '(' && word[1] == '*'))
-    return 0;
-  int n = 0;
-  for (char c : word) n += (c == '(') - (c == ')');
-  return n;
-}
-}  // namespace
 
 void Formatter::VariantCaseRule() {
-  // A variant part inside a variant's parentheses (the nested variant of an
-  // event record) ends before the ")" that closes them; otherwise it would
-  // run on to the record's END, and the enclosing part past it.
-  const bool inVariant = InParens;
-  int depth = 0;
-  bool closedByParen = false;
-  ++variantDepth_;
   HeaderUntil("OF");
   ScanWord();
   bool beforeEnd = false;
   for (;;) {
-    if (inVariant) depth += ParenBalance(CurWord);
     PeekWord();
     beforeEnd = NextWordUpper == "END";
     if (beforeEnd || SourceEndStopsLoop()) break;
-    if (inVariant && depth + ParenBalance(NextWordUpper) < 0) {
-      closedByParen = true;
-      break;
-    }
     InCaseBody = 1;
     DispatchWord();
     ScanWord();
   }
   Outdent();
-  // A nested part that still met END has taken the record's END from the
-  // enclosing part, whose last ";" is then no longer the one before it.
-  if (inVariant && !closedByParen) variantNested_ = true;
   // The last word of the variant part was not dispatched. It is written in
   // every case; only a trailing space, or the ";" before the record's END,
   // which Pascal does not need, is dropped.
-  const std::string_view space = WordContinuesPrevious() ? "" : " ";
-  if (closedByParen) {
-    // The enclosing variant's ")" follows on the same line.
-    WriteText(WordOut == ";" ? "" : space, WordOut);
-  } else if (WordOut == ";" && (variantNested_ || !beforeEnd)) {
+  if (WordOut == ";" && !beforeEnd) {
     // Not the ";" before the record's END: the source ended there.
     WriteLine(WordOut);
   } else if (WordOut.empty() || WordOut == ";") {
@@ -117,10 +88,9 @@ void Formatter::VariantCaseRule() {
   } else {
     std::string_view word(WordOut);
     if (word.back() == ' ') word.remove_suffix(1);
-    WriteLine(space, word);
+    WriteLine(WordContinuesPrevious() ? "" : " ", word);
   }
   InCaseBody = 0;
-  if (--variantDepth_ == 0) variantNested_ = false;
 }
 
 void Formatter::ObjectRule() {

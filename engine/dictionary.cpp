@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/buffered_file.h"
+#include "engine/asm_table_scope.h"
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 
@@ -24,11 +25,11 @@ int16_t ReadWordTable(BufferedFile& file, WordTable& table) {
   return static_cast<int16_t>(n);
 }
 
-bool Formatter::LoadDictionary() {
+bool Formatter::LoadDictionary(const std::string& name) {
   // Tables shared with other engines are never written.
   if (sharedTables_.Pascal) return false;
   BufferedFile file;
-  if (!file.Open(DictionaryName, ReadMode)) return false;
+  if (!file.Open(name, ReadMode)) return false;
   // The memo must not outlive the table contents it describes.
   for (int i = 0; i < MemoSlots; ++i) memo_[i].table = nullptr;
   KeywordCount = ReadWordTable(file, *KeywordTable);
@@ -37,30 +38,8 @@ bool Formatter::LoadDictionary() {
 }
 
 bool Formatter::LoadAsmDictionary() {
-  WordTable* const keptTable = KeywordTable;
-  const int16_t keptCount = KeywordCount;
-  std::string keptName = std::move(DictionaryName);
-
-  KeywordTable = AsmKeywordTable;
-  KeywordCount = AsmKeywordCount;
-  DictionaryName = AsmDictionaryName;
-  bool ok = false;
-  try {
-    ok = LoadDictionary();
-  } catch (...) {
-    KeywordTable = keptTable;
-    KeywordCount = keptCount;
-    DictionaryName = std::move(keptName);
-    throw;
-  }
-  AsmKeywordTable = KeywordTable;
-  AsmKeywordCount = KeywordCount;
-  AsmDictionaryName = DictionaryName;
-
-  DictionaryName = std::move(keptName);
-  KeywordCount = keptCount;
-  KeywordTable = keptTable;
-  return ok;
+  AsmTableScope scope(*this);
+  return LoadDictionary(AsmDictionaryName);
 }
 
 namespace {

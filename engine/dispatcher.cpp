@@ -28,7 +28,12 @@ void Formatter::DispatchWord() {
     case Keyword::For: return ForRule();
     case Keyword::Repeat: return RepeatRule();
     case Keyword::While: return WhileRule();
-    case Keyword::Case: return InRecordDecl ? VariantCaseRule() : CaseRule();
+    case Keyword::Case:
+      if (!InRecordDecl) return CaseRule();
+      // A CASE in parentheses opened within the record is a variant's own
+      // nested variant part: its words stay on the variant's line.
+      if (parenDepth_ > recordParenDepth_) return WritePlainWord();
+      return VariantCaseRule();
     case Keyword::With: return WhileRule();
     default: break;
   }

@@ -27,7 +27,7 @@ void Formatter::ReportError(uint8_t code) { Aborted = code; }
 void Formatter::ShowProgress(uint8_t) {}
 
 uint8_t Formatter::LoadWordTables() {
-  if (!LoadDictionary()) {
+  if (!LoadDictionary(DictionaryName)) {
     ReportError(ErrorPascalDictionary);
     return ErrorPascalDictionary;
   }

@@ -26,7 +26,9 @@ class Formatter : public SourceStore {
   // Virtual operations in slot order.
   void ReportError(uint8_t code) override;
   virtual void ShowProgress(uint8_t kind);
-  virtual bool LoadDictionary();
+  // Loads the named dictionary file into the current word table.
+  virtual bool LoadDictionary(const std::string& name);
+  // Loads AsmDictionaryName into the assembler table, through LoadDictionary.
   virtual bool LoadAsmDictionary();
   virtual ~Formatter();
 
@@ -74,41 +76,66 @@ class Formatter : public SourceStore {
   uint8_t IdentifierCase = 0;
   uint8_t IndentSpaces = 2;
   uint8_t ProcedureDivider = 1;
+  // 0 while the run may go on; otherwise the code of the last error reported.
   uint8_t Aborted = 0;
 
-  // Word tables: the current one (searched by LookUpWord) and the assembler one.
+  // The table LookUpWord searches: the Pascal one, or the assembler one while an AsmTableScope holds it.
   WordTable* KeywordTable = nullptr;
+  // The assembler table.
   WordTable* AsmKeywordTable = nullptr;
+  // Entries in KeywordTable.
   int16_t KeywordCount = 0;
+  // Entries in AsmKeywordTable.
   int16_t AsmKeywordCount = 0;
 
+  // The input file, set only while a run reads it.
   BufferedFile* InputFile = nullptr;
+  // Where every output text goes; set only while a run writes.
   BufferedFile* OutputFile = nullptr;
 
+  // The current indentation, spaces only: its length is the column where a rule starts a line.
   std::string IndentText;
+  // The current word as it will be written: CurWord respelled by the case rules.
   std::string WordOut;
+  // The raw word before the current one; a ";" at its end makes the current word start a line.
   std::string PrevWord;
+  // The current raw word with the blanks the scanner appended; ForceSemicolon makes it ";".
   std::string CurWord;
+  // CurWord in upper case, the form every keyword test compares.
   std::string CurWordUpper;
+  // The upper-case form of the word the last PeekWord found.
   std::string NextWordUpper;
 
-  // The eleven flags, in declaration order.
+  // The eleven flags of the scanner and the layout rules: each 0 or 1, never a count, so an inner
+  // construct of the same kind clears the outer one's.
+
+  // A declaration section's keyword opened an indentation level that is still open.
   uint8_t SectionOpen = 0;
+  // A "(" was scanned and no ")" since; the first ")" clears it, nested or not.
   uint8_t InParens = 0;
+  // The current word was scanned while InParens was set: a ";" before it did not end the line.
   uint8_t WordInParens = 0;
+  // A procedure heading was the last declaration: no blank line before the section, BEGIN or ASM after it.
   uint8_t AfterHeading = 0;
+  // The last heading keyword followed "= ": a procedural type, kept on its declaration's line.
   uint8_t ProcTypeHeading = 0;
+  // Inside an object type: headings get no blank line or divider; a ")" not before ":" or ";" ends the line.
   uint8_t InObjectDecl = 0;
+  // Inside a case body or variant part: a ":" outside parentheses ends a case label.
   uint8_t InCaseBody = 0;
+  // Inside a record type: a CASE there begins its variant part.
   uint8_t InRecordDecl = 0;
+  // Between INTERFACE and IMPLEMENTATION: headings are declarations, without a divider.
   uint8_t InInterfacePart = 0;
+  // The scanner ended the line inside the last ")" word: the next plain word starts a line.
   uint8_t ParenBreakAdded = 0;
+  // The next heading is the interface part's first: one blank line before it.
   uint8_t FirstInterfaceHeading = 0;
 
+  // Index of the next source byte to scan; 0 is the first.
   int32_t ReadPos = 0;
 
-  // A line end or an ordinary comment was passed before the current word:
-  // the built-in assembler ends an instruction at either.
+  // A line end or an ordinary comment came before the current word: an assembler instruction may start.
   bool BreakBeforeWord = false;
   // Nothing (no blank, no comment) stood between the previous word and this one.
   bool WordTouchesPrevious = false;
@@ -186,6 +213,7 @@ class Formatter : public SourceStore {
   bool SkipComment(int32_t& pos) const;
   uint8_t NextWordFirstChar() const;
   bool JoinsWithoutSpace() const;
+  bool JoinsAfterDot() const;
   bool LiteralContinues() const;
   void Emit(std::string_view s);
   bool LoadInput();
@@ -210,11 +238,14 @@ class Formatter : public SourceStore {
   std::shared_ptr<WordTable> ownedTable_;
   std::shared_ptr<WordTable> ownedAsmTable_;
   WordTables sharedTables_;
+  // DispatchWord calls active now, held to MaxNesting.
   int nesting_ = 0;
-  int variantDepth_ = 0;
-  bool variantNested_ = false;
+  // Parentheses open at the current word, counted (InParens forgets the outer ones).
+  int32_t parenDepth_ = 0;
+  // parenDepth_ where the innermost open record began: a CASE deeper is a variant's nested part.
+  int32_t recordParenDepth_ = 0;
+  // The last byte written, so that a rule never runs two words together.
   uint8_t lastWritten_ = 0;
-  bool peeking_ = false;
   // PeekWord's saved words, kept as members so the hot path does not allocate.
   std::string savedCurWord_, savedPrevWord_, savedWordOut_, savedCurWordUpper_;
   std::string peekResult_;

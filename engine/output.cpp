@@ -50,6 +50,17 @@ bool Formatter::LiteralContinues() const {
 }
 
 namespace {
+bool StartsWithRange(std::string_view w) { return w.size() >= 2 && w[0] == '.' && w[1] == '.'; }
+
+// The word's last dot ends a "..": its dots read in pairs (a "(" before them
+// takes one as "(."), so no dot or ")" after it can pair with that dot.
+bool EndsWithRange(std::string_view w) {
+  size_t dots = 0;
+  while (dots < w.size() && w[w.size() - 1 - dots] == '.') ++dots;
+  const size_t claimed = dots < w.size() && w[w.size() - 1 - dots] == '(' ? 1 : 0;
+  return dots >= 2 && (dots - claimed) % 2 == 0;
+}
+
 // The word begins with a digit ("21s") or ends with digits that no letter
 // leads ("^M5"): a dot after it would read as a decimal point.
 bool EndsWithNumber(const std::string& w) {
@@ -63,19 +74,25 @@ bool EndsWithNumber(const std::string& w) {
 }
 }  // namespace
 
+// A word after one that ends in a dot. "a. b" and "1.. 2" close up to "a.b"
+// and "1..2"; a dot or ")" apart from a dot no ".." holds would become "..",
+// ".)", and a digit apart from a single dot part of a real number.
+bool Formatter::JoinsAfterDot() const {
+  if (WordTouchesPrevious) return true;
+  const char w = WordOut.empty() ? 0 : WordOut[0];
+  if (w == '.' || w == ')') return EndsWithRange(PrevWord);
+  if (w >= '0' && w <= '9') return PrevWord.size() >= 2 && PrevWord[PrevWord.size() - 2] == '.';
+  return true;
+}
+
 // The spacing test shared by the plain-word rule and the assembler word rule.
 bool Formatter::JoinsWithoutSpace() const {
   const uint8_t p = PrevWordLastChar();
-  if (p == '.') {
-    // "a. b" closes up to "a.b"; a dot, ")" or digit apart from the dot in
-    // the source would become "..", ".)" or part of a real number.
-    const char w = WordOut.empty() ? 0 : WordOut[0];
-    return WordTouchesPrevious || !(w == '.' || w == ')' || (w >= '0' && w <= '9'));
-  }
+  if (p == '.') return JoinsAfterDot();
   if (p == ' ' || LiteralContinues()) return true;
   if (CurWordUpper.empty() || !IsSeparator(static_cast<uint8_t>(CurWordUpper[0])) || IsSpacedOperator(p)) return false;
-  // "1 .5" must not become the real number "1.5".
-  return WordTouchesPrevious || CurWordUpper[0] != '.' || !EndsWithNumber(PrevWord);
+  // "1 .5" must not become the real number "1.5"; "1 ..2" is the range "1..2".
+  return WordTouchesPrevious || CurWordUpper[0] != '.' || StartsWithRange(CurWordUpper) || !EndsWithNumber(PrevWord);
 }
 
 void Formatter::WritePlainWord() {

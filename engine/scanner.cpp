@@ -141,11 +141,13 @@ void Formatter::ScanOperatorRun() {
     switch (c) {
       case '(':
         InParens = 1;
+        ++parenDepth_;
         if (!IsSeparator(next)) CurWord.push_back(' ');
         break;
       case ')':
         InParens = 0;
         WordInParens = 0;
+        if (parenDepth_ > 0) --parenDepth_;
         if (!IsSeparator(next)) CurWord.push_back(' ');
         if (InObjectDecl) {
           // Ends the line after an object's ancestor list.
@@ -249,6 +251,7 @@ const std::string& Formatter::PeekWord() {
   const int32_t savedReadPos = ReadPos;
   const bool savedBreak = BreakBeforeWord;
   const bool savedTouches = WordTouchesPrevious;
+  const int32_t savedDepth = parenDepth_;
 
   ScanWord();
   NextWordUpper = CurWordUpper;
@@ -261,6 +264,8 @@ const std::string& Formatter::PeekWord() {
   ReadPos = savedReadPos;
   BreakBeforeWord = savedBreak;
   WordTouchesPrevious = savedTouches;
+  // The word is counted when it is really scanned.
+  parenDepth_ = savedDepth;
   return peekResult_;
 }
 

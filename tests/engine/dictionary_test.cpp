@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "engine/asm_table_scope.h"
 #include "engine_test_util.h"
 
 namespace {
@@ -108,8 +110,7 @@ TEST(Dictionary, OneEntryPerLine) {
   for (const auto& c : cases) {
     TestFormatter f;
     WriteFile(dir / "d.wrd", c.bytes);
-    f.DictionaryName = (dir / "d.wrd").string();
-    ASSERT_TRUE(f.LoadDictionary()) << Visible(c.bytes);
+    ASSERT_TRUE(f.LoadDictionary((dir / "d.wrd").string())) << Visible(c.bytes);
     ASSERT_EQ(f.KeywordCount, static_cast<int>(c.entries.size())) << Visible(c.bytes);
     for (size_t i = 0; i < c.entries.size(); ++i)
       EXPECT_EQ(f.KeywordTable->Entry(static_cast<int>(i + 1)), c.entries[i]) << Visible(c.bytes);
@@ -130,8 +131,7 @@ TEST(Dictionary, EmptyTableFindsNothing) {
   EXPECT_EQ(f.KeywordCount, 0);
   ExpectLookUps(f, {{"BEGIN", false, "BEGIN"}, {"", false, ""}}, "never loaded");
   WriteFile(dir / "empty.wrd", "");
-  f.DictionaryName = (dir / "empty.wrd").string();
-  ASSERT_TRUE(f.LoadDictionary());
+  ASSERT_TRUE(f.LoadDictionary((dir / "empty.wrd").string()));
   EXPECT_EQ(f.KeywordCount, 0);
   ExpectLookUps(f, {{"BEGIN", false, "BEGIN"}}, "empty file");
 }
@@ -151,8 +151,7 @@ TEST(Dictionary, MissingFileLeavesTheTable) {
   TempDir dir;
   TestFormatter f;
   LoadWords(f, dir, {"Begin"});
-  f.DictionaryName = (dir / "missing.wrd").string();
-  EXPECT_FALSE(f.LoadDictionary());
+  EXPECT_FALSE(f.LoadDictionary((dir / "missing.wrd").string()));
   EXPECT_EQ(f.KeywordCount, 1);
   ExpectLookUps(f, {{"BEGIN", true, "Begin"}}, "after a failed load");
 }
@@ -206,7 +205,7 @@ TEST(Dictionary, DevicesAndFifosLoadWithoutWaiting) {
   for (const auto& c : cases) {
     TestFormatter f;
     f.DictionaryName = c.name;
-    EXPECT_TRUE(f.LoadDictionary()) << c.name;
+    EXPECT_TRUE(f.LoadDictionary(f.DictionaryName)) << c.name;
     EXPECT_EQ(f.KeywordCount, c.count) << c.name;
   }
 }
@@ -214,9 +213,9 @@ TEST(Dictionary, DevicesAndFifosLoadWithoutWaiting) {
 // A descendant's LoadDictionary serves both dictionaries.
 class CountingLoads : public TestFormatter {
  public:
-  bool LoadDictionary() override {
-    Names.push_back(DictionaryName);
-    return Formatter::LoadDictionary();
+  bool LoadDictionary(const std::string& name) override {
+    Names.push_back(name);
+    return Formatter::LoadDictionary(name);
   }
   std::vector<std::string> Names;
 };
@@ -230,7 +229,7 @@ TEST(Dictionary, AssemblerDictionaryLoadsThroughTheVirtualLoader) {
   f.AsmDictionaryName = (dir / "asm.wrd").string();
   WordTable* const pascal = f.KeywordTable;
   WordTable* const assembler = f.AsmKeywordTable;
-  ASSERT_TRUE(f.LoadDictionary());
+  ASSERT_TRUE(f.LoadDictionary(f.DictionaryName));
   ASSERT_TRUE(f.LoadAsmDictionary());
   EXPECT_EQ(f.Names, (std::vector<std::string>{(dir / "pas.wrd").string(), (dir / "asm.wrd").string()}));
   EXPECT_EQ(f.KeywordTable, pascal);
@@ -240,11 +239,27 @@ TEST(Dictionary, AssemblerDictionaryLoadsThroughTheVirtualLoader) {
   EXPECT_EQ(f.KeywordCount, 2);
   EXPECT_EQ(f.AsmKeywordCount, 3);
   ExpectLookUps(f, {{"mov", false, "mov"}, {"end", true, "End"}}, "Pascal table current");
-  std::swap(f.KeywordTable, f.AsmKeywordTable);
-  std::swap(f.KeywordCount, f.AsmKeywordCount);
-  ExpectLookUps(f, {{"mov", true, "MOV"}, {"end", false, "end"}}, "assembler table current");
-  std::swap(f.KeywordTable, f.AsmKeywordTable);
-  std::swap(f.KeywordCount, f.AsmKeywordCount);
+  {
+    AsmTableScope scope(f);
+    ExpectLookUps(f, {{"mov", true, "MOV"}, {"end", false, "end"}}, "assembler table current");
+  }
+  ExpectLookUps(f, {{"mov", false, "mov"}, {"end", true, "End"}}, "Pascal table current again");
+}
+
+// A loader that fails hard (no memory for a line) leaves the Pascal table current.
+class ThrowingLoad : public TestFormatter {
+ public:
+  bool LoadDictionary(const std::string&) override { throw std::bad_alloc(); }
+};
+
+TEST(Dictionary, AssemblerTableIsPutBackWhenTheLoadThrows) {
+  ThrowingLoad f;
+  WordTable* const pascal = f.KeywordTable;
+  f.KeywordCount = 7;
+  EXPECT_THROW(f.LoadAsmDictionary(), std::bad_alloc);
+  EXPECT_EQ(f.KeywordTable, pascal);
+  EXPECT_EQ(f.KeywordCount, 7);
+  EXPECT_EQ(f.AsmKeywordCount, 0);
 }
 
 TEST(Dictionary, FailedAssemblerLoadStillPutsTheTablesBack) {
@@ -254,7 +269,7 @@ TEST(Dictionary, FailedAssemblerLoadStillPutsTheTablesBack) {
   f.DictionaryName = (dir / "pas.wrd").string();
   f.AsmDictionaryName = (dir / "missing.wrd").string();
   WordTable* const pascal = f.KeywordTable;
-  ASSERT_TRUE(f.LoadDictionary());
+  ASSERT_TRUE(f.LoadDictionary(f.DictionaryName));
   EXPECT_FALSE(f.LoadAsmDictionary());
   EXPECT_EQ(f.KeywordTable, pascal);
   EXPECT_EQ(f.KeywordCount, 1);

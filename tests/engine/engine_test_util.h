@@ -102,8 +102,7 @@ inline void WriteDictionary(const fs::path& p, const std::vector<std::string>& l
 inline void LoadWords(Formatter& f, const TempDir& dir, const std::vector<std::string>& lines,
                       std::string_view name = "words.wrd") {
   WriteDictionary(dir / name, lines);
-  f.DictionaryName = (dir / name).string();
-  ASSERT_TRUE(f.LoadDictionary());
+  ASSERT_TRUE(f.LoadDictionary((dir / name).string()));
 }
 
 // Points the formatter's OutputFile at a target in memory; Text() closes it

@@ -129,7 +129,7 @@ TEST(FormatText, WordTablesLoadedOnceServeEnginesOnSeveralThreads) {
   TestFormatter sharer;
   sharer.UseWordTables(tables);
   UseShippedDictionaries(sharer);
-  EXPECT_FALSE(sharer.LoadDictionary());
+  EXPECT_FALSE(sharer.LoadDictionary(sharer.DictionaryName));
   EXPECT_EQ(sharer.LoadWordTables(), ErrorPascalDictionary);
   EXPECT_EQ(sharer.KeywordCount, tables.PascalCount);
 }

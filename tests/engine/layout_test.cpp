@@ -94,6 +94,28 @@ TEST(Layout, NestedVariantPartLosesNoText) {
   EXPECT_EQ(CountWord(out, "BEGIN"), 1) << Visible(out);
 }
 
+TEST(Layout, RecordInsideAVariantHasItsOwnVariantPart) {
+  // Its CASE stands in the outer variant's parentheses but directly in the
+  // inner record: the variant-part rule lays it out.
+  const std::string source =
+      "TYPE M = RECORD\n"
+      "  CASE Byte OF\n"
+      "    0: (v: RECORD CASE Byte OF 0: (s: Word); 1: (b: Byte); END);\n"
+      "    1: (w: Word);\n"
+      "END;\n";
+  const std::string expected =
+      "\r\nTYPE\r\n  M = \r\n    RECORD\r\n      CASE Byte OF\r\n"
+      "        0 : ( v :\r\n"
+      "          RECORD\r\n"
+      "            CASE Byte OF\r\n"
+      " 0 : ( s : Word );\r\n"
+      "              1 : ( b : Byte ) \r\n"
+      "          END );\r\n"
+      "        1 : ( w : Word ) \r\n"
+      "    END;\r\n  ";
+  EXPECT_EQ(Visible(Layout(source)), Visible(expected));
+}
+
 std::string NestedBegins(int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += "BEGIN\n";
@@ -133,6 +155,21 @@ TEST(Layout, DeepNestingNeitherCrashesNorLosesWords) {
 TEST(Layout, KeywordNeverRunsIntoAnOpenLine) {
   EXPECT_EQ(Visible(Layout("x UNIT y;")), Visible(" x UNIT\r\n  y;\r\n"));
   EXPECT_EQ(Visible(Layout("x PROGRAM y;")), Visible(" x PROGRAM\r\n  y;\r\n"));
+}
+
+TEST(Layout, CaretBeforeADirectiveAtColumnZero) {
+  const std::vector<LayoutCase> cases = {
+      {"^ {$define X}", " ^ {$define X}\r\n"},
+      {"a := ^ {$R+} b", " a := ^ {$R+}\r\nb"},
+      {"a := ^ (*$R+*) b", " a := ^ (*$R+*)\r\nb"},
+      {"p^ {$R+}", " p^ {$R+}\r\n"},
+      {"p^; {$R+}", " p^;\r\n{$R+}\r\n"},
+  };
+  for (const auto& c : cases) {
+    TestFormatter f;
+    f.IndentSpaces = 0;
+    EXPECT_EQ(Visible(Layout(f, c.source)), Visible(c.output)) << "source: " << Visible(c.source);
+  }
 }
 
 TEST(Layout, InstructionsBeginOnlyAtAnInstructionStart) {

@@ -66,6 +66,34 @@ TEST(Output, PlainWordSpacing) {
   });
 }
 
+// Blanks around a range's ".." go; a single dot that stood apart from a
+// number stays apart, or the pieces would read as one real number.
+TEST(Output, DotsApartFromNumbers) {
+  ExpectLayouts({
+      {"a: ARRAY[1 .. 220] OF Byte;", "  a : ARRAY [ 1..220 ] OF Byte;\r\n"},
+      {"[1 ..N]", "  [ 1..N ]"},
+      {"[1.. 2]", "  [ 1..2 ]"},
+      {"1 .. 2", "  1..2"},
+      {"1.. 2", "  1..2"},
+      {"1 ..2", "  1..2"},
+      {"X .. Y", "  X..Y"},
+      {"'a' .. 'z'", "  'a'..'z'"},
+      {"1 ... 2", "  1...2"},
+      {"5 .8", "  5 .8"},
+      {"1. 5", "  1. 5"},
+      {"END. ...", "  END. ..."},
+      {"1. .. 2", "  1. ..2"},
+      {"a. )", "  a. ) "},
+      // Only a ".." read as a whole pair joins what follows it.
+      {"a.. .", "  a..."},
+      {"a... .", "  a... ."},
+      {"a... )", "  a... ) "},
+      {"a.... )", "  a....) "},
+      {"(.. )", "  (.. ) "},
+      {"f(x).. 5", "  f ( x )..5"},
+  });
+}
+
 TEST(Output, SemicolonInsideParentheses) {
   ExpectLayouts({
       {"(a;b)", "  ( a; b ) "},

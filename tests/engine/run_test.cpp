@@ -21,9 +21,9 @@ using namespace quorlin::test;
 
 class CountingLoads : public TestFormatter {
  public:
-  bool LoadDictionary() override {
+  bool LoadDictionary(const std::string& name) override {
     ++Loads;
-    return Formatter::LoadDictionary();
+    return Formatter::LoadDictionary(name);
   }
   int Loads = 0;
 };

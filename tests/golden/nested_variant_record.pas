@@ -1,5 +1,9 @@
+UNIT U;
+INTERFACE
 TYPE R = RECORD CASE a: Boolean OF
  false: (b: Byte);
- true: (c: Byte; CASE Byte OF 0: (d: Byte); 1: (e: Word));
+ true: (c: (x, y); CASE Byte OF 0: (d: Byte); 1: (e: Word));
  END;
-VAR x: R;
+IMPLEMENTATION
+VAR v: R;
+END.
