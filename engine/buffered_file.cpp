@@ -125,6 +125,30 @@ size_t BufferedFile::TakeBytes(const uint8_t*& p) {
   return n;
 }
 
+size_t BufferedFile::ReadInto(uint8_t* dst, size_t n) {
+  if (Mode != ReadMode || AtEof()) return 0;
+  size_t got = 0;
+  if (BufPos <= BufCount) {
+    got = std::min<int64_t>({static_cast<int64_t>(n), BufCount - BufPos + 1, FileSize - BytesRead});
+    std::memcpy(dst, Buffer.get() + BufPos - 1, got);
+    BufPos += static_cast<uint32_t>(got);
+    BytesRead += static_cast<int64_t>(got);
+  }
+  while (got < n && BytesRead < FileSize) {
+    const size_t want = std::min<int64_t>(static_cast<int64_t>(n - got), FileSize - BytesRead);
+    const size_t r = ReadBlock(dst + got, want);
+    if (r == 0) {
+      // Shrunk since the open, or a stream's end.
+      EndFound = true;
+      FileSize = BytesRead;
+      break;
+    }
+    got += r;
+    BytesRead += static_cast<int64_t>(r);
+  }
+  return got;
+}
+
 std::string BufferedFile::ReadLine() {
   std::string line;
   if (Mode != ReadMode) return line;

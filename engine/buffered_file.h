@@ -72,6 +72,10 @@ class BufferedFile {
   // The bytes that as many ReadChar calls would hand out next, as far as the
   // buffer holds them: sets p to them and returns their count (0 at the end).
   size_t TakeBytes(const uint8_t*& p);
+  // Hands out up to n bytes into dst, as many ReadChar calls would: what the
+  // buffer holds first, the rest read from the file straight into dst.
+  // Returns their count, less than n only at the end of the file.
+  size_t ReadInto(uint8_t* dst, size_t n);
   // The whole line, however long: callers that keep less cut it themselves.
   std::string ReadLine();
   // A file of unknown size is read ahead when its buffer is used up: only a

@@ -9,6 +9,12 @@
 
 namespace quorlin {
 
+uint32_t WordHash(std::string_view upper) {
+  uint32_t h = WordHashSeed;
+  for (char c : upper) h = WordHashStep(h, static_cast<uint8_t>(c));
+  return h;
+}
+
 void WordTable::SetEntry(int n, std::string_view word) {
   uint8_t* e = Data + (n - 1) * EntrySize;
   const size_t len = std::min<size_t>(word.size(), MaxWordLength);
@@ -16,30 +22,7 @@ void WordTable::SetEntry(int n, std::string_view word) {
   std::memcpy(e + 1, word.data(), len);
   const uint8_t first = len ? UpperAscii(static_cast<uint8_t>(word[0])) : 0;
   FirstChars[first >> 3] |= static_cast<uint8_t>(1u << (first & 7));
-}
-
-int16_t ReadWordTable(BufferedFile& file, WordTable& table) {
-  std::memset(table.FirstChars, 0, sizeof table.FirstChars);
-  int n = 0;
-  while (n < WordTable::MaxEntries && !file.AtEof()) table.SetEntry(++n, file.ReadLine());
-  return static_cast<int16_t>(n);
-}
-
-bool Formatter::LoadDictionary(const std::string& name) {
-  // Tables shared with other engines are never written.
-  if (sharedTables_.Pascal) return false;
-  BufferedFile file;
-  if (!file.Open(name, ReadMode)) return false;
-  // The memo must not outlive the table contents it describes.
-  for (int i = 0; i < MemoSlots; ++i) memo_[i].table = nullptr;
-  KeywordCount = ReadWordTable(file, *KeywordTable);
-  file.Close();
-  return true;
-}
-
-bool Formatter::LoadAsmDictionary() {
-  AsmTableScope scope(*this);
-  return LoadDictionary(AsmDictionaryName);
+  IndexedCount = -1;
 }
 
 namespace {
@@ -55,39 +38,11 @@ int CompareUpper(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
-int Formatter::FindWord(std::string_view word) const {
-  // No entry is longer than 25 characters, so a longer word never matches.
-  if (KeywordCount <= 0 || word.size() > WordTable::MaxWordLength) return 0;
-  char key[WordTable::MaxWordLength];
-  for (size_t i = 0; i < word.size(); ++i) key[i] = static_cast<char>(UpperTable[static_cast<uint8_t>(word[i])]);
-  return FindUpperWord(std::string_view(key, word.size()));
-}
-
-int Formatter::FindUpperWord(std::string_view key) const {
-  if (KeywordCount <= 0 || key.size() > WordTable::MaxWordLength) return 0;
-  if (!KeywordTable->MayHoldFirst(key.empty() ? 0 : static_cast<uint8_t>(key[0]))) return 0;
-  uint32_t h = static_cast<uint32_t>(key.size()) * 0x9E3779B1u;
-  for (char c : key) h = (h ^ static_cast<uint8_t>(c)) * 0x01000193u;
-  const std::string_view word = key;
-  LookupMemo& m = memo_[(h ^ (h >> 15)) & (MemoSlots - 1)];
-  if (m.table == KeywordTable && m.count == KeywordCount && m.length == word.size() &&
-      std::memcmp(m.key, key.data(), word.size()) == 0)
-    return m.entry;
-  const int entry = SearchWord(word);
-  m.table = KeywordTable;
-  m.count = KeywordCount;
-  m.length = static_cast<uint8_t>(word.size());
-  std::memcpy(m.key, key.data(), word.size());
-  m.entry = static_cast<int16_t>(entry);
-  return entry;
-}
-
-// The binary search itself, on the table as it lies: an unsorted table misses.
-int Formatter::SearchWord(std::string_view word) const {
-  int lo = 1, hi = KeywordCount;
+int WordTable::Search(std::string_view upper, int count) const {
+  int lo = 1, hi = count;
   while (lo <= hi) {
     const int mid = (lo + hi) / 2;
-    const int c = CompareUpper(word, KeywordTable->Entry(mid));
+    const int c = CompareUpper(upper, Entry(mid));
     if (c > 0) {
       lo = mid + 1;
     } else if (c < 0) {
@@ -97,6 +52,79 @@ int Formatter::SearchWord(std::string_view word) const {
     }
   }
   return 0;
+}
+
+bool WordTable::EqualsUpper(int n, std::string_view upper) const {
+  const std::string_view e = Entry(n);
+  if (e.size() != upper.size()) return false;
+  for (size_t i = 0; i < e.size(); ++i)
+    if (UpperTable[static_cast<uint8_t>(e[i])] != static_cast<uint8_t>(upper[i])) return false;
+  return true;
+}
+
+void WordTable::BuildIndex(int count) {
+  // At most half full, so a probe ends soon at an empty slot.
+  uint32_t slots = 16;
+  while (slots < 2u * static_cast<uint32_t>(std::max(count, 0))) slots *= 2;
+  Index.reset(new IndexSlot[slots]());
+  IndexMask = slots - 1;
+  char upper[MaxWordLength];
+  for (int n = 1; n <= count; ++n) {
+    const std::string_view e = Entry(n);
+    for (size_t i = 0; i < e.size(); ++i) upper[i] = static_cast<char>(UpperTable[static_cast<uint8_t>(e[i])]);
+    const std::string_view key(upper, e.size());
+    const uint32_t hash = WordHash(key);
+    for (uint32_t i = hash;; ++i) {
+      IndexSlot& s = Index[i & IndexMask];
+      if (s.Key == 0) {
+        s = {hash, static_cast<int16_t>(n), static_cast<int16_t>(Search(key, count))};
+        break;
+      }
+      // A form held twice: the search gives one answer for both.
+      if (s.Hash == hash && EqualsUpper(s.Key, key)) break;
+    }
+  }
+  IndexedCount = count;
+}
+
+int16_t ReadWordTable(BufferedFile& file, WordTable& table) {
+  std::memset(table.FirstChars, 0, sizeof table.FirstChars);
+  int n = 0;
+  while (n < WordTable::MaxEntries && !file.AtEof()) table.SetEntry(++n, file.ReadLine());
+  table.BuildIndex(n);
+  return static_cast<int16_t>(n);
+}
+
+bool Formatter::LoadDictionary(const std::string& name) {
+  // Tables shared with other engines are never written.
+  if (sharedTables_.Pascal) return false;
+  BufferedFile file;
+  if (!file.Open(name, ReadMode)) return false;
+  KeywordCount = ReadWordTable(file, *KeywordTable);
+  file.Close();
+  return true;
+}
+
+bool Formatter::LoadAsmDictionary() {
+  AsmTableScope scope(*this);
+  return LoadDictionary(AsmDictionaryName);
+}
+
+int Formatter::FindWord(std::string_view word) const {
+  // No entry is longer than 25 characters, so a longer word never matches.
+  if (KeywordCount <= 0 || word.size() > WordTable::MaxWordLength) return 0;
+  char key[WordTable::MaxWordLength];
+  uint32_t h = WordHashSeed;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const uint8_t u = UpperTable[static_cast<uint8_t>(word[i])];
+    key[i] = static_cast<char>(u);
+    h = WordHashStep(h, u);
+  }
+  return KeywordTable->Find(std::string_view(key, word.size()), h, KeywordCount);
+}
+
+int Formatter::FindUpperWord(std::string_view upper) const {
+  return KeywordTable->Find(upper, WordHash(upper), KeywordCount);
 }
 
 bool Formatter::LookUpWord(std::string& word) const {

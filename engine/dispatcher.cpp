@@ -14,7 +14,7 @@ struct NestingGuard {
 }  // namespace
 
 void Formatter::DispatchWord() {
-  ShowProgress(1);
+  ReportProgress();
   if (nesting_ >= MaxNesting) {
     WritePlainWord();
     return;

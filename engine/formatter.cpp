@@ -1,6 +1,7 @@
 // Construction of the engine and the run sequence of one formatting run.
 #include "engine/formatter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -9,7 +10,7 @@
 namespace quorlin {
 
 Formatter::Formatter()
-    : memo_(new LookupMemo[MemoSlots]()), ownedTable_(new WordTable), ownedAsmTable_(new WordTable) {
+    : ownedTable_(new WordTable), ownedAsmTable_(new WordTable) {
   KeywordTable = ownedTable_.get();
   AsmKeywordTable = ownedAsmTable_.get();
   IndentText.reserve(255);
@@ -18,9 +19,7 @@ Formatter::Formatter()
     s->reserve(256);
 }
 
-Formatter::~Formatter() {
-  for (auto& block : Blocks) block.reset();
-}
+Formatter::~Formatter() = default;
 
 void Formatter::ReportError(uint8_t code) { Aborted = code; }
 
@@ -52,16 +51,22 @@ void Formatter::UseWordTables(const WordTables& tables) {
   AsmKeywordCount = tables.AssemblerCount;
   ownedTable_.reset();
   ownedAsmTable_.reset();
-  // A remembered lookup may name a table at the same address as these.
-  for (int i = 0; i < MemoSlots; ++i) memo_[i].table = nullptr;
 }
 
 bool Formatter::LoadInput() {
-  // Every byte goes into the store unchanged, a buffer's worth at a time.
-  const uint8_t* p = nullptr;
+  // Every byte goes into the store unchanged, read straight into it.
   while (!InputFile->AtEof() && !Aborted) {
-    const size_t n = InputFile->TakeBytes(p);
-    if (n == 0 || !AppendBytes(p, n)) break;
+    const int64_t left = InputFile->FileSize - InputFile->BytesRead;
+    size_t room = 0;
+    uint8_t* to = Room(static_cast<size_t>(std::max<int64_t>(left, 1)), room);
+    if (!to) {
+      // Input is left and the store cannot take it.
+      ReportError(ErrorSourceTooLarge);
+      break;
+    }
+    const size_t n = InputFile->ReadInto(to, room);
+    if (n == 0) break;
+    Commit(n);
   }
   return !Aborted;
 }
@@ -89,7 +94,7 @@ void Formatter::Run() {
   BufferedFile input;
   input.SetBufferSize(RunBufferSize);
   // One byte more than the store holds, so that the store reports the excess.
-  input.SetStreamLimit(int64_t{MaxBlocks} * BlockSize + 1);
+  input.SetStreamLimit(int64_t{MaxLength} + 1);
   InputFile = &input;
   struct Detach {
     Formatter* f;

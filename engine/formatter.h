@@ -156,8 +156,6 @@ class Formatter : public SourceStore {
 
   // Word case.
   void ApplyWordCase(std::string& word);
-  // The same for a word whose upper-cased form is at hand.
-  void ApplyWordCase(std::string& word, std::string_view upper);
 
   // Indentation and output.
   void Indent();
@@ -216,23 +214,19 @@ class Formatter : public SourceStore {
   bool JoinsAfterDot() const;
   bool LiteralContinues() const;
   void Emit(std::string_view s);
+  // out := the raw word respelled by the case rules; upper is its upper-cased
+  // form and hash that form's WordHash.
+  void RespellInto(std::string& out, std::string_view raw, std::string_view upper, uint32_t hash);
+  // ShowProgress(1), unless the position is the one reported last.
+  void ReportProgress() {
+    if (ReadPos == reportedPos_) return;
+    reportedPos_ = ReadPos;
+    ShowProgress(1);
+  }
   bool LoadInput();
   void RunInPlace();
   void RunAfterReading();
 
-  // Lookups repeat the same few hundred words: a direct-mapped memo of
-  // (table, upper-cased word) -> entry number. The tables do not change
-  // during a run, so a hit gives exactly what the search gives.
-  struct LookupMemo {
-    const WordTable* table;
-    int16_t count;
-    int16_t entry;
-    uint8_t length;
-    char key[WordTable::MaxWordLength];
-  };
-  static constexpr int MemoSlots = 1024;
-  std::unique_ptr<LookupMemo[]> memo_;
-  int SearchWord(std::string_view word) const;
 
   // The tables this engine loads or shares; null while another engine's are used.
   std::shared_ptr<WordTable> ownedTable_;
@@ -246,6 +240,10 @@ class Formatter : public SourceStore {
   int32_t recordParenDepth_ = 0;
   // The last byte written, so that a rule never runs two words together.
   uint8_t lastWritten_ = 0;
+  // The position ShowProgress was last called at; -1 before the first.
+  int32_t reportedPos_ = -1;
+  // WordHash(CurWordUpper), made with it.
+  uint32_t curUpperHash_ = 0;
   // PeekWord's saved words, kept as members so the hot path does not allocate.
   std::string savedCurWord_, savedPrevWord_, savedWordOut_, savedCurWordUpper_;
   std::string peekResult_;

@@ -23,39 +23,24 @@ bool IsExponentStart(const std::string& run) {
 }
 }  // namespace
 
-// The first index from pos on whose byte fails the test (Length at the end),
-// walking the blocks directly.
+// The first index from pos on whose byte fails the test (Length at the end).
 template <class Test>
 int32_t Formatter::SpanWhile(int32_t pos, Test test) const {
-  while (pos < Length) {
-    const uint8_t* block = Blocks[pos >> 10].get();
-    const int32_t end = std::min(Length, (pos | (BlockSize - 1)) + 1);
-    while (pos < end && test(block[pos & (BlockSize - 1)])) ++pos;
-    if (pos < end) return pos;
-  }
+  const uint8_t* const src = Data();
+  while (pos < Length && test(src[pos])) ++pos;
   return pos;
 }
 
 // The index of the first byte c at or after pos, or Length.
 int32_t Formatter::FindByte(int32_t pos, uint8_t c) const {
-  while (pos < Length) {
-    const uint8_t* block = Blocks[pos >> 10].get();
-    const int32_t o = pos & (BlockSize - 1);
-    const int32_t n = std::min(Length - pos, BlockSize - o);
-    if (const void* hit = std::memchr(block + o, c, static_cast<size_t>(n)))
-      return pos + static_cast<int32_t>(static_cast<const uint8_t*>(hit) - (block + o));
-    pos += n;
-  }
-  return Length;
+  if (pos >= Length) return Length;
+  const uint8_t* const src = Data();
+  const void* hit = std::memchr(src + pos, c, static_cast<size_t>(Length - pos));
+  return hit ? static_cast<int32_t>(static_cast<const uint8_t*>(hit) - src) : Length;
 }
 
 void Formatter::AppendSource(std::string& to, int32_t from, int32_t end) const {
-  while (from < end) {
-    const int32_t o = from & (BlockSize - 1);
-    const int32_t n = std::min(end - from, BlockSize - o);
-    to.append(reinterpret_cast<const char*>(Blocks[from >> 10].get() + o), static_cast<size_t>(n));
-    from += n;
-  }
+  to.append(reinterpret_cast<const char*>(Data() + from), static_cast<size_t>(end - from));
 }
 
 // Passes over the ordinary comment at pos, if there is one; false otherwise.
@@ -101,10 +86,11 @@ uint8_t Formatter::NextWordFirstChar() const {
 }
 
 void Formatter::ScanIdentifierRun() {
+  const uint8_t* const src = Data();
   // "^[" "^\" "^]" are control characters, not dereferences, where a caret
   // cannot follow an operand.
   bool controlCarets = false;
-  const uint8_t first = At(ReadPos);
+  const uint8_t first = src[ReadPos];
   if (first == '^' || first == '#') {
     size_t n = PrevWord.size();
     while (n > 0 && (PrevWord[n - 1] == ' ' || IsLineEnd(static_cast<uint8_t>(PrevWord[n - 1])))) --n;
@@ -112,15 +98,16 @@ void Formatter::ScanIdentifierRun() {
     controlCarets = !(IsIdentifierChar(p) || p == ')' || p == ']');
   }
   for (;;) {
-    const int32_t end = SpanWhile(ReadPos, IsIdentifierChar);
-    AppendSource(CurWord, ReadPos, end);
+    // The zeros after the source end the run there.
+    int32_t end = ReadPos;
+    while (IsIdentifierChar(src[end])) ++end;
+    CurWord.append(reinterpret_cast<const char*>(src + ReadPos), static_cast<size_t>(end - ReadPos));
     ReadPos = end;
-    if (AtEndOfSource()) return;
-    const uint8_t c = At(ReadPos);
+    const uint8_t c = src[end];
     if (controlCarets && CurWord.back() == '^' && (c == '[' || c == '\\' || c == ']')) {
       CurWord.push_back(static_cast<char>(c));
       ++ReadPos;
-    } else if ((c == '+' || c == '-') && IsDigit(At(ReadPos + 1)) && IsExponentStart(CurWord)) {
+    } else if ((c == '+' || c == '-') && IsDigit(src[end + 1]) && IsExponentStart(CurWord)) {
       CurWord.push_back(static_cast<char>(c));
       ++ReadPos;
     } else {
@@ -130,10 +117,11 @@ void Formatter::ScanIdentifierRun() {
 }
 
 void Formatter::ScanOperatorRun() {
+  const uint8_t* const src = Data();
   while (!AtEndOfSource()) {
-    const uint8_t c = At(ReadPos);
+    const uint8_t c = src[ReadPos];
     if (IsIdentifierChar(c) || IsWhiteSpace(c) || c == '{' || IsQuote(c) || c == ';') return;
-    const uint8_t after = At(ReadPos + 1);
+    const uint8_t after = src[ReadPos + 1];
     if ((c == '(' && after == '*') || (c == '/' && after == '/')) return;
     CurWord.push_back(static_cast<char>(c));
     ++ReadPos;
@@ -181,32 +169,33 @@ void Formatter::ScanWord() {
   CurWord.clear();
   if (InParens) WordInParens = 1;
   BreakBeforeWord = false;
+  const uint8_t* const src = Data();
   const int32_t afterPrevious = ReadPos;
   for (;;) {
     // Most words follow none or one blank; indentation is long runs of
-    // blanks, passed eight at a time.
-    while (ReadPos < Length) {
-      const uint8_t* block = Blocks[ReadPos >> 10].get();
-      const int32_t o = ReadPos & (BlockSize - 1);
-      const uint8_t w = block[o];
+    // blanks, passed eight at a time. The zeros after the source end it.
+    int32_t pos = ReadPos;
+    for (;;) {
+      const uint8_t w = src[pos];
       if (w == ' ') {
         uint64_t eight;
-        if (o <= BlockSize - 8 && ReadPos + 8 <= Length &&
-            (std::memcpy(&eight, block + o, 8), eight == 0x2020202020202020ull)) {
-          ReadPos += 8;
-        } else {
-          ++ReadPos;
-        }
+        std::memcpy(&eight, src + pos, 8);
+        pos += eight == 0x2020202020202020ull ? 8 : 1;
       } else if (IsWhiteSpace(w)) {
         BreakBeforeWord |= IsLineEnd(w);
-        ++ReadPos;
+        ++pos;
       } else {
         break;
       }
     }
-    WordTouchesPrevious = ReadPos == afterPrevious;
-    const uint8_t c = At(ReadPos);
-    const uint8_t next = At(ReadPos + 1);
+    ReadPos = pos;
+    WordTouchesPrevious = pos == afterPrevious;
+    const uint8_t c = src[pos];
+    if (IsIdentifierChar(c)) {
+      ScanIdentifierRun();
+      break;
+    }
+    const uint8_t next = src[pos + 1];
     if (c == ';') {
       CurWord.push_back(';');
       ++ReadPos;
@@ -215,13 +204,11 @@ void Formatter::ScanWord() {
       const int32_t end = std::min(Length, FindByte(ReadPos + 1, c) + 1);
       AppendSource(CurWord, ReadPos, end);
       ReadPos = end;
-    } else if (IsIdentifierChar(c) && !AtEndOfSource()) {
-      ScanIdentifierRun();
     } else if (c == '{' && next == '$') {
       const int32_t end = std::min(Length, FindByte(ReadPos + 1, '}') + 1);
       AppendSource(CurWord, ReadPos, end);
       ReadPos = end;
-    } else if (c == '(' && next == '*' && At(ReadPos + 2) == '$') {
+    } else if (c == '(' && next == '*' && src[pos + 2] == '$') {
       // Ends at the first "*)" after the opening "(*".
       int32_t close = ReadPos + 3;
       for (;; ++close) {
@@ -238,9 +225,20 @@ void Formatter::ScanWord() {
     }
     if (!CurWord.empty() || AtEndOfSource()) break;
   }
-  WordOut = CurWord;
-  AssignUpperCaseAscii(CurWordUpper, WordOut);
-  ApplyWordCase(WordOut, CurWordUpper);
+  // The upper-case form and its hash in one pass, then the word as written.
+  const size_t n = CurWord.size();
+  CurWordUpper.resize(n);
+  const char* raw = CurWord.data();
+  char* upper = CurWordUpper.data();
+  uint32_t h = WordHashSeed;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t u = UpperTable[static_cast<uint8_t>(raw[i])];
+    upper[i] = static_cast<char>(u);
+    h = WordHashStep(h, u);
+  }
+  curUpperHash_ = h;
+  RespellInto(WordOut, CurWord, CurWordUpper, h);
+  ReportProgress();
 }
 
 const std::string& Formatter::PeekWord() {
@@ -248,6 +246,7 @@ const std::string& Formatter::PeekWord() {
   savedPrevWord_ = PrevWord;
   savedWordOut_ = WordOut;
   savedCurWordUpper_ = CurWordUpper;
+  const uint32_t savedHash = curUpperHash_;
   const int32_t savedReadPos = ReadPos;
   const bool savedBreak = BreakBeforeWord;
   const bool savedTouches = WordTouchesPrevious;
@@ -261,6 +260,7 @@ const std::string& Formatter::PeekWord() {
   PrevWord.swap(savedPrevWord_);
   WordOut.swap(savedWordOut_);
   CurWordUpper.swap(savedCurWordUpper_);
+  curUpperHash_ = savedHash;
   ReadPos = savedReadPos;
   BreakBeforeWord = savedBreak;
   WordTouchesPrevious = savedTouches;

@@ -2,46 +2,57 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace quorlin {
 
+const uint8_t SourceStore::Zeros[Padding] = {};
+
+bool SourceStore::Grow(size_t bytes) {
+  if (bytes <= capacity_) return true;
+  // Doubling keeps byte-by-byte appends cheap; a reader that knows its size
+  // asks for it at once and is given exactly that.
+  size_t size = std::max(bytes, std::min<size_t>(MaxLength, std::max<size_t>(4096, capacity_ * 2)));
+  // A shortage becomes error 101, never a fatal allocation failure. Zeroed
+  // memory of this size comes as fresh pages: nothing is written until used.
+  auto* p = static_cast<uint8_t*>(std::calloc(size + Padding, 1));
+  if (!p) return false;
+  if (Length > 0) std::memcpy(p, data_.get(), static_cast<size_t>(Length));
+  data_.reset(p);
+  capacity_ = size;
+  return true;
+}
+
+uint8_t* SourceStore::Room(size_t want, size_t& room) {
+  room = std::min(want, static_cast<size_t>(MaxLength - Length));
+  if (room == 0 || !Grow(static_cast<size_t>(Length) + room)) {
+    room = 0;
+    return nullptr;
+  }
+  return data_.get() + Length;
+}
+
 void SourceStore::AppendByte(uint8_t b) {
-  const int32_t k = Length / BlockSize;
-  const int32_t o = Length % BlockSize;
-  if (k >= MaxBlocks) {
+  size_t room = 0;
+  uint8_t* p = Room(1, room);
+  if (!p) {
     ReportError(ErrorSourceTooLarge);
     return;
   }
-  if (!Blocks[k]) {
-    // A shortage becomes error 101, never a fatal allocation failure.
-    Blocks[k].reset(new (std::nothrow) uint8_t[BlockSize]);
-    if (!Blocks[k]) {
-      ReportError(ErrorSourceTooLarge);
-      return;
-    }
-  }
-  Blocks[k][o] = b;
-  ++Length;
+  *p = b;
+  Commit(1);
 }
 
 bool SourceStore::AppendBytes(const uint8_t* p, size_t n) {
-  while (n > 0) {
-    const int32_t o = Length % BlockSize;
-    if (o == 0 || !Blocks[Length / BlockSize]) {
-      // Let the one-byte path obtain the block and report a failure.
-      const int32_t before = Length;
-      AppendByte(*p);
-      if (Length == before) return false;
-      ++p;
-      --n;
-      continue;
-    }
-    const size_t run = std::min<size_t>(n, static_cast<size_t>(BlockSize - o));
-    std::memcpy(Blocks[Length / BlockSize].get() + o, p, run);
-    Length += static_cast<int32_t>(run);
-    p += run;
-    n -= run;
+  if (n == 0) return true;
+  size_t room = 0;
+  uint8_t* to = Room(n, room);
+  if (to) {
+    std::memcpy(to, p, room);
+    Commit(room);
+  }
+  if (room < n) {
+    ReportError(ErrorSourceTooLarge);
+    return false;
   }
   return true;
 }

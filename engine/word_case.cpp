@@ -5,36 +5,50 @@
 
 namespace quorlin {
 
+namespace {
+// out := the word in lower case; out may be the word itself.
+void AssignLower(std::string& out, std::string_view word) {
+  const size_t n = word.size();
+  if (out.data() != word.data()) out.resize(n);
+  char* d = out.data();
+  const char* s = word.data();
+  for (size_t i = 0; i < n; ++i) d[i] = static_cast<char>(LowerAscii(static_cast<uint8_t>(s[i])));
+}
+}  // namespace
+
 void Formatter::ApplyWordCase(std::string& word) {
   std::string upper;
   AssignUpperCaseAscii(upper, word);
-  ApplyWordCase(word, upper);
+  RespellInto(word, word, upper, WordHash(upper));
+  ReportProgress();
 }
 
-void Formatter::ApplyWordCase(std::string& word, std::string_view upper) {
-  if (const int n = FindUpperWord(upper)) {
+void Formatter::RespellInto(std::string& out, std::string_view raw, std::string_view upper, uint32_t hash) {
+  // Written once, in its final case.
+  if (const int n = KeywordTable->Find(upper, hash, KeywordCount)) {
     switch (KeywordCase) {
-      case 0: word.assign(KeywordTable->Entry(n)); break;
-      case 1: MakeUpperCaseAscii(word); break;
-      case 2: MakeLowerCaseAscii(word); break;
-      default: break;
+      case 0: out.assign(KeywordTable->Entry(n)); break;
+      case 1: out.assign(upper); break;
+      case 2: AssignLower(out, raw); break;
+      default: out.assign(raw); break;
     }
-  } else if (!word.empty() && IsIdentifierChar(static_cast<uint8_t>(word[0]))) {
+  } else if (!raw.empty() && IsIdentifierChar(static_cast<uint8_t>(raw[0]))) {
     switch (IdentifierCase) {
       case 0: {
-        MakeLowerCaseAscii(word);
-        const uint8_t first = static_cast<uint8_t>(word[0]);
+        AssignLower(out, raw);
+        const uint8_t first = static_cast<uint8_t>(out[0]);
         const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
         const size_t at = letter ? 0 : 1;
-        if (at < word.size()) word[at] = static_cast<char>(UpperAscii(static_cast<uint8_t>(word[at])));
+        if (at < out.size()) out[at] = static_cast<char>(UpperAscii(static_cast<uint8_t>(out[at])));
         break;
       }
-      case 1: MakeUpperCaseAscii(word); break;
-      case 2: MakeLowerCaseAscii(word); break;
-      default: break;
+      case 1: out.assign(upper); break;
+      case 2: AssignLower(out, raw); break;
+      default: out.assign(raw); break;
     }
+  } else {
+    out.assign(raw);
   }
-  ShowProgress(1);
 }
 
 }  // namespace quorlin

@@ -1,5 +1,6 @@
 // A dictionary as loaded: up to 2520 entries of at most 25 characters, in one
-// 65520-byte block of 26-byte entries (a length byte, then the characters).
+// 65520-byte block of 26-byte entries (a length byte, then the characters),
+// and a hash index over their upper-cased forms.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -8,6 +9,12 @@
 namespace quorlin {
 
 class BufferedFile;
+
+// The hash of an upper-cased word that the index is keyed by. The scanner
+// builds it in the same pass as the upper-case form (WordHashStep per byte).
+constexpr uint32_t WordHashSeed = 0x811C9DC5u;
+constexpr uint32_t WordHashStep(uint32_t h, uint8_t c) { return (h ^ c) * 0x01000193u; }
+uint32_t WordHash(std::string_view upper);
 
 struct WordTable {
   static constexpr int MaxEntries = 2520;
@@ -23,15 +30,49 @@ struct WordTable {
     const uint8_t* e = Data + (n - 1) * EntrySize;
     return {reinterpret_cast<const char*>(e + 1), e[0]};
   }
+  // Changes an entry; the index is then stale until BuildIndex.
   void SetEntry(int n, std::string_view word);
   bool MayHoldFirst(uint8_t upper) const { return FirstChars[upper >> 3] & (1u << (upper & 7)); }
+
+  // The binary search over the first `count` entries, as they lie: the
+  // entry number whose upper-cased form equals `upper`, 0 when the search
+  // misses (an unsorted table may miss a word it holds).
+  int Search(std::string_view upper, int count) const;
+  // Indexes the first `count` entries: every upper-cased form they hold
+  // with what Search gives for it, so that Find answers as Search does,
+  // for unsorted tables and repeated entries too.
+  void BuildIndex(int count);
+  // Search's answer, through the index when it describes the first `count`
+  // entries; `hash` is WordHash(upper).
+  int Find(std::string_view upper, uint32_t hash, int count) const {
+    if (count <= 0 || upper.size() > MaxWordLength) return 0;
+    if (!MayHoldFirst(upper.empty() ? 0 : static_cast<uint8_t>(upper[0]))) return 0;
+    if (count != IndexedCount) return Search(upper, count);
+    for (uint32_t i = hash;; ++i) {
+      const IndexSlot& s = Index[i & IndexMask];
+      if (s.Key == 0) return 0;
+      if (s.Hash == hash && EqualsUpper(s.Key, upper)) return s.Found;
+    }
+  }
+
+ private:
+  struct IndexSlot {
+    uint32_t Hash;
+    int16_t Key;    // an entry whose upper-cased form is the slot's key; 0: empty
+    int16_t Found;  // Search's answer for that form
+  };
+  bool EqualsUpper(int n, std::string_view upper) const;
+  std::unique_ptr<IndexSlot[]> Index;
+  uint32_t IndexMask = 0;
+  // The count the index describes; -1: none.
+  int IndexedCount = -1;
 };
 
 static_assert(sizeof(WordTable::Data) == 65520);
 
 // Reads dictionary lines from the file into the table, one entry per line
-// (its first 25 characters), and returns their count. Reading stops after
-// MaxEntries lines: the rest of a longer file is never read.
+// (its first 25 characters), indexes them and returns their count. Reading
+// stops after MaxEntries lines: the rest of a longer file is never read.
 int16_t ReadWordTable(BufferedFile& file, WordTable& table);
 
 // Both tables of a run once loaded, for several engines to share: nothing

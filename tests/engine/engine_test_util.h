@@ -28,10 +28,13 @@ class TestFormatter : public Formatter {
   void ShowProgress(uint8_t kind) override {
     Formatter::ShowProgress(kind);
     ++Progress;
+    ProgressAt.push_back(ReadPos);
     if (kind != 1) ++OddProgressKinds;
   }
   std::vector<int> Errors;
   int Progress = 0;
+  // ReadPos at each report.
+  std::vector<int32_t> ProgressAt;
   int OddProgressKinds = 0;
 };
 

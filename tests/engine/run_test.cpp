@@ -70,14 +70,15 @@ TEST(Run, FormatsTheInput) {
   EXPECT_EQ(f.OutputFile, nullptr);
 }
 
-TEST(Run, ProgressForEveryScanAndDispatch) {
+TEST(Run, ProgressAtEveryNewPosition) {
   RunFixture fx;
   WriteFile(fx.input, "a;");
   TestFormatter f;
   fx.Prepare(f);
   f.Run();
-  // Scan "a", dispatch it, scan ";", dispatch it, and the look-ahead of ";".
-  EXPECT_EQ(f.Progress, 5);
+  // Scan "a" and dispatch it, scan ";", dispatch it and look ahead at the
+  // end: each position is reported once.
+  EXPECT_EQ(f.ProgressAt, (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(f.OddProgressKinds, 0);
   EXPECT_EQ(Visible(ReadFile(fx.output)), Visible(" a;\r\n"));
 }

@@ -1,4 +1,5 @@
-// The source store: 1024-byte blocks, at most 512, and its two errors.
+// The source store: one area of at most 524288 bytes, its zeros after the
+// last byte, and its two errors.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,30 +17,31 @@ class Store : public SourceStore {
   std::vector<int> Errors;
 };
 
-int ObtainedBlocks(const Store& s) {
-  int n = 0;
-  for (const auto& b : s.Blocks) n += b != nullptr;
-  return n;
+// The bytes after the last stored one, as the scanner reads them.
+bool ZerosFollow(const Store& s) {
+  for (int i = 0; i < SourceStore::Padding; ++i)
+    if (s.Data()[s.Length + i] != 0) return false;
+  return true;
 }
 
 TEST(SourceStore, StartsEmpty) {
   Store s;
   EXPECT_EQ(s.Length, 0);
-  EXPECT_EQ(ObtainedBlocks(s), 0);
+  EXPECT_TRUE(ZerosFollow(s));
 }
 
-TEST(SourceStore, ObtainsABlockWithItsFirstByte) {
+TEST(SourceStore, GrowsKeepingItsBytesAndTheZerosAfterThem) {
   Store s;
-  for (int i = 0; i < 1024; ++i) s.AppendByte(static_cast<uint8_t>(i));
-  EXPECT_EQ(s.Length, 1024);
-  EXPECT_EQ(ObtainedBlocks(s), 1);
-  EXPECT_EQ(s.Blocks[1], nullptr);
-  s.AppendByte(0xAB);
-  EXPECT_EQ(ObtainedBlocks(s), 2);
-  EXPECT_NE(s.Blocks[1], nullptr);
-  // Bytes on both sides of the block boundary read back unchanged.
-  EXPECT_EQ(s.ByteAt(1023), 1023 & 0xFF);
-  EXPECT_EQ(s.ByteAt(1024), 0xAB);
+  // Through several enlargements of the area.
+  for (int i = 0; i < 20000; ++i) {
+    s.AppendByte(static_cast<uint8_t>(i % 255 + 1));
+    if ((i & (i + 1)) == 0) {
+      ASSERT_TRUE(ZerosFollow(s)) << i;
+    }
+  }
+  EXPECT_EQ(s.Length, 20000);
+  EXPECT_TRUE(ZerosFollow(s));
+  for (int32_t i : {0, 1023, 1024, 4095, 4096, 8192, 19999}) EXPECT_EQ(s.ByteAt(i), i % 255 + 1) << i;
   EXPECT_TRUE(s.Errors.empty());
 }
 
@@ -48,7 +50,6 @@ TEST(SourceStore, FullStoreRefusesTheNextByte) {
   for (int i = 0; i < 524288; ++i) s.AppendByte(static_cast<uint8_t>(i * 7));
   ASSERT_TRUE(s.Errors.empty());
   EXPECT_EQ(s.Length, 524288);
-  EXPECT_EQ(ObtainedBlocks(s), 512);
   s.AppendByte('x');
   EXPECT_EQ(s.Errors, std::vector<int>{101});
   EXPECT_EQ(s.Length, 524288);
@@ -68,15 +69,16 @@ TEST(SourceStore, BulkAppendKeepsWhatFits) {
   EXPECT_EQ(s.Length, 524288);
   EXPECT_EQ(s.Errors, std::vector<int>{101});
   for (int32_t i : {0, 1023, 1024, 4097, 524287}) EXPECT_EQ(s.ByteAt(i), bytes[i]) << i;
+  EXPECT_TRUE(ZerosFollow(s));
 }
 
 TEST(SourceStore, BulkAppendMatchesBytewiseAppend) {
   Store bulk, single;
   std::string text;
-  for (int i = 0; i < 3000; ++i) text += static_cast<char>('a' + i % 26);
-  // Pieces that start and end inside blocks and across their boundaries.
+  for (int i = 0; i < 7000; ++i) text += static_cast<char>('a' + i % 26);
+  // Pieces that make the area grow inside them and between them.
   size_t at = 0;
-  for (size_t piece : {1u, 1000u, 24u, 1u, 1500u, 474u}) {
+  for (size_t piece : {1u, 1000u, 24u, 1u, 5500u, 474u}) {
     ASSERT_TRUE(bulk.AppendBytes(reinterpret_cast<const uint8_t*>(text.data() + at), piece));
     at += piece;
   }

@@ -142,31 +142,45 @@ TEST(WordCase, UnchangedSettingsKeepEveryWord) {
   EXPECT_EQ(Join(out), Join({"bEgIn", "wRiTeLn", "( ", "'X'", ")", ";", "eNd", "."}));
 }
 
-TEST(WordCase, OneProgressReportPerWord) {
+TEST(WordCase, ProgressOnceAtEachPosition) {
   TestFormatter f;
+  LoadSource(f, "x y");
   std::string w = "x";
   f.ApplyWordCase(w);
-  EXPECT_EQ(f.Progress, 1);
+  EXPECT_EQ(f.ProgressAt, std::vector<int32_t>{0});
   w.clear();
+  f.ApplyWordCase(w);  // the position has not moved
+  EXPECT_EQ(f.ProgressAt, std::vector<int32_t>{0});
+  f.ReadPos = 2;
   f.ApplyWordCase(w);
-  EXPECT_EQ(f.Progress, 2);
+  EXPECT_EQ(f.ProgressAt, (std::vector<int32_t>{0, 2}));
 }
 
 TEST(WordCase, ProgressForEveryScanLookAheadAndTheEmptyEndWord) {
   TestFormatter f;
   LoadSource(f, "a { comment } b (* c *) ");
   f.ScanWord();  // a
-  EXPECT_EQ(f.Progress, 1);
+  EXPECT_EQ(f.ProgressAt, std::vector<int32_t>{1});
   f.ScanWord();  // b: the comment before it is no word
-  EXPECT_EQ(f.Progress, 2);
+  EXPECT_EQ(f.ProgressAt, (std::vector<int32_t>{1, 15}));
   f.PeekWord();  // the empty word after the last comment
-  EXPECT_EQ(f.Progress, 3);
+  EXPECT_EQ(f.ProgressAt, (std::vector<int32_t>{1, 15, 24}));
+  // Looking again and scanning that word report no position anew.
   f.PeekChar();
-  EXPECT_EQ(f.Progress, 4);
   f.ScanWord();
   EXPECT_EQ(f.CurWord, "");
-  EXPECT_EQ(f.Progress, 5);
+  EXPECT_EQ(f.ProgressAt, (std::vector<int32_t>{1, 15, 24}));
   EXPECT_EQ(f.OddProgressKinds, 0);
+}
+
+TEST(WordCase, ProgressGoesBackWithTheRulesThatLookAhead) {
+  TestFormatter f;
+  LoadSource(f, "a b");
+  OutputCapture out(f);
+  f.ScanWord();
+  f.PeekWord();
+  f.DispatchWord();  // dispatched at the position before the look-ahead
+  EXPECT_EQ(f.ProgressAt, (std::vector<int32_t>{1, 3, 1}));
 }
 
 }  // namespace
