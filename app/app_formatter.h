@@ -17,6 +17,20 @@ class ReportDisplay {
   virtual ~ReportDisplay() = default;
   virtual void ShowError(uint8_t code, const std::vector<std::string>& lines) = 0;
   virtual void ShowProgress(int32_t position, int32_t total) = 0;
+
+  // True while ShowProgress would change nothing shown: a display sets the
+  // range of positions that look as the last one drawn, and its caller
+  // skips them without a call.
+  bool Quiet(int32_t position, int32_t total) {
+    if (total != QuietTotal || position < QuietFrom || position >= QuietBelow) return false;
+    // Now and then one goes through, so the screen keeps its pace of updates.
+    return --QuietLeft != 0;
+  }
+
+ protected:
+  static constexpr unsigned QuietCalls = 256;
+  int32_t QuietTotal = -1, QuietFrom = 0, QuietBelow = 0;
+  unsigned QuietLeft = QuietCalls;
 };
 
 class AppFormatter : public Formatter {

@@ -28,9 +28,11 @@ void ScreenReportDisplay::ShowProgress(int32_t position, int32_t total) {
   if (total <= 0) return;
   // Called for every word: while the position stays in the range where
   // neither the bar nor the percentage changes, there is nothing to draw.
-  if (total == Total_ && position >= SameFrom_ && position < SameBelow_) {
+  if (total == QuietTotal && position >= QuietFrom && position < QuietBelow) {
+    // A caller that skipped the quiet positions lets one through now and then.
     TextAttribute = static_cast<uint8_t>(Cyan << 4 | Black);
-    if ((++Skipped_ & 255) == 0) UpdateScreen();
+    QuietLeft = QuietCalls;
+    UpdateScreen();
     return;
   }
   const ProgressBar now = ProgressBarFor(position, total, BarWidth);
@@ -54,9 +56,10 @@ void ScreenReportDisplay::ShowProgress(int32_t position, int32_t total) {
   // The positions that give this bar and this percentage.
   const int64_t t = total;
   auto first = [t](int64_t value, int64_t scale) { return static_cast<int32_t>((value * t + scale - 1) / scale); };
-  Total_ = total;
-  SameFrom_ = std::max(first(filled, BarWidth), first(percentage, 100));
-  SameBelow_ = std::min(first(filled + 1, BarWidth), first(percentage + 1, 100));
+  QuietTotal = total;
+  QuietFrom = std::max(first(filled, BarWidth), first(percentage, 100));
+  QuietBelow = std::min(first(filled + 1, BarWidth), first(percentage + 1, 100));
+  QuietLeft = QuietCalls;
   UpdateScreen();
 }
 

@@ -18,16 +18,14 @@ class ScreenReportDisplay : public ReportDisplay {
   // attribute current at the call.
   void ShowError(uint8_t code, const std::vector<std::string>& lines) override;
   // Bar at (10, 15) green on red, percentage at (38, 14) black on cyan.
-  // Called for every word: cells are rewritten only when the bar or the
-  // percentage changed, and the terminal is updated at its capped pace.
+  // Cells are rewritten only when the bar or the percentage changed, and
+  // the terminal is updated at its capped pace. The positions that show
+  // what is drawn now are the quiet range.
   void ShowProgress(int32_t position, int32_t total) override;
 
  private:
   int32_t DrawnFilled_ = -1;
   int DrawnPercentage_ = -1;
-  // Positions [SameFrom_, SameBelow_) of Total_ show what is drawn now.
-  int32_t Total_ = 0, SameFrom_ = 0, SameBelow_ = 0;
-  unsigned Skipped_ = 0;
 };
 
 // One run of the engine with CurrentSettings, reporting on the screen.

@@ -163,16 +163,10 @@ std::string BufferedFile::ReadLine() {
   return line;
 }
 
-void BufferedFile::WriteText(std::string_view s) {
+void BufferedFile::WriteTextFlushing(std::string_view s) {
   if (Mode != WriteMode) return;
   const char* p = s.data();
   size_t n = s.size();
-  // The usual case: the text fits behind what the buffer holds.
-  if (!NothingWritten && n <= BufSize - BufPos + 1) {
-    std::memcpy(Buffer.get() + BufPos - 1, p, n);
-    BufPos += static_cast<uint32_t>(n);
-    return;
-  }
   while (n > 0) {
     WriteChar(static_cast<uint8_t>(*p++));  // flushes a full buffer first
     --n;

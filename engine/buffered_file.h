@@ -2,10 +2,13 @@
 // block transfers. Plain bytes, no translation.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "engine/copy_bytes.h"
 
 struct stat;
 
@@ -96,7 +99,15 @@ class BufferedFile {
     Buffer[BufPos++ - 1] = b;
   }
   // As WriteChar for each byte, copying whole runs into the buffer.
-  void WriteText(std::string_view s);
+  void WriteText(std::string_view s) {
+    // The usual case, inline: the text fits behind what the buffer holds.
+    if (Mode == WriteMode && !NothingWritten && s.size() <= BufSize - BufPos + 1) {
+      CopyBytes(reinterpret_cast<char*>(Buffer.get()) + BufPos - 1, s.data(), s.size());
+      BufPos += static_cast<uint32_t>(s.size());
+      return;
+    }
+    WriteTextFlushing(s);
+  }
   void WriteLine(std::string_view s) {
     WriteText(s);
     WriteChar(13);
@@ -132,6 +143,7 @@ class BufferedFile {
  private:
   bool OpenFile(const std::string& name, OpenMode mode, bool empty);
   bool FillBuffer();
+  void WriteTextFlushing(std::string_view s);
 
  public:
   // Set when a read found the end before FileSize: the file shrank since the

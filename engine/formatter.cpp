@@ -14,9 +14,6 @@ Formatter::Formatter()
   KeywordTable = ownedTable_.get();
   AsmKeywordTable = ownedAsmTable_.get();
   IndentText.reserve(255);
-  for (std::string* s : {&WordOut, &PrevWord, &CurWord, &CurWordUpper, &NextWordUpper, &savedCurWord_,
-                         &savedPrevWord_, &savedWordOut_, &savedCurWordUpper_, &peekResult_})
-    s->reserve(256);
 }
 
 Formatter::~Formatter() = default;

@@ -9,6 +9,7 @@
 #include "engine/buffered_file.h"
 #include "engine/source_store.h"
 #include "engine/word_table.h"
+#include "engine/word_text.h"
 
 namespace quorlin {
 
@@ -96,15 +97,15 @@ class Formatter : public SourceStore {
   // The current indentation, spaces only: its length is the column where a rule starts a line.
   std::string IndentText;
   // The current word as it will be written: CurWord respelled by the case rules.
-  std::string WordOut;
+  WordText WordOut;
   // The raw word before the current one; a ";" at its end makes the current word start a line.
-  std::string PrevWord;
+  WordText PrevWord;
   // The current raw word with the blanks the scanner appended; ForceSemicolon makes it ";".
-  std::string CurWord;
+  WordText CurWord;
   // CurWord in upper case, the form every keyword test compares.
-  std::string CurWordUpper;
+  WordText CurWordUpper;
   // The upper-case form of the word the last PeekWord found.
-  std::string NextWordUpper;
+  WordText NextWordUpper;
 
   // The eleven flags of the scanner and the layout rules: each 0 or 1, never a count, so an inner
   // construct of the same kind clears the outer one's.
@@ -147,7 +148,7 @@ class Formatter : public SourceStore {
 
   // Scanner.
   void ScanWord();
-  const std::string& PeekWord();
+  const WordText& PeekWord();
   uint8_t PeekChar();
   uint8_t PrevWordLastChar() const {
     return PrevWord.empty() ? 0 : static_cast<uint8_t>(PrevWord.back());
@@ -205,7 +206,7 @@ class Formatter : public SourceStore {
   template <class Test>
   int32_t SpanWhile(int32_t pos, Test test) const;
   int32_t FindByte(int32_t pos, uint8_t c) const;
-  void AppendSource(std::string& to, int32_t from, int32_t end) const;
+  void AppendSource(WordText& to, int32_t from, int32_t end) const;
   void ScanOperatorRun();
   void ScanIdentifierRun();
   bool SkipComment(int32_t& pos) const;
@@ -216,7 +217,7 @@ class Formatter : public SourceStore {
   void Emit(std::string_view s);
   // out := the raw word respelled by the case rules; upper is its upper-cased
   // form and hash that form's WordHash.
-  void RespellInto(std::string& out, std::string_view raw, std::string_view upper, uint32_t hash);
+  void RespellInto(WordText& out, std::string_view raw, std::string_view upper, uint32_t hash);
   // ShowProgress(1), unless the position is the one reported last.
   void ReportProgress() {
     if (ReadPos == reportedPos_) return;
@@ -245,8 +246,8 @@ class Formatter : public SourceStore {
   // WordHash(CurWordUpper), made with it.
   uint32_t curUpperHash_ = 0;
   // PeekWord's saved words, kept as members so the hot path does not allocate.
-  std::string savedCurWord_, savedPrevWord_, savedWordOut_, savedCurWordUpper_;
-  std::string peekResult_;
+  WordText savedCurWord_, savedPrevWord_, savedWordOut_, savedCurWordUpper_;
+  WordText peekResult_;
 };
 
 }  // namespace quorlin

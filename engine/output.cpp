@@ -63,7 +63,7 @@ bool EndsWithRange(std::string_view w) {
 
 // The word begins with a digit ("21s") or ends with digits that no letter
 // leads ("^M5"): a dot after it would read as a decimal point.
-bool EndsWithNumber(const std::string& w) {
+bool EndsWithNumber(std::string_view w) {
   if (w.empty()) return false;
   if (w[0] >= '0' && w[0] <= '9') return true;
   size_t i = w.size();

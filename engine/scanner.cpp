@@ -15,7 +15,7 @@ bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 // The run so far is decimal digits followed by exactly one E: a signed
 // exponent may follow (1E-5).
-bool IsExponentStart(const std::string& run) {
+bool IsExponentStart(std::string_view run) {
   if (run.size() < 2 || (run.back() != 'E' && run.back() != 'e')) return false;
   for (size_t i = 0; i + 1 < run.size(); ++i)
     if (!IsDigit(static_cast<uint8_t>(run[i]))) return false;
@@ -39,7 +39,7 @@ int32_t Formatter::FindByte(int32_t pos, uint8_t c) const {
   return hit ? static_cast<int32_t>(static_cast<const uint8_t*>(hit) - src) : Length;
 }
 
-void Formatter::AppendSource(std::string& to, int32_t from, int32_t end) const {
+void Formatter::AppendSource(WordText& to, int32_t from, int32_t end) const {
   to.append(reinterpret_cast<const char*>(Data() + from), static_cast<size_t>(end - from));
 }
 
@@ -165,7 +165,7 @@ void Formatter::ScanOperatorRun() {
 }
 
 void Formatter::ScanWord() {
-  std::swap(PrevWord, CurWord);
+  PrevWord = CurWord;
   CurWord.clear();
   if (InParens) WordInParens = 1;
   BreakBeforeWord = false;
@@ -227,9 +227,8 @@ void Formatter::ScanWord() {
   }
   // The upper-case form and its hash in one pass, then the word as written.
   const size_t n = CurWord.size();
-  CurWordUpper.resize(n);
+  char* upper = CurWordUpper.Resize(n);
   const char* raw = CurWord.data();
-  char* upper = CurWordUpper.data();
   uint32_t h = WordHashSeed;
   for (size_t i = 0; i < n; ++i) {
     const uint8_t u = UpperTable[static_cast<uint8_t>(raw[i])];
@@ -241,7 +240,7 @@ void Formatter::ScanWord() {
   ReportProgress();
 }
 
-const std::string& Formatter::PeekWord() {
+const WordText& Formatter::PeekWord() {
   savedCurWord_ = CurWord;
   savedPrevWord_ = PrevWord;
   savedWordOut_ = WordOut;
@@ -254,12 +253,12 @@ const std::string& Formatter::PeekWord() {
 
   ScanWord();
   NextWordUpper = CurWordUpper;
-  peekResult_.swap(CurWord);
+  peekResult_ = CurWord;
 
-  CurWord.swap(savedCurWord_);
-  PrevWord.swap(savedPrevWord_);
-  WordOut.swap(savedWordOut_);
-  CurWordUpper.swap(savedCurWordUpper_);
+  CurWord = savedCurWord_;
+  PrevWord = savedPrevWord_;
+  WordOut = savedWordOut_;
+  CurWordUpper = savedCurWordUpper_;
   curUpperHash_ = savedHash;
   ReadPos = savedReadPos;
   BreakBeforeWord = savedBreak;
@@ -270,7 +269,7 @@ const std::string& Formatter::PeekWord() {
 }
 
 uint8_t Formatter::PeekChar() {
-  const std::string& w = PeekWord();
+  const WordText& w = PeekWord();
   return w.empty() ? 0 : static_cast<uint8_t>(w[0]);
 }
 

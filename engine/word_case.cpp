@@ -7,11 +7,10 @@ namespace quorlin {
 
 namespace {
 // out := the word in lower case; out may be the word itself.
-void AssignLower(std::string& out, std::string_view word) {
+void AssignLower(WordText& out, std::string_view word) {
   const size_t n = word.size();
-  if (out.data() != word.data()) out.resize(n);
-  char* d = out.data();
   const char* s = word.data();
+  char* d = out.Resize(n);
   for (size_t i = 0; i < n; ++i) d[i] = static_cast<char>(LowerAscii(static_cast<uint8_t>(s[i])));
 }
 }  // namespace
@@ -19,11 +18,13 @@ void AssignLower(std::string& out, std::string_view word) {
 void Formatter::ApplyWordCase(std::string& word) {
   std::string upper;
   AssignUpperCaseAscii(upper, word);
-  RespellInto(word, word, upper, WordHash(upper));
+  WordText out;
+  RespellInto(out, word, upper, WordHash(upper));
+  word.assign(out.view());
   ReportProgress();
 }
 
-void Formatter::RespellInto(std::string& out, std::string_view raw, std::string_view upper, uint32_t hash) {
+void Formatter::RespellInto(WordText& out, std::string_view raw, std::string_view upper, uint32_t hash) {
   // Written once, in its final case.
   if (const int n = KeywordTable->Find(upper, hash, KeywordCount)) {
     switch (KeywordCase) {

@@ -2,6 +2,7 @@
 // the bar and percentage as the run page and the batch face draw them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,32 @@ TEST_F(Reports, ProgressRedrawsTheBarAndTheRightAlignedPercentage) {
     EXPECT_EQ(0x42, Attr(10, 15));   // green on red
     EXPECT_EQ(0x30, Attr(38, 14));   // black on cyan
     EXPECT_EQ(0x30, TextAttribute);  // left at black on cyan
+  }
+}
+
+// The engine's reports go through AppFormatter, which skips the positions the
+// display calls quiet: after every one of them the screen must still show
+// the bar and the percentage of that position, forwards and back.
+TEST_F(Reports, SkippedQuietPositionsLeaveTheScreenAsIfDrawn) {
+  ScreenReportDisplay display;
+  AppFormatter engine(&display);
+  for (int32_t total : {997, 60, 7, 100000}) {
+    std::vector<int32_t> positions;
+    for (int32_t p = 0; p <= total; p += total > 5000 ? 37 : 1) positions.push_back(p);
+    for (int32_t p = total; p >= 0; p -= total > 5000 ? 41 : 3) positions.push_back(p);
+    engine.Length = 0;
+    for (int32_t p : positions) {
+      // Length and ReadPos are what the engine reports.
+      engine.Length = total;
+      engine.ReadPos = p;
+      engine.ShowProgress(1);
+      const ProgressBar want = ProgressBarFor(p, total, 60);
+      ASSERT_EQ(ProgressBarCells(want.Filled, 60), Text(10, 15, 60)) << p << " of " << total;
+      char percentage[8];
+      std::snprintf(percentage, sizeof percentage, "%3d%%", want.Percentage);
+      ASSERT_EQ(percentage, Text(38, 14, 4)) << p << " of " << total;
+      ASSERT_EQ(0x30, TextAttribute) << p << " of " << total;
+    }
   }
 }
 

@@ -124,6 +124,26 @@ TEST(BufferedFile, TakeBytesHandsOutTheSameBytes) {
   EXPECT_EQ(f.Reads, (std::vector<size_t>{300, 300, 300, 100}));
 }
 
+TEST(BufferedFile, ReadIntoTakesTheBufferedBytesThenReadsStraightIn) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += static_cast<char>(i % 256);
+  WriteFile(dir / "in.bin", text);
+  WatchedFile f;
+  f.SetBufferSize(300);
+  ASSERT_TRUE(f.Open((dir / "in.bin").string(), ReadMode));
+  std::string got(1, static_cast<char>(f.ReadChar()));  // 299 bytes stay buffered
+  std::string rest(2000, '\0');
+  // More room than the file has: only its bytes, then nothing.
+  const size_t n = f.ReadInto(reinterpret_cast<uint8_t*>(rest.data()), rest.size());
+  got.append(rest, 0, n);
+  EXPECT_EQ(got, text);
+  EXPECT_TRUE(f.AtEof());
+  EXPECT_EQ(f.BytesRead, 1000);
+  EXPECT_EQ(f.Reads, (std::vector<size_t>{300, 700}));
+  EXPECT_EQ(f.ReadInto(reinterpret_cast<uint8_t*>(rest.data()), rest.size()), 0u);
+}
+
 struct WriteCase {
   size_t bytes;
   std::vector<size_t> blocks;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/asm_table_scope.h"
+#include "engine/char_classes.h"
 #include "engine_test_util.h"
 
 namespace {
@@ -123,6 +124,40 @@ TEST(Dictionary, UnsortedTableMissesWithoutFailing) {
   LoadWords(f, dir, {"Zeta", "Alpha", "Mid"});
   // The search probes Alpha, then Mid, and stops: Zeta is never reached.
   ExpectLookUps(f, {{"ZETA", false, "ZETA"}, {"mid", true, "Mid"}, {"alpha", true, "Alpha"}}, "unsorted");
+}
+
+// The index answers every word as the binary search does, also where the
+// search misses a word the table holds (unsorted) or has two entries to
+// choose from (one form spelled twice), and for a count it does not describe.
+TEST(Dictionary, IndexAnswersAsTheBinarySearch) {
+  const std::vector<std::vector<std::string>> tables = {
+      {"And", "Array", "Begin", "Case", "Const", "Do"},
+      {"Zeta", "Alpha", "Mid", "Beta", "Omega", "Gamma", "Delta"},
+      {"Begin", "BEGIN", "begin", "End", "end", "Zulu", "zulu", "And", "Begin"},
+      {"", "X", "", "x", "\xE9t\xE9", "_x", "Abcdefghijklmnopqrstuvwxyz1234", "\x82t"},
+      {"Mid", "Mid", "Mid", "Alpha", "Mid"},
+  };
+  TempDir dir;
+  for (size_t t = 0; t < tables.size(); ++t) {
+    TestFormatter f;
+    LoadWords(f, dir, tables[t]);
+    std::vector<std::string> probes = {"", "A", "Z", "mi", "midd", "begi", "BEGINS", "\xE9T\xE9", "_X"};
+    for (const std::string& e : tables[t]) {
+      probes.push_back(e);
+      probes.push_back(UpperCaseAscii(e));
+      probes.push_back(LowerCaseAscii(e));
+      probes.push_back(e + "s");
+    }
+    for (int count : {static_cast<int>(f.KeywordCount), static_cast<int>(f.KeywordCount) - 1, 2}) {
+      f.KeywordCount = static_cast<int16_t>(count);
+      for (const std::string& w : probes) {
+        const std::string upper = UpperCaseAscii(w);
+        const int search = w.size() > 25 ? 0 : f.KeywordTable->Search(upper, count);
+        EXPECT_EQ(f.FindWord(w), search) << "table " << t << ", count " << count << ", '" << w << "'";
+        EXPECT_EQ(f.FindUpperWord(upper), search) << "table " << t << ", count " << count << ", '" << w << "'";
+      }
+    }
+  }
 }
 
 TEST(Dictionary, EmptyTableFindsNothing) {

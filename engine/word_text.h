@@ -1,0 +1,125 @@
+// The text of one scanned word: the bytes in a fixed buffer inside the
+// object, so that taking, copying and comparing words touches no heap. A
+// word longer than the buffer (a long string constant or directive) moves
+// to the heap, whole: words are never cut.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/copy_bytes.h"
+
+namespace quorlin {
+
+class WordText {
+ public:
+  // Words up to this length stay in the object.
+  static constexpr size_t FixedSize = 248;
+
+  WordText() = default;
+  WordText(std::string_view s) { assign(s); }
+  WordText(const WordText& o) { assign(o.view()); }
+  WordText& operator=(const WordText& o) {
+    if (this != &o) assign(o.view());
+    return *this;
+  }
+  WordText& operator=(std::string_view s) { return assign(s); }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const char* data() const { return data_; }
+  char* data() { return data_; }
+  char operator[](size_t i) const { return data_[i]; }
+  char& operator[](size_t i) { return data_[i]; }
+  char front() const { return data_[0]; }
+  char back() const { return data_[size_ - 1]; }
+  const char* begin() const { return data_; }
+  const char* end() const { return data_ + size_; }
+  std::string_view view() const { return {data_, size_}; }
+  operator std::string_view() const { return view(); }
+  operator std::string() const { return std::string(view()); }
+
+  void clear() { size_ = 0; }
+  WordText& assign(std::string_view s) {
+    // Several words are made from parts of others: copy through a move.
+    if (s.size() > capacity_) Grow(s.size());
+    CopyBytes(data_, s.data(), s.size());
+    size_ = static_cast<uint32_t>(s.size());
+    return *this;
+  }
+  WordText& assign(size_t n, char c) {
+    if (n > capacity_) Grow(n);
+    std::memset(data_, c, n);
+    size_ = static_cast<uint32_t>(n);
+    return *this;
+  }
+  void push_back(char c) {
+    if (size_ == capacity_) Grow(size_ + 1);
+    data_[size_++] = c;
+  }
+  WordText& append(std::string_view s) {
+    // What is appended may lie in the buffer that growing replaces.
+    std::unique_ptr<char[]> old;
+    if (size_ + s.size() > capacity_) old = Grow(size_ + s.size());
+    CopyBytes(data_ + size_, s.data(), s.size());
+    size_ += static_cast<uint32_t>(s.size());
+    return *this;
+  }
+  WordText& append(const char* p, size_t n) { return append(std::string_view(p, n)); }
+  // n bytes to be written at data() after the call; their former contents
+  // are not kept beyond the old size.
+  char* Resize(size_t n) {
+    if (n > capacity_) Grow(n);
+    size_ = static_cast<uint32_t>(n);
+    return data_;
+  }
+  void swap(WordText& o) {
+    WordText t(std::move(*this));
+    *this = std::move(o);
+    o = std::move(t);
+  }
+  WordText(WordText&& o) noexcept { Take(o); }
+  WordText& operator=(WordText&& o) noexcept {
+    if (this != &o) Take(o);
+    return *this;
+  }
+
+  friend bool operator==(const WordText& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const WordText& a, const WordText& b) { return a.view() == b.view(); }
+  friend bool operator==(const WordText& a, const char* b) { return a.view() == std::string_view(b); }
+  friend bool operator==(const WordText& a, const std::string& b) { return a.view() == std::string_view(b); }
+
+ private:
+  // Room for n bytes, the contents kept; returns the heap buffer replaced.
+  std::unique_ptr<char[]> Grow(size_t n);
+  void Take(WordText& o) noexcept {
+    if (o.data_ == o.fixed_) {
+      std::memcpy(fixed_, o.fixed_, o.size_);
+      data_ = fixed_;
+      capacity_ = FixedSize;
+      heap_.reset();
+    } else {
+      heap_ = std::move(o.heap_);
+      data_ = heap_.get();
+      capacity_ = o.capacity_;
+      o.data_ = o.fixed_;
+      o.capacity_ = FixedSize;
+    }
+    size_ = o.size_;
+    o.size_ = 0;
+  }
+
+  char* data_ = fixed_;
+  uint32_t size_ = 0;
+  uint32_t capacity_ = FixedSize;
+  std::unique_ptr<char[]> heap_;
+  char fixed_[FixedSize];
+};
+
+std::ostream& operator<<(std::ostream& os, const WordText& w);
+
+}  // namespace quorlin
