@@ -184,3 +184,36 @@ TEST(WordCase, ProgressGoesBackWithTheRulesThatLookAhead) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace quorlin;
+using namespace quorlin::test;
+
+// Words longer than the scanner's fixed word buffer take every case rule whole.
+TEST(WordCase, LongScannedWordsRespelledWhole) {
+  std::string word = "xY";
+  while (word.size() < 700) word += "aBcD_9";
+  const struct {
+    uint8_t identifierCase;
+    std::string want;
+  } cases[] = {
+      {0, "X" + LowerCaseAscii(word.substr(1))},
+      {1, UpperCaseAscii(word)},
+      {2, LowerCaseAscii(word)},
+      {3, word},
+  };
+  for (const auto& c : cases) {
+    TestFormatter f;
+    f.IdentifierCase = c.identifierCase;
+    LoadSource(f, word + " " + word);
+    f.ScanWord();
+    f.ScanWord();
+    EXPECT_EQ(f.WordOut, c.want) << int(c.identifierCase);
+    EXPECT_EQ(f.CurWordUpper, UpperCaseAscii(word));
+    EXPECT_EQ(f.PrevWord, word);
+    EXPECT_EQ(f.CurWord, word);
+  }
+}
+
+}  // namespace
