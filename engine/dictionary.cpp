@@ -9,12 +9,6 @@
 
 namespace quorlin {
 
-uint32_t WordHash(std::string_view upper) {
-  uint32_t h = WordHashSeed;
-  for (char c : upper) h = WordHashStep(h, static_cast<uint8_t>(c));
-  return h;
-}
-
 void WordTable::SetEntry(int n, std::string_view word) {
   uint8_t* e = Data + (n - 1) * EntrySize;
   const size_t len = std::min<size_t>(word.size(), MaxWordLength);
@@ -114,13 +108,9 @@ int Formatter::FindWord(std::string_view word) const {
   // No entry is longer than 25 characters, so a longer word never matches.
   if (KeywordCount <= 0 || word.size() > WordTable::MaxWordLength) return 0;
   char key[WordTable::MaxWordLength];
-  uint32_t h = WordHashSeed;
-  for (size_t i = 0; i < word.size(); ++i) {
-    const uint8_t u = UpperTable[static_cast<uint8_t>(word[i])];
-    key[i] = static_cast<char>(u);
-    h = WordHashStep(h, u);
-  }
-  return KeywordTable->Find(std::string_view(key, word.size()), h, KeywordCount);
+  for (size_t i = 0; i < word.size(); ++i) key[i] = static_cast<char>(UpperTable[static_cast<uint8_t>(word[i])]);
+  const std::string_view upper(key, word.size());
+  return KeywordTable->Find(upper, WordHash(upper), KeywordCount);
 }
 
 int Formatter::FindUpperWord(std::string_view upper) const {

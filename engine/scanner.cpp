@@ -85,7 +85,8 @@ uint8_t Formatter::NextWordFirstChar() const {
   }
 }
 
-void Formatter::ScanIdentifierRun() {
+// Inlined: one call per identifier costs as much as a short run.
+[[gnu::always_inline]] inline void Formatter::ScanIdentifierRun() {
   const uint8_t* const src = Data();
   // "^[" "^\" "^]" are control characters, not dereferences, where a caret
   // cannot follow an operand.
@@ -225,18 +226,14 @@ void Formatter::ScanWord() {
     }
     if (!CurWord.empty() || AtEndOfSource()) break;
   }
-  // The upper-case form and its hash in one pass, then the word as written.
+  // The upper-case form, its hash from a few loads of it, then the word as
+  // written.
   const size_t n = CurWord.size();
   char* upper = CurWordUpper.Resize(n);
   const char* raw = CurWord.data();
-  uint32_t h = WordHashSeed;
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t u = UpperTable[static_cast<uint8_t>(raw[i])];
-    upper[i] = static_cast<char>(u);
-    h = WordHashStep(h, u);
-  }
-  curUpperHash_ = h;
-  RespellInto(WordOut, CurWord, CurWordUpper, h);
+  for (size_t i = 0; i < n; ++i) upper[i] = static_cast<char>(UpperTable[static_cast<uint8_t>(raw[i])]);
+  curUpperHash_ = WordHash(CurWordUpper);
+  RespellInto(WordOut, CurWord, CurWordUpper, curUpperHash_);
   ReportProgress();
 }
 

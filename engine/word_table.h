@@ -3,6 +3,7 @@
 // and a hash index over their upper-cased forms.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -10,11 +11,29 @@ namespace quorlin {
 
 class BufferedFile;
 
-// The hash of an upper-cased word that the index is keyed by. The scanner
-// builds it in the same pass as the upper-case form (WordHashStep per byte).
-constexpr uint32_t WordHashSeed = 0x811C9DC5u;
-constexpr uint32_t WordHashStep(uint32_t h, uint8_t c) { return (h ^ c) * 0x01000193u; }
-uint32_t WordHash(std::string_view upper);
+// The hash of an upper-cased word that the index is keyed by: its length and
+// its first and last bytes, read in a few loads, so it costs the same for
+// any word and needs no pass of its own.
+inline uint32_t WordHash(std::string_view upper) {
+  const char* p = upper.data();
+  const size_t n = upper.size();
+  uint64_t a = 0, b = 0;
+  if (n >= 8) {
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + n - 8, 8);
+  } else if (n >= 4) {
+    uint32_t x, y;
+    std::memcpy(&x, p, 4);
+    std::memcpy(&y, p + n - 4, 4);
+    a = x;
+    b = y;
+  } else if (n > 0) {
+    a = static_cast<uint8_t>(p[0]) | static_cast<uint32_t>(static_cast<uint8_t>(p[n / 2])) << 8 |
+        static_cast<uint32_t>(static_cast<uint8_t>(p[n - 1])) << 16;
+  }
+  const uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ n;
+  return static_cast<uint32_t>(h >> 32) ^ static_cast<uint32_t>(h);
+}
 
 struct WordTable {
   static constexpr int MaxEntries = 2520;
