@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,30 @@ constexpr std::array<uint8_t, 256> MakeUpperTable() {
 }
 inline constexpr std::array<uint8_t, 256> UpperTable = MakeUpperTable();
 constexpr uint8_t LowerAscii(uint8_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+// The same conversions on eight bytes at once.
+constexpr uint64_t EightBytes(uint8_t c) { return 0x0101010101010101ull * c; }
+constexpr uint64_t UpperEight(uint64_t x) {
+  const uint64_t h = x & EightBytes(0x7F);
+  const uint64_t small = (h + EightBytes(0x80 - 'a')) & ~(h + EightBytes(0x80 - 'z' - 1)) & ~x & EightBytes(0x80);
+  return x ^ (small >> 2);
+}
+constexpr uint64_t LowerEight(uint64_t x) {
+  const uint64_t h = x & EightBytes(0x7F);
+  const uint64_t capital = (h + EightBytes(0x80 - 'A')) & ~(h + EightBytes(0x80 - 'Z' - 1)) & ~x & EightBytes(0x80);
+  return x ^ (capital >> 2);
+}
+// dst := the n bytes at src converted, eight at a time: both buffers must
+// hold n rounded up to a multiple of eight.
+template <uint64_t (*Convert)(uint64_t)>
+inline void ConvertEights(char* dst, const char* src, size_t n) {
+  for (size_t i = 0; i < n; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, src + i, 8);
+    x = Convert(x);
+    std::memcpy(dst + i, &x, 8);
+  }
+}
 
 std::string UpperCaseAscii(std::string_view s);
 std::string LowerCaseAscii(std::string_view s);

@@ -20,7 +20,7 @@ void Formatter::DispatchWord() {
     return;
   }
   NestingGuard guard(nesting_);
-  const Keyword k = ClassifyKeyword(CurWordUpper);
+  const Keyword k = curKeyword_;
   switch (k) {
     case Keyword::Begin: return BeginRule();
     case Keyword::If: return IfRule();

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/buffered_file.h"
+#include "engine/keywords.h"
 #include "engine/source_store.h"
 #include "engine/word_table.h"
 #include "engine/word_text.h"
@@ -207,8 +208,38 @@ class Formatter : public SourceStore {
   int32_t SpanWhile(int32_t pos, Test test) const;
   int32_t FindByte(int32_t pos, uint8_t c) const;
   void AppendSource(WordText& to, int32_t from, int32_t end) const;
-  void ScanOperatorRun();
-  void ScanIdentifierRun();
+  // What one scan found besides its words, and what it depended on.
+  struct ScanFacts {
+    int32_t From = -1, End = 0;
+    const WordTable* Table = nullptr;
+    int16_t Count = 0;
+    uint8_t ObjectDecl = 0;
+    int32_t DepthBefore = 0, DepthAfter = 0;
+    uint16_t Cases = 0;
+    // The last parenthesis taken, 0 for none; a line end added after a ")".
+    uint8_t LastParen = 0;
+    bool BreakAdded = false;
+    // For a word that began with "^" or "#": whether carets before "[", "\"
+    // and "]" were control characters (0 or 1); -1 otherwise.
+    int8_t Carets = -1;
+    bool BreakBefore = false, Touches = false;
+    // The end of the last ordinary comment before the word; -1: none.
+    int32_t CommentsEnd = -1;
+    uint32_t Hash = 0;
+    Keyword Kind = Keyword::None;
+  };
+  // The word the last PeekWord scanned, kept for the scan that takes it.
+  struct LookAhead {
+    WordText Raw, Out, Upper;
+    ScanFacts Facts;
+  };
+  void ScanInto(WordText& raw, WordText& out, WordText& upper, ScanFacts& facts, std::string_view before);
+  int32_t SkipBlanks(int32_t pos, bool& lineEnd) const;
+  void ScanOperatorRun(WordText& word, ScanFacts& facts);
+  void ScanIdentifierRun(WordText& word, int8_t& carets, std::string_view before);
+  // The look-ahead describes the scan from here, with everything it depends on unchanged.
+  bool LookAheadFits(std::string_view before) const;
+  void ReplayFlags(const ScanFacts& f);
   bool SkipComment(int32_t& pos) const;
   uint8_t NextWordFirstChar() const;
   bool JoinsWithoutSpace() const;
@@ -217,7 +248,7 @@ class Formatter : public SourceStore {
   void Emit(std::string_view s);
   // out := the raw word respelled by the case rules; upper is its upper-cased
   // form and hash that form's WordHash.
-  void RespellInto(WordText& out, std::string_view raw, std::string_view upper, uint32_t hash);
+  void RespellInto(WordText& out, const WordText& raw, const WordText& upper, uint32_t hash);
   // ShowProgress(1), unless the position is the one reported last.
   void ReportProgress() {
     if (ReadPos == reportedPos_) return;
@@ -245,9 +276,11 @@ class Formatter : public SourceStore {
   int32_t reportedPos_ = -1;
   // WordHash(CurWordUpper), made with it.
   uint32_t curUpperHash_ = 0;
-  // PeekWord's saved words, kept as members so the hot path does not allocate.
-  WordText savedCurWord_, savedPrevWord_, savedWordOut_, savedCurWordUpper_;
-  WordText peekResult_;
+  ScanFacts scanFacts_;
+  LookAhead lookAhead_;
+  // The keywords CurWordUpper and NextWordUpper are, classified by their scan.
+  Keyword curKeyword_ = Keyword::None;
+  Keyword nextKeyword_ = Keyword::None;
 };
 
 }  // namespace quorlin

@@ -1,7 +1,11 @@
 #include "engine/keywords.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 #include <string>
+
+#include "engine/copy_bytes.h"
 
 namespace quorlin {
 
@@ -36,9 +40,14 @@ constexpr Entry Len14[] = {{"IMPLEMENTATION", Keyword::Implementation}, {nullptr
 constexpr const Entry* Groups[] = {Len2, Len3, Len4, Len5, Len6, Len7, Len8, Len9, Len10, Len11, Len14};
 
 // The candidates of each (length, first letter): at most a few words, found
-// with one index instead of a walk along the length's group.
+// with one index instead of a walk along the length's group, each held as
+// its first sixteen bytes (zeros after the word) to compare in two loads.
+struct Candidate {
+  uint64_t lo = 0, hi = 0;
+  Keyword keyword = Keyword::None;
+};
 struct Slot {
-  const Entry* entries[4];
+  Candidate entries[4];
 };
 constexpr int MaxLength = 14;
 
@@ -50,8 +59,14 @@ struct Index {
         const size_t n = std::char_traits<char>::length(e->word);
         Slot& s = slots[n][e->word[0] - 'A'];
         int at = 0;
-        while (s.entries[at]) ++at;
-        s.entries[at] = e;
+        while (s.entries[at].keyword != Keyword::None) ++at;
+        Candidate& c = s.entries[at];
+        std::array<char, 8> lo{}, hi{};
+        for (size_t i = 0; i < n; ++i) (i < 8 ? lo[i] : hi[i - 8]) = e->word[i];
+        // As the two loads of a word see it, in the machine's byte order.
+        c.lo = std::bit_cast<uint64_t>(lo);
+        c.hi = std::bit_cast<uint64_t>(hi);
+        c.keyword = e->keyword;
       }
   }
 };
@@ -64,9 +79,14 @@ Keyword ClassifyKeyword(std::string_view upper) {
   if (n < 2 || n > MaxLength) return Keyword::None;
   const unsigned first = static_cast<unsigned char>(upper[0]) - 'A';
   if (first >= 26) return Keyword::None;
-  for (const Entry* e : KeywordIndex.slots[n][first].entries) {
-    if (!e) break;
-    if (std::memcmp(e->word + 1, upper.data() + 1, n - 1) == 0) return e->keyword;
+  char word[16] = {};
+  CopyBytes(word, upper.data(), n);
+  uint64_t lo, hi;
+  std::memcpy(&lo, word, 8);
+  std::memcpy(&hi, word + 8, 8);
+  for (const Candidate& c : KeywordIndex.slots[n][first].entries) {
+    if (c.keyword == Keyword::None) break;
+    if (c.lo == lo && c.hi == hi) return c.keyword;
   }
   return Keyword::None;
 }

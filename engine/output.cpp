@@ -102,7 +102,7 @@ void Formatter::WritePlainWord() {
   }
   if (CurWordUpper == ";" && !InParens) {
     PeekWord();
-    if (IsHeadingModifier(ClassifyKeyword(NextWordUpper))) {
+    if (IsHeadingModifier(nextKeyword_)) {
       WriteText(WordOut);
     } else {
       WriteLine(WordOut);

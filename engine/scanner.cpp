@@ -2,6 +2,9 @@
 // directives and operator runs that carry their own trailing spacing.
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
@@ -85,31 +88,66 @@ uint8_t Formatter::NextWordFirstChar() const {
   }
 }
 
-// Inlined: one call per identifier costs as much as a short run.
-[[gnu::always_inline]] inline void Formatter::ScanIdentifierRun() {
+namespace {
+// Whether "^[" "^\" "^]" after a caret are control characters: where the
+// caret cannot follow an operand, it cannot be a dereference.
+bool ControlCarets(std::string_view before) {
+  size_t n = before.size();
+  while (n > 0 && (before[n - 1] == ' ' || IsLineEnd(static_cast<uint8_t>(before[n - 1])))) --n;
+  const uint8_t p = n ? static_cast<uint8_t>(before[n - 1]) : 0;
+  return !(IsIdentifierChar(p) || p == ')' || p == ']');
+}
+
+}  // namespace
+
+// Passes blanks from pos on: the first index that is no blank (the zeros
+// after the source stop it there). A line end passed sets lineEnd.
+[[gnu::always_inline]] inline int32_t Formatter::SkipBlanks(int32_t pos, bool& lineEnd) const {
   const uint8_t* const src = Data();
-  // "^[" "^\" "^]" are control characters, not dereferences, where a caret
-  // cannot follow an operand.
+#if defined(__SSE2__)
+  // Sixteen at a time: the zeros after the source cover a read past it.
+  for (;;) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pos));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(10)), _mm_cmpeq_epi8(x, _mm_set1_epi8(13)));
+    const __m128i blanks =
+        _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8(9))));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xFFFFu;
+    const unsigned lineEnds = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if (other) {
+      if (lineEnds & ((other & (0u - other)) - 1)) lineEnd = true;
+      return pos + __builtin_ctz(other);
+    }
+    if (lineEnds) lineEnd = true;
+    pos += 16;
+  }
+#else
+  while (IsWhiteSpace(src[pos])) lineEnd |= IsLineEnd(src[pos++]);
+  return pos;
+#endif
+}
+
+// Inlined: one call per identifier costs as much as a short run.
+[[gnu::always_inline]] inline void Formatter::ScanIdentifierRun(WordText& word, int8_t& carets,
+                                                                 std::string_view before) {
+  const uint8_t* const src = Data();
   bool controlCarets = false;
   const uint8_t first = src[ReadPos];
   if (first == '^' || first == '#') {
-    size_t n = PrevWord.size();
-    while (n > 0 && (PrevWord[n - 1] == ' ' || IsLineEnd(static_cast<uint8_t>(PrevWord[n - 1])))) --n;
-    const uint8_t p = n ? static_cast<uint8_t>(PrevWord[n - 1]) : 0;
-    controlCarets = !(IsIdentifierChar(p) || p == ')' || p == ']');
+    controlCarets = ControlCarets(before);
+    carets = controlCarets;
   }
   for (;;) {
     // The zeros after the source end the run there.
     int32_t end = ReadPos;
     while (IsIdentifierChar(src[end])) ++end;
-    CurWord.append(reinterpret_cast<const char*>(src + ReadPos), static_cast<size_t>(end - ReadPos));
+    word.append(reinterpret_cast<const char*>(src + ReadPos), static_cast<size_t>(end - ReadPos));
     ReadPos = end;
     const uint8_t c = src[end];
-    if (controlCarets && CurWord.back() == '^' && (c == '[' || c == '\\' || c == ']')) {
-      CurWord.push_back(static_cast<char>(c));
+    if (controlCarets && word.back() == '^' && (c == '[' || c == '\\' || c == ']')) {
+      word.push_back(static_cast<char>(c));
       ++ReadPos;
-    } else if ((c == '+' || c == '-') && IsDigit(src[end + 1]) && IsExponentStart(CurWord)) {
-      CurWord.push_back(static_cast<char>(c));
+    } else if ((c == '+' || c == '-') && IsDigit(src[end + 1]) && IsExponentStart(word)) {
+      word.push_back(static_cast<char>(c));
       ++ReadPos;
     } else {
       return;
@@ -117,38 +155,41 @@ uint8_t Formatter::NextWordFirstChar() const {
   }
 }
 
-void Formatter::ScanOperatorRun() {
+void Formatter::ScanOperatorRun(WordText& word, ScanFacts& facts) {
   const uint8_t* const src = Data();
   while (!AtEndOfSource()) {
     const uint8_t c = src[ReadPos];
     if (IsIdentifierChar(c) || IsWhiteSpace(c) || c == '{' || IsQuote(c) || c == ';') return;
     const uint8_t after = src[ReadPos + 1];
     if ((c == '(' && after == '*') || (c == '/' && after == '/')) return;
-    CurWord.push_back(static_cast<char>(c));
+    word.push_back(static_cast<char>(c));
     ++ReadPos;
     const uint8_t next = after;  // the source character after the one taken
     switch (c) {
       case '(':
         InParens = 1;
+        facts.LastParen = '(';
         ++parenDepth_;
-        if (!IsSeparator(next)) CurWord.push_back(' ');
+        if (!IsSeparator(next)) word.push_back(' ');
         break;
       case ')':
         InParens = 0;
         WordInParens = 0;
+        facts.LastParen = ')';
         if (parenDepth_ > 0) --parenDepth_;
-        if (!IsSeparator(next)) CurWord.push_back(' ');
+        if (!IsSeparator(next)) word.push_back(' ');
         if (InObjectDecl) {
           // Ends the line after an object's ancestor list.
           const uint8_t p = NextWordFirstChar();
           if (p != ':' && p != ';') {
-            CurWord.append("\r\n");
+            word.append("\r\n");
             ParenBreakAdded = 1;
+            facts.BreakAdded = true;
           }
         }
         break;
       case '>':
-        if (next != '=') CurWord.push_back(' ');
+        if (next != '=') word.push_back(' ');
         break;
       case ',':
       case '[':
@@ -157,7 +198,7 @@ void Formatter::ScanOperatorRun() {
       case '/':
       case '*':
       case '=':
-        if (!IsSeparator(next)) CurWord.push_back(' ');
+        if (!IsSeparator(next)) word.push_back(' ');
         break;
       default:
         break;
@@ -165,104 +206,139 @@ void Formatter::ScanOperatorRun() {
   }
 }
 
+// One scan from ReadPos: the raw word, its upper-case form and the word as
+// written, and what the scan found. The flags change as the scan goes;
+// before is the word before this one.
+void Formatter::ScanInto(WordText& raw, WordText& out, WordText& upperForm, ScanFacts& facts,
+                         std::string_view before) {
+  const uint8_t* const src = Data();
+  raw.clear();
+  facts.From = ReadPos;
+  facts.Table = KeywordTable;
+  facts.Count = KeywordCount;
+  facts.ObjectDecl = InObjectDecl;
+  facts.DepthBefore = parenDepth_;
+  facts.Cases = static_cast<uint16_t>(KeywordCase << 8 | IdentifierCase);
+  facts.LastParen = 0;
+  facts.BreakAdded = false;
+  facts.Carets = -1;
+  facts.CommentsEnd = -1;
+  bool lineEnd = false;
+  int32_t pos = ReadPos;
+  // Blanks and ordinary comments, in one loop.
+  for (;;) {
+    if (IsWhiteSpace(src[pos])) pos = SkipBlanks(pos, lineEnd);
+    const uint8_t c = src[pos];
+    if ((c == '{' || c == '(' || c == '/') && pos < Length && SkipComment(pos)) {
+      lineEnd = true;
+      facts.CommentsEnd = pos;
+      continue;
+    }
+    break;
+  }
+  facts.BreakBefore = lineEnd;
+  facts.Touches = pos == facts.From;
+  ReadPos = pos;
+  const uint8_t c = src[pos];
+  const uint8_t next = src[pos + 1];
+  if (IsIdentifierChar(c)) {
+    ScanIdentifierRun(raw, facts.Carets, before);
+  } else if (c == ';') {
+    raw.push_back(';');
+    ++ReadPos;
+  } else if (IsQuote(c)) {
+    // Up to the next quote of the same kind, line ends included.
+    const int32_t end = std::min(Length, FindByte(ReadPos + 1, c) + 1);
+    AppendSource(raw, ReadPos, end);
+    ReadPos = end;
+  } else if (c == '{') {
+    // A directive: comments were passed above.
+    const int32_t end = std::min(Length, FindByte(ReadPos + 1, '}') + 1);
+    AppendSource(raw, ReadPos, end);
+    ReadPos = end;
+  } else if (c == '(' && next == '*') {
+    // A directive; it ends at the first "*)" after the opening "(*".
+    int32_t close = ReadPos + 3;
+    for (;; ++close) {
+      close = FindByte(close, ')');
+      if (close >= Length || At(close - 1) == '*') break;
+    }
+    const int32_t end = std::min(Length, close + 1);
+    AppendSource(raw, ReadPos, end);
+    ReadPos = end;
+  } else {
+    // Nothing at the end of the source.
+    ScanOperatorRun(raw, facts);
+  }
+  facts.End = ReadPos;
+  facts.DepthAfter = parenDepth_;
+  // The upper-case form, its hash from a few loads of it, then the word as
+  // written and the keyword it is.
+  ConvertEights<UpperEight>(upperForm.Resize(raw.size()), raw.data(), raw.size());
+  facts.Hash = WordHash(upperForm);
+  RespellInto(out, raw, upperForm, facts.Hash);
+  facts.Kind = ClassifyKeyword(upperForm);
+}
+
+bool Formatter::LookAheadFits(std::string_view before) const {
+  const ScanFacts& f = lookAhead_.Facts;
+  return f.From == ReadPos && f.Table == KeywordTable && f.Count == KeywordCount &&
+         f.ObjectDecl == InObjectDecl && f.DepthBefore == parenDepth_ &&
+         f.Cases == static_cast<uint16_t>(KeywordCase << 8 | IdentifierCase) &&
+         (f.Carets < 0 || f.Carets == ControlCarets(before));
+}
+
+// What the scan of the looked-ahead word does to the flags, done again.
+void Formatter::ReplayFlags(const ScanFacts& f) {
+  if (f.LastParen == '(') {
+    InParens = 1;
+  } else if (f.LastParen == ')') {
+    InParens = 0;
+    WordInParens = 0;
+  }
+  if (f.BreakAdded) ParenBreakAdded = 1;
+}
+
 void Formatter::ScanWord() {
   PrevWord = CurWord;
-  CurWord.clear();
   if (InParens) WordInParens = 1;
-  BreakBeforeWord = false;
-  const uint8_t* const src = Data();
-  const int32_t afterPrevious = ReadPos;
-  for (;;) {
-    // Most words follow none or one blank; indentation is long runs of
-    // blanks, passed eight at a time. The zeros after the source end it.
-    int32_t pos = ReadPos;
-    for (;;) {
-      const uint8_t w = src[pos];
-      if (w == ' ') {
-        uint64_t eight;
-        std::memcpy(&eight, src + pos, 8);
-        pos += eight == 0x2020202020202020ull ? 8 : 1;
-      } else if (IsWhiteSpace(w)) {
-        BreakBeforeWord |= IsLineEnd(w);
-        ++pos;
-      } else {
-        break;
-      }
-    }
-    ReadPos = pos;
-    WordTouchesPrevious = pos == afterPrevious;
-    const uint8_t c = src[pos];
-    if (IsIdentifierChar(c)) {
-      ScanIdentifierRun();
-      break;
-    }
-    const uint8_t next = src[pos + 1];
-    if (c == ';') {
-      CurWord.push_back(';');
-      ++ReadPos;
-    } else if (IsQuote(c)) {
-      // Up to the next quote of the same kind, line ends included.
-      const int32_t end = std::min(Length, FindByte(ReadPos + 1, c) + 1);
-      AppendSource(CurWord, ReadPos, end);
-      ReadPos = end;
-    } else if (c == '{' && next == '$') {
-      const int32_t end = std::min(Length, FindByte(ReadPos + 1, '}') + 1);
-      AppendSource(CurWord, ReadPos, end);
-      ReadPos = end;
-    } else if (c == '(' && next == '*' && src[pos + 2] == '$') {
-      // Ends at the first "*)" after the opening "(*".
-      int32_t close = ReadPos + 3;
-      for (;; ++close) {
-        close = FindByte(close, ')');
-        if (close >= Length || At(close - 1) == '*') break;
-      }
-      const int32_t end = std::min(Length, close + 1);
-      AppendSource(CurWord, ReadPos, end);
-      ReadPos = end;
-    } else if (!AtEndOfSource() && SkipComment(ReadPos)) {
-      BreakBeforeWord = true;
-    } else {
-      ScanOperatorRun();
-    }
-    if (!CurWord.empty() || AtEndOfSource()) break;
+  const ScanFacts* facts = &scanFacts_;
+  if (LookAheadFits(PrevWord)) {
+    // The word the last look-ahead scanned from here, with its flag changes.
+    facts = &lookAhead_.Facts;
+    ReplayFlags(*facts);
+    parenDepth_ = facts->DepthAfter;
+    CurWord = lookAhead_.Raw;
+    WordOut = lookAhead_.Out;
+    CurWordUpper = lookAhead_.Upper;
+  } else {
+    ScanInto(CurWord, WordOut, CurWordUpper, scanFacts_, PrevWord);
   }
-  // The upper-case form, its hash from a few loads of it, then the word as
-  // written.
-  const size_t n = CurWord.size();
-  char* upper = CurWordUpper.Resize(n);
-  const char* raw = CurWord.data();
-  for (size_t i = 0; i < n; ++i) upper[i] = static_cast<char>(UpperTable[static_cast<uint8_t>(raw[i])]);
-  curUpperHash_ = WordHash(CurWordUpper);
-  RespellInto(WordOut, CurWord, CurWordUpper, curUpperHash_);
+  ReadPos = facts->End;
+  BreakBeforeWord = facts->BreakBefore;
+  WordTouchesPrevious = facts->Touches;
+  curUpperHash_ = facts->Hash;
+  curKeyword_ = facts->Kind;
   ReportProgress();
 }
 
 const WordText& Formatter::PeekWord() {
-  savedCurWord_ = CurWord;
-  savedPrevWord_ = PrevWord;
-  savedWordOut_ = WordOut;
-  savedCurWordUpper_ = CurWordUpper;
-  const uint32_t savedHash = curUpperHash_;
-  const int32_t savedReadPos = ReadPos;
-  const bool savedBreak = BreakBeforeWord;
-  const bool savedTouches = WordTouchesPrevious;
-  const int32_t savedDepth = parenDepth_;
-
-  ScanWord();
-  NextWordUpper = CurWordUpper;
-  peekResult_ = CurWord;
-
-  CurWord = savedCurWord_;
-  PrevWord = savedPrevWord_;
-  WordOut = savedWordOut_;
-  CurWordUpper = savedCurWordUpper_;
-  curUpperHash_ = savedHash;
-  ReadPos = savedReadPos;
-  BreakBeforeWord = savedBreak;
-  WordTouchesPrevious = savedTouches;
-  // The word is counted when it is really scanned.
-  parenDepth_ = savedDepth;
-  return peekResult_;
+  if (InParens) WordInParens = 1;
+  const int32_t from = ReadPos;
+  if (LookAheadFits(CurWord)) {
+    ReplayFlags(lookAhead_.Facts);
+  } else {
+    ScanInto(lookAhead_.Raw, lookAhead_.Out, lookAhead_.Upper, lookAhead_.Facts, CurWord);
+    // The word is counted when it is really scanned.
+    parenDepth_ = lookAhead_.Facts.DepthBefore;
+  }
+  NextWordUpper = lookAhead_.Upper;
+  nextKeyword_ = lookAhead_.Facts.Kind;
+  // Progress as for a scan: where the word ends.
+  ReadPos = lookAhead_.Facts.End;
+  ReportProgress();
+  ReadPos = from;
+  return lookAhead_.Raw;
 }
 
 uint8_t Formatter::PeekChar() {

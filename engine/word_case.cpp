@@ -6,32 +6,30 @@
 namespace quorlin {
 
 namespace {
-// out := the word in lower case; out may be the word itself.
-void AssignLower(WordText& out, std::string_view word) {
-  const size_t n = word.size();
-  const char* s = word.data();
-  char* d = out.Resize(n);
-  for (size_t i = 0; i < n; ++i) d[i] = static_cast<char>(LowerAscii(static_cast<uint8_t>(s[i])));
+// out := the word in lower case, eight bytes at a time.
+void AssignLower(WordText& out, const WordText& word) {
+  ConvertEights<LowerEight>(out.Resize(word.size()), word.data(), word.size());
 }
 }  // namespace
 
 void Formatter::ApplyWordCase(std::string& word) {
-  std::string upper;
-  AssignUpperCaseAscii(upper, word);
+  const WordText raw(word);
+  WordText upper;
+  ConvertEights<UpperEight>(upper.Resize(raw.size()), raw.data(), raw.size());
   WordText out;
-  RespellInto(out, word, upper, WordHash(upper));
+  RespellInto(out, raw, upper, WordHash(upper));
   word.assign(out.view());
   ReportProgress();
 }
 
-void Formatter::RespellInto(WordText& out, std::string_view raw, std::string_view upper, uint32_t hash) {
+void Formatter::RespellInto(WordText& out, const WordText& raw, const WordText& upper, uint32_t hash) {
   // Written once, in its final case.
   if (const int n = KeywordTable->Find(upper, hash, KeywordCount)) {
     switch (KeywordCase) {
       case 0: out.assign(KeywordTable->Entry(n)); break;
-      case 1: out.assign(upper); break;
+      case 1: out = upper; break;
       case 2: AssignLower(out, raw); break;
-      default: out.assign(raw); break;
+      default: out = raw; break;
     }
   } else if (!raw.empty() && IsIdentifierChar(static_cast<uint8_t>(raw[0]))) {
     switch (IdentifierCase) {
@@ -43,12 +41,12 @@ void Formatter::RespellInto(WordText& out, std::string_view raw, std::string_vie
         if (at < out.size()) out[at] = static_cast<char>(UpperAscii(static_cast<uint8_t>(out[at])));
         break;
       }
-      case 1: out.assign(upper); break;
+      case 1: out = upper; break;
       case 2: AssignLower(out, raw); break;
-      default: out.assign(raw); break;
+      default: out = raw; break;
     }
   } else {
-    out.assign(raw);
+    out = raw;
   }
 }
 

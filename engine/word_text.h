@@ -1,7 +1,8 @@
 // The text of one scanned word: the bytes in a fixed buffer inside the
 // object, so that taking, copying and comparing words touches no heap. A
 // word longer than the buffer (a long string constant or directive) moves
-// to the heap, whole: words are never cut.
+// to the heap, whole: words are never cut. The buffer always holds the size
+// rounded up to a multiple of eight, for conversions eight bytes at a time.
 #pragma once
 #include <cstddef>
 #include <cstdint>
