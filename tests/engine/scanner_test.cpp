@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,75 @@ TEST(Scanner, PeekAtTheEnd) {
   EXPECT_EQ(f.PeekChar(), 0);
   EXPECT_EQ(f.CurWord, "x");
   EXPECT_FALSE(f.AtEndOfSource());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace quorlin;
+using namespace quorlin::test;
+
+// Everything a scan leaves behind, for comparing two formatters.
+std::string ScanState(const Formatter& f) {
+  return Join({std::string(f.PrevWord), std::string(f.CurWord), std::string(f.WordOut), std::string(f.CurWordUpper),
+               std::to_string(f.ReadPos), std::to_string(f.InParens), std::to_string(f.WordInParens),
+               std::to_string(f.ParenBreakAdded), std::to_string(f.BreakBeforeWord),
+               std::to_string(f.WordTouchesPrevious)});
+}
+
+struct LookAheadCase {
+  std::string name;
+  std::string source;
+  // Done between the look-ahead and the scan of the same word, to both.
+  std::function<void(Formatter&)> between;
+};
+
+// The scan after a look-ahead takes the word the look-ahead made, unless
+// what it depends on changed: it must leave exactly what a scan without the
+// look-ahead leaves.
+TEST(Scanner, ScanAfterALookAheadIsTheScanWithout) {
+  TempDir dir;
+  const std::vector<LookAheadCase> cases = {
+      {"nothing changes", "a begin;", [](Formatter&) {}},
+      {"the table changes", "a begin;", [](Formatter& f) { std::swap(f.KeywordTable, f.AsmKeywordTable);
+                                                              std::swap(f.KeywordCount, f.AsmKeywordCount); }},
+      {"the case setting changes", "a begin;", [](Formatter& f) { f.KeywordCase = 1; }},
+      {"the object flag is set", "a ) y", [](Formatter& f) { f.InObjectDecl = 1; }},
+      {"the object flag is cleared", "a ) y", [](Formatter& f) { f.InObjectDecl = 0; }},
+      {"the line end consumed", "a ) y", [](Formatter& f) { f.ParenBreakAdded = 0; }},
+      {"parentheses opened before a close", "a ) y", [](Formatter& f) { f.InParens = 1; }},
+      {"parentheses closed before an open", "a (x y", [](Formatter& f) { f.InParens = 0; f.WordInParens = 0; }},
+      {"a caret after a semicolon", "a ^[ b", [](Formatter& f) { f.ForceSemicolon(); }},
+      {"a caret after a word", "; ^[ b", [](Formatter& f) { f.CurWord = "x"; }},
+      {"a character code after a semicolon", "a #13^[ b", [](Formatter& f) { f.ForceSemicolon(); }},
+      {"the position moves", "a b c", [](Formatter& f) { f.ReadPos = 3; }},
+  };
+  for (const bool objectDecl : {false, true}) {
+    for (const auto& c : cases) {
+      TestFormatter peeked, plain;
+      for (TestFormatter* f : {&peeked, &plain}) {
+        LoadWords(*f, dir, {"Begin", "Y"});
+        f->IdentifierCase = 2;  // "begin" outside the table
+        f->InObjectDecl = objectDecl;
+        LoadSource(*f, c.source);
+        f->ScanWord();
+      }
+      peeked.PeekWord();
+      peeked.PeekWord();  // a second look at the same word
+      // The flags the look-ahead set are not put back: the plain scan starts from them too.
+      plain.InParens = peeked.InParens;
+      plain.WordInParens = peeked.WordInParens;
+      plain.ParenBreakAdded = peeked.ParenBreakAdded;
+      for (TestFormatter* f : {&peeked, &plain}) {
+        c.between(*f);
+        f->ScanWord();
+      }
+      EXPECT_EQ(ScanState(peeked), ScanState(plain)) << c.name << (objectDecl ? ", in an object" : "");
+      for (TestFormatter* f : {&peeked, &plain}) f->ScanWord();
+      EXPECT_EQ(ScanState(peeked), ScanState(plain)) << c.name << ", the word after";
+    }
+  }
 }
 
 }  // namespace
