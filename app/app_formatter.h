@@ -22,6 +22,7 @@ class ReportDisplay {
   // range of positions that look as the last one drawn, and its caller
   // skips them without a call.
   bool Quiet(int32_t position, int32_t total) {
+    if (!ShowsProgress) return true;
     if (total != QuietTotal || position < QuietFrom || position >= QuietBelow) return false;
     // Now and then one goes through, so the screen keeps its pace of updates.
     return --QuietLeft != 0;
@@ -29,6 +30,8 @@ class ReportDisplay {
 
  protected:
   static constexpr unsigned QuietCalls = 256;
+  // False for a display that shows no progress at all: it is never called for it.
+  bool ShowsProgress = true;
   int32_t QuietTotal = -1, QuietFrom = 0, QuietBelow = 0;
   unsigned QuietLeft = QuietCalls;
 };

@@ -41,7 +41,7 @@ namespace {
 // for scripts. Progress is not shown as text.
 class PlainReportDisplay : public ReportDisplay {
  public:
-  explicit PlainReportDisplay(int fd) : fd_(fd) {}
+  explicit PlainReportDisplay(int fd) : fd_(fd) { ShowsProgress = false; }
   void ShowError(uint8_t, const std::vector<std::string>& lines) override { WriteTextLines(fd_, lines); }
   void ShowProgress(int32_t, int32_t) override {}
 

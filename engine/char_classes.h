@@ -14,6 +14,8 @@ enum CharClassBit : uint8_t {
   IdentifierBit = 2,
   SeparatorBit = 4,
   SpacedOperatorBit = 8,
+  // "{", "(" and "/": the characters an ordinary comment can begin with.
+  CommentStartBit = 16,
 };
 
 constexpr std::array<uint8_t, 256> MakeCharClasses() {
@@ -25,6 +27,7 @@ constexpr std::array<uint8_t, 256> MakeCharClasses() {
   for (unsigned char c : std::string_view("#$@^_")) t[c] |= IdentifierBit;
   for (unsigned char c : std::string_view(",.;")) t[c] |= SeparatorBit;
   for (unsigned char c : std::string_view("*+,-/=[")) t[c] |= SpacedOperatorBit;
+  for (unsigned char c : std::string_view("{(/")) t[c] |= CommentStartBit;
   return t;
 }
 inline constexpr std::array<uint8_t, 256> CharClasses = MakeCharClasses();
@@ -33,6 +36,7 @@ constexpr bool IsWhiteSpace(uint8_t c) { return CharClasses[c] & WhiteSpaceBit; 
 constexpr bool IsIdentifierChar(uint8_t c) { return CharClasses[c] & IdentifierBit; }
 constexpr bool IsSeparator(uint8_t c) { return CharClasses[c] & SeparatorBit; }
 constexpr bool IsSpacedOperator(uint8_t c) { return CharClasses[c] & SpacedOperatorBit; }
+constexpr bool MayOpenComment(uint8_t c) { return CharClasses[c] & CommentStartBit; }
 
 constexpr uint8_t UpperAscii(uint8_t c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 constexpr std::array<uint8_t, 256> MakeUpperTable() {

@@ -213,23 +213,17 @@ void Formatter::ScanInto(WordText& raw, WordText& out, WordText& upperForm, Scan
                          std::string_view before) {
   const uint8_t* const src = Data();
   raw.clear();
-  facts.From = ReadPos;
-  facts.Table = KeywordTable;
-  facts.Count = KeywordCount;
-  facts.ObjectDecl = InObjectDecl;
-  facts.DepthBefore = parenDepth_;
-  facts.Cases = static_cast<uint16_t>(KeywordCase << 8 | IdentifierCase);
   facts.LastParen = 0;
   facts.BreakAdded = false;
   facts.Carets = -1;
   facts.CommentsEnd = -1;
   bool lineEnd = false;
-  int32_t pos = ReadPos;
+  const int32_t from = ReadPos;
+  int32_t pos = from;
   // Blanks and ordinary comments, in one loop.
   for (;;) {
     if (IsWhiteSpace(src[pos])) pos = SkipBlanks(pos, lineEnd);
-    const uint8_t c = src[pos];
-    if ((c == '{' || c == '(' || c == '/') && pos < Length && SkipComment(pos)) {
+    if (MayOpenComment(src[pos]) && pos < Length && SkipComment(pos)) {
       lineEnd = true;
       facts.CommentsEnd = pos;
       continue;
@@ -237,7 +231,7 @@ void Formatter::ScanInto(WordText& raw, WordText& out, WordText& upperForm, Scan
     break;
   }
   facts.BreakBefore = lineEnd;
-  facts.Touches = pos == facts.From;
+  facts.Touches = pos == from;
   ReadPos = pos;
   const uint8_t c = src[pos];
   const uint8_t next = src[pos + 1];
@@ -271,11 +265,10 @@ void Formatter::ScanInto(WordText& raw, WordText& out, WordText& upperForm, Scan
     ScanOperatorRun(raw, facts);
   }
   facts.End = ReadPos;
-  facts.DepthAfter = parenDepth_;
   // The upper-case form, its hash from a few loads of it, then the word as
   // written and the keyword it is.
   ConvertEights<UpperEight>(upperForm.Resize(raw.size()), raw.data(), raw.size());
-  facts.Hash = WordHash(upperForm);
+  facts.Hash = WordHashPadded(upperForm.data(), upperForm.size());
   RespellInto(out, raw, upperForm, facts.Hash);
   facts.Kind = ClassifyKeyword(upperForm);
 }
@@ -328,9 +321,18 @@ const WordText& Formatter::PeekWord() {
   if (LookAheadFits(CurWord)) {
     ReplayFlags(lookAhead_.Facts);
   } else {
-    ScanInto(lookAhead_.Raw, lookAhead_.Out, lookAhead_.Upper, lookAhead_.Facts, CurWord);
+    // What the scan depends on, to tell whether it still holds when taken.
+    ScanFacts& f = lookAhead_.Facts;
+    f.From = ReadPos;
+    f.Table = KeywordTable;
+    f.Count = KeywordCount;
+    f.ObjectDecl = InObjectDecl;
+    f.DepthBefore = parenDepth_;
+    f.Cases = static_cast<uint16_t>(KeywordCase << 8 | IdentifierCase);
+    ScanInto(lookAhead_.Raw, lookAhead_.Out, lookAhead_.Upper, f, CurWord);
+    f.DepthAfter = parenDepth_;
     // The word is counted when it is really scanned.
-    parenDepth_ = lookAhead_.Facts.DepthBefore;
+    parenDepth_ = f.DepthBefore;
   }
   NextWordUpper = lookAhead_.Upper;
   nextKeyword_ = lookAhead_.Facts.Kind;

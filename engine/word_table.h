@@ -3,17 +3,24 @@
 // and a hash index over their upper-cased forms.
 #pragma once
 #include <cstdint>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string_view>
+
+#include "engine/copy_bytes.h"
 
 namespace quorlin {
 
 class BufferedFile;
 
 // The hash of an upper-cased word that the index is keyed by: its length and
-// its first and last bytes, read in a few loads, so it costs the same for
-// any word and needs no pass of its own.
+// its first and last eight bytes, so it costs the same for any word and
+// needs no pass of its own.
+constexpr uint32_t MixWordHash(uint64_t first, uint64_t last, size_t n) {
+  const uint64_t h = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ n;
+  return static_cast<uint32_t>(h >> 32) ^ static_cast<uint32_t>(h);
+}
 inline uint32_t WordHash(std::string_view upper) {
   const char* p = upper.data();
   const size_t n = upper.size();
@@ -21,18 +28,24 @@ inline uint32_t WordHash(std::string_view upper) {
   if (n >= 8) {
     std::memcpy(&a, p, 8);
     std::memcpy(&b, p + n - 8, 8);
-  } else if (n >= 4) {
-    uint32_t x, y;
-    std::memcpy(&x, p, 4);
-    std::memcpy(&y, p + n - 4, 4);
-    a = x;
-    b = y;
-  } else if (n > 0) {
-    a = static_cast<uint8_t>(p[0]) | static_cast<uint32_t>(static_cast<uint8_t>(p[n / 2])) << 8 |
-        static_cast<uint32_t>(static_cast<uint8_t>(p[n - 1])) << 16;
+  } else {
+    CopyBytes(reinterpret_cast<char*>(&a), p, n);
   }
-  const uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ n;
-  return static_cast<uint32_t>(h >> 32) ^ static_cast<uint32_t>(h);
+  return MixWordHash(a, b, n);
+}
+// The same for a word whose buffer may be read eight bytes past its start
+// whatever its length (a WordText).
+inline uint32_t WordHashPadded(const char* p, size_t n) {
+  uint64_t a, b = 0;
+  std::memcpy(&a, p, 8);
+  if (n >= 8) {
+    std::memcpy(&b, p + n - 8, 8);
+  } else if constexpr (std::endian::native == std::endian::little) {
+    a &= (uint64_t{1} << (8 * n)) - 1;
+  } else {
+    a = n ? a & ~uint64_t{0} << (64 - 8 * n) : 0;
+  }
+  return MixWordHash(a, b, n);
 }
 
 struct WordTable {

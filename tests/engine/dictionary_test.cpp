@@ -160,6 +160,17 @@ TEST(Dictionary, IndexAnswersAsTheBinarySearch) {
   }
 }
 
+// The scanner hashes its words in their buffers; the index was built with
+// the hash of plain strings: both must agree for every length.
+TEST(Dictionary, WordHashIsTheSameFromAWordBuffer) {
+  for (size_t n = 0; n <= 30; ++n) {
+    std::string w;
+    for (size_t i = 0; i < n; ++i) w += static_cast<char>('A' + (i * 7) % 26);
+    const WordText buffer(w);
+    EXPECT_EQ(WordHashPadded(buffer.data(), buffer.size()), WordHash(w)) << n;
+  }
+}
+
 TEST(Dictionary, EmptyTableFindsNothing) {
   TempDir dir;
   TestFormatter f;
