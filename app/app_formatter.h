@@ -17,12 +17,13 @@ class ReportDisplay {
   virtual ~ReportDisplay() = default;
   virtual void ShowError(uint8_t code, const std::vector<std::string>& lines) = 0;
   virtual void ShowProgress(int32_t position, int32_t total) = 0;
+  // False for a display that shows no progress at all: it is never called for it.
+  bool ShowsProgress = true;
 
   // True while ShowProgress would change nothing shown: a display sets the
   // range of positions that look as the last one drawn, and its caller
   // skips them without a call.
   bool Quiet(int32_t position, int32_t total) {
-    if (!ShowsProgress) return true;
     if (total != QuietTotal || position < QuietFrom || position >= QuietBelow) return false;
     // Now and then one goes through, so the screen keeps its pace of updates.
     return --QuietLeft != 0;
@@ -30,15 +31,15 @@ class ReportDisplay {
 
  protected:
   static constexpr unsigned QuietCalls = 256;
-  // False for a display that shows no progress at all: it is never called for it.
-  bool ShowsProgress = true;
   int32_t QuietTotal = -1, QuietFrom = 0, QuietBelow = 0;
   unsigned QuietLeft = QuietCalls;
 };
 
 class AppFormatter : public Formatter {
  public:
-  explicit AppFormatter(ReportDisplay* display = nullptr) : Display(display) {}
+  explicit AppFormatter(ReportDisplay* display = nullptr) : Display(display) {
+    ProgressWanted = display && display->ShowsProgress;
+  }
 
   void ReportError(uint8_t code) override;
   void ShowProgress(uint8_t kind) override;

@@ -80,6 +80,9 @@ class Formatter : public SourceStore {
   uint8_t ProcedureDivider = 1;
   // 0 while the run may go on; otherwise the code of the last error reported.
   uint8_t Aborted = 0;
+  // False when the descendant's ShowProgress does nothing: the engine then
+  // makes no progress calls at all.
+  bool ProgressWanted = true;
 
   // The table LookUpWord searches: the Pascal one, or the assembler one while an AsmTableScope holds it.
   WordTable* KeywordTable = nullptr;
@@ -249,9 +252,10 @@ class Formatter : public SourceStore {
   // out := the raw word respelled by the case rules; upper is its upper-cased
   // form and hash that form's WordHash.
   void RespellInto(WordText& out, const WordText& raw, const WordText& upper, uint32_t hash);
-  // ShowProgress(1), unless the position is the one reported last.
+  // ShowProgress(1), unless the position is the one reported last or no
+  // report is wanted.
   void ReportProgress() {
-    if (ReadPos == reportedPos_) return;
+    if (ReadPos == reportedPos_ || !ProgressWanted) return;
     reportedPos_ = ReadPos;
     ShowProgress(1);
   }

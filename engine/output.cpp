@@ -13,7 +13,8 @@ void Formatter::Outdent() {
   if (IndentText.size() >= IndentSpaces) IndentText.resize(IndentText.size() - IndentSpaces);
 }
 
-void Formatter::Emit(std::string_view s) {
+// Inlined in the writes below: it runs for every piece of text.
+[[gnu::always_inline]] inline void Formatter::Emit(std::string_view s) {
   if (s.empty()) return;
   // Two words never touch: a rule's keyword written at indentation 0 after
   // a line a plain word left open would otherwise run into it.
@@ -113,11 +114,9 @@ void Formatter::WritePlainWord() {
     WriteText(WordInParens ? std::string_view(" ") : std::string_view(IndentText), WordOut);
     return;
   }
-  if (JoinsWithoutSpace()) {
-    WriteText(WordOut);
-  } else {
-    WriteText(" ", WordOut);
-  }
+  // Most words end here: written without the pieces a rule's text may have.
+  if (!JoinsWithoutSpace()) Emit(" ");
+  Emit(WordOut);
 }
 
 void Formatter::WriteModifierWord() { WriteText(" ", WordOut); }

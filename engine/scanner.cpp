@@ -8,6 +8,7 @@
 
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
+#include "engine/word_case.h"
 
 namespace quorlin {
 
@@ -155,7 +156,7 @@ bool ControlCarets(std::string_view before) {
   }
 }
 
-void Formatter::ScanOperatorRun(WordText& word, ScanFacts& facts) {
+[[gnu::always_inline]] inline void Formatter::ScanOperatorRun(WordText& word, ScanFacts& facts) {
   const uint8_t* const src = Data();
   while (!AtEndOfSource()) {
     const uint8_t c = src[ReadPos];
@@ -209,7 +210,7 @@ void Formatter::ScanOperatorRun(WordText& word, ScanFacts& facts) {
 // One scan from ReadPos: the raw word, its upper-case form and the word as
 // written, and what the scan found. The flags change as the scan goes;
 // before is the word before this one.
-void Formatter::ScanInto(WordText& raw, WordText& out, WordText& upperForm, ScanFacts& facts,
+[[gnu::always_inline]] inline void Formatter::ScanInto(WordText& raw, WordText& out, WordText& upperForm, ScanFacts& facts,
                          std::string_view before) {
   const uint8_t* const src = Data();
   raw.clear();

@@ -2,15 +2,9 @@
 // identifiers by IdentifierCase, everything else as scanned.
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
+#include "engine/word_case.h"
 
 namespace quorlin {
-
-namespace {
-// out := the word in lower case, eight bytes at a time.
-void AssignLower(WordText& out, const WordText& word) {
-  ConvertEights<LowerEight>(out.Resize(word.size()), word.data(), word.size());
-}
-}  // namespace
 
 void Formatter::ApplyWordCase(std::string& word) {
   const WordText raw(word);
@@ -20,34 +14,6 @@ void Formatter::ApplyWordCase(std::string& word) {
   RespellInto(out, raw, upper, WordHash(upper));
   word.assign(out.view());
   ReportProgress();
-}
-
-void Formatter::RespellInto(WordText& out, const WordText& raw, const WordText& upper, uint32_t hash) {
-  // Written once, in its final case.
-  if (const int n = KeywordTable->Find(upper, hash, KeywordCount)) {
-    switch (KeywordCase) {
-      case 0: out.assign(KeywordTable->Entry(n)); break;
-      case 1: out = upper; break;
-      case 2: AssignLower(out, raw); break;
-      default: out = raw; break;
-    }
-  } else if (!raw.empty() && IsIdentifierChar(static_cast<uint8_t>(raw[0]))) {
-    switch (IdentifierCase) {
-      case 0: {
-        AssignLower(out, raw);
-        const uint8_t first = static_cast<uint8_t>(out[0]);
-        const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
-        const size_t at = letter ? 0 : 1;
-        if (at < out.size()) out[at] = static_cast<char>(UpperAscii(static_cast<uint8_t>(out[at])));
-        break;
-      }
-      case 1: out = upper; break;
-      case 2: AssignLower(out, raw); break;
-      default: out = raw; break;
-    }
-  } else {
-    out = raw;
-  }
 }
 
 }  // namespace quorlin
