@@ -249,6 +249,8 @@ class Formatter : public SourceStore {
   bool JoinsAfterDot() const;
   bool LiteralContinues() const;
   void Emit(std::string_view s);
+  // A ";" outside parentheses: it ends the line, unless a heading modifier follows.
+  [[gnu::noinline]] void WriteStatementEnd();
   // out := the raw word respelled by the case rules; upper is its upper-cased
   // form and hash that form's WordHash.
   void RespellInto(WordText& out, const WordText& raw, const WordText& upper, uint32_t hash);

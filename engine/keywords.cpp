@@ -39,56 +39,28 @@ constexpr Entry Len14[] = {{"IMPLEMENTATION", Keyword::Implementation}, {nullptr
 
 constexpr const Entry* Groups[] = {Len2, Len3, Len4, Len5, Len6, Len7, Len8, Len9, Len10, Len11, Len14};
 
-// The candidates of each (length, first letter): at most a few words, found
-// with one index instead of a walk along the length's group, each held as
-// its first sixteen bytes (zeros after the word) to compare in two loads.
-struct Candidate {
-  uint64_t lo = 0, hi = 0;
-  Keyword keyword = Keyword::None;
-};
-struct Slot {
-  Candidate entries[4];
-};
-constexpr int MaxLength = 14;
-
-struct Index {
-  Slot slots[MaxLength + 1][26] = {};
-  constexpr Index() {
-    for (const Entry* group : Groups)
-      for (const Entry* e = group; e->word; ++e) {
-        const size_t n = std::char_traits<char>::length(e->word);
-        Slot& s = slots[n][e->word[0] - 'A'];
-        int at = 0;
-        while (s.entries[at].keyword != Keyword::None) ++at;
-        Candidate& c = s.entries[at];
-        std::array<char, 8> lo{}, hi{};
-        for (size_t i = 0; i < n; ++i) (i < 8 ? lo[i] : hi[i - 8]) = e->word[i];
-        // As the two loads of a word see it, in the machine's byte order.
-        c.lo = std::bit_cast<uint64_t>(lo);
-        c.hi = std::bit_cast<uint64_t>(hi);
-        c.keyword = e->keyword;
-      }
-  }
-};
-constexpr Index KeywordIndex;
+constexpr KeywordIndex MakeIndex() {
+  KeywordIndex index;
+  for (const Entry* group : Groups)
+    for (const Entry* e = group; e->word; ++e) {
+      const size_t n = std::char_traits<char>::length(e->word);
+      KeywordIndex::Slot& s = index.Slots[n][e->word[0] - 'A'];
+      int at = 0;
+      while (s.Entries[at].Kind != Keyword::None) ++at;
+      KeywordIndex::Candidate& c = s.Entries[at];
+      std::array<char, 8> lo{}, hi{};
+      for (size_t i = 0; i < n; ++i) (i < 8 ? lo[i] : hi[i - 8]) = e->word[i];
+      // As the two loads of a word see it, in the machine's byte order.
+      c.Lo = std::bit_cast<uint64_t>(lo);
+      c.Hi = std::bit_cast<uint64_t>(hi);
+      c.Kind = e->keyword;
+    }
+  return index;
+}
 
 }  // namespace
 
-Keyword ClassifyKeyword(std::string_view upper) {
-  const size_t n = upper.size();
-  if (n < 2 || n > MaxLength) return Keyword::None;
-  const unsigned first = static_cast<unsigned char>(upper[0]) - 'A';
-  if (first >= 26) return Keyword::None;
-  char word[16] = {};
-  CopyBytes(word, upper.data(), n);
-  uint64_t lo, hi;
-  std::memcpy(&lo, word, 8);
-  std::memcpy(&hi, word + 8, 8);
-  for (const Candidate& c : KeywordIndex.slots[n][first].entries) {
-    if (c.keyword == Keyword::None) break;
-    if (c.lo == lo && c.hi == hi) return c.keyword;
-  }
-  return Keyword::None;
-}
+// Built when the program is compiled.
+constexpr KeywordIndex Keywords = MakeIndex();
 
 }  // namespace quorlin

@@ -1,8 +1,12 @@
 // Whole-word classification of CurWordUpper for the layout rules: a switch on
 // the length and a handful of compares, no allocation, no map.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+
+#include "engine/copy_bytes.h"
 
 namespace quorlin {
 
@@ -17,7 +21,39 @@ enum class Keyword : uint8_t {
   End, Then, Do, Of, Until,
 };
 
-Keyword ClassifyKeyword(std::string_view upper);
+// The candidates of each (length, first letter): at most a few words, found
+// with one index instead of a walk along the length's group, each held as
+// its first sixteen bytes (zeros after the word) to compare in two loads.
+struct KeywordIndex {
+  static constexpr size_t MaxLength = 14;
+  struct Candidate {
+    uint64_t Lo = 0, Hi = 0;
+    Keyword Kind = Keyword::None;
+  };
+  struct Slot {
+    Candidate Entries[4];
+  };
+  Slot Slots[MaxLength + 1][26] = {};
+};
+extern const KeywordIndex Keywords;
+
+// Inline: every scanned word is classified.
+inline Keyword ClassifyKeyword(std::string_view upper) {
+  const size_t n = upper.size();
+  if (n < 2 || n > KeywordIndex::MaxLength) return Keyword::None;
+  const unsigned first = static_cast<unsigned char>(upper[0]) - 'A';
+  if (first >= 26) return Keyword::None;
+  char word[16] = {};
+  CopyBytes(word, upper.data(), n);
+  uint64_t lo, hi;
+  std::memcpy(&lo, word, 8);
+  std::memcpy(&hi, word + 8, 8);
+  for (const KeywordIndex::Candidate& c : Keywords.Slots[n][first].Entries) {
+    if (c.Kind == Keyword::None) break;
+    if (c.Lo == lo && c.Hi == hi) return c.Kind;
+  }
+  return Keyword::None;
+}
 
 inline bool IsHeadingKeyword(Keyword k) { return k >= Keyword::Procedure && k <= Keyword::Destructor; }
 inline bool IsSectionKeyword(Keyword k) { return k >= Keyword::Var && k <= Keyword::Label; }

@@ -32,8 +32,7 @@ void Formatter::WriteText(std::string_view a, std::string_view b, std::string_vi
 void Formatter::WriteLine(std::string_view a, std::string_view b) {
   Emit(a);
   Emit(b);
-  OutputFile->WriteChar(13);
-  OutputFile->WriteChar(10);
+  OutputFile->WriteText("\r\n");
   lastWritten_ = 10;
 }
 
@@ -101,15 +100,7 @@ void Formatter::WritePlainWord() {
     ParenBreakAdded = 0;
     PrevWord.assign(1, ';');
   }
-  if (CurWordUpper == ";" && !InParens) {
-    PeekWord();
-    if (IsHeadingModifier(nextKeyword_)) {
-      WriteText(WordOut);
-    } else {
-      WriteLine(WordOut);
-    }
-    return;
-  }
+  if (CurWordUpper == ";" && !InParens) return WriteStatementEnd();
   if (PrevWordLastChar() == ';') {
     WriteText(WordInParens ? std::string_view(" ") : std::string_view(IndentText), WordOut);
     return;
@@ -117,6 +108,16 @@ void Formatter::WritePlainWord() {
   // Most words end here: written without the pieces a rule's text may have.
   if (!JoinsWithoutSpace()) Emit(" ");
   Emit(WordOut);
+}
+
+// Apart from the plain-word rule, which runs for most words: it looks ahead.
+void Formatter::WriteStatementEnd() {
+  PeekWord();
+  if (IsHeadingModifier(nextKeyword_)) {
+    WriteText(WordOut);
+  } else {
+    WriteLine(WordOut);
+  }
 }
 
 void Formatter::WriteModifierWord() { WriteText(" ", WordOut); }
