@@ -48,34 +48,30 @@ int WordTable::Search(std::string_view upper, int count) const {
   return 0;
 }
 
-bool WordTable::EqualsUpper(int n, std::string_view upper) const {
-  const std::string_view e = Entry(n);
-  if (e.size() != upper.size()) return false;
-  for (size_t i = 0; i < e.size(); ++i)
-    if (UpperTable[static_cast<uint8_t>(e[i])] != static_cast<uint8_t>(upper[i])) return false;
-  return true;
-}
-
 void WordTable::BuildIndex(int count) {
   // At most half full, so a probe ends soon at an empty slot.
   uint32_t slots = 16;
   while (slots < 2u * static_cast<uint32_t>(std::max(count, 0))) slots *= 2;
   Index.reset(new IndexSlot[slots]());
   IndexMask = slots - 1;
-  char upper[MaxWordLength];
   for (int n = 1; n <= count; ++n) {
     const std::string_view e = Entry(n);
+    char upper[32] = {};
     for (size_t i = 0; i < e.size(); ++i) upper[i] = static_cast<char>(UpperTable[static_cast<uint8_t>(e[i])]);
     const std::string_view key(upper, e.size());
     const uint32_t hash = WordHash(key);
     for (uint32_t i = hash;; ++i) {
       IndexSlot& s = Index[i & IndexMask];
       if (s.Key == 0) {
-        s = {hash, static_cast<int16_t>(n), static_cast<int16_t>(Search(key, count))};
+        s.Hash = hash;
+        s.Key = static_cast<int16_t>(n);
+        s.Found = static_cast<int16_t>(Search(key, count));
+        s.Length = static_cast<uint8_t>(e.size());
+        std::memcpy(s.Upper, upper, sizeof s.Upper);
         break;
       }
       // A form held twice: the search gives one answer for both.
-      if (s.Hash == hash && EqualsUpper(s.Key, key)) break;
+      if (s.Hash == hash && s.Length == e.size() && s.Holds(upper, e.size())) break;
     }
   }
   IndexedCount = count;
@@ -107,10 +103,9 @@ bool Formatter::LoadAsmDictionary() {
 int Formatter::FindWord(std::string_view word) const {
   // No entry is longer than 25 characters, so a longer word never matches.
   if (KeywordCount <= 0 || word.size() > WordTable::MaxWordLength) return 0;
-  char key[WordTable::MaxWordLength];
+  char key[32] = {};
   for (size_t i = 0; i < word.size(); ++i) key[i] = static_cast<char>(UpperTable[static_cast<uint8_t>(word[i])]);
-  const std::string_view upper(key, word.size());
-  return KeywordTable->Find(upper, WordHash(upper), KeywordCount);
+  return KeywordTable->FindPadded(key, word.size(), WordHash(std::string_view(key, word.size())), KeywordCount);
 }
 
 int Formatter::FindUpperWord(std::string_view upper) const {

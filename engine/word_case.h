@@ -13,7 +13,7 @@ inline void AssignLower(WordText& out, const WordText& word) {
 [[gnu::always_inline]] inline void Formatter::RespellInto(WordText& out, const WordText& raw, const WordText& upper,
                                                            uint32_t hash) {
   // Written once, in its final case.
-  if (const int n = KeywordTable->Find(upper, hash, KeywordCount)) {
+  if (const int n = KeywordTable->FindPadded(upper.data(), upper.size(), hash, KeywordCount)) {
     switch (KeywordCase) {
       case 0: out.assign(KeywordTable->Entry(n)); break;
       case 1: out = upper; break;

@@ -78,12 +78,20 @@ struct WordTable {
   // entries; `hash` is WordHash(upper).
   int Find(std::string_view upper, uint32_t hash, int count) const {
     if (count <= 0 || upper.size() > MaxWordLength) return 0;
-    if (!MayHoldFirst(upper.empty() ? 0 : static_cast<uint8_t>(upper[0]))) return 0;
-    if (count != IndexedCount) return Search(upper, count);
+    char padded[32] = {};
+    CopyBytes(padded, upper.data(), upper.size());
+    return FindPadded(padded, upper.size(), hash, count);
+  }
+  // The same for a word whose buffer holds its length rounded up to a
+  // multiple of eight (a WordText).
+  int FindPadded(const char* upper, size_t n, uint32_t hash, int count) const {
+    if (count <= 0 || n > MaxWordLength) return 0;
+    if (!MayHoldFirst(n == 0 ? 0 : static_cast<uint8_t>(upper[0]))) return 0;
+    if (count != IndexedCount) return Search(std::string_view(upper, n), count);
     for (uint32_t i = hash;; ++i) {
       const IndexSlot& s = Index[i & IndexMask];
       if (s.Key == 0) return 0;
-      if (s.Hash == hash && EqualsUpper(s.Key, upper)) return s.Found;
+      if (s.Hash == hash && s.Length == n && s.Holds(upper, n)) return s.Found;
     }
   }
 
@@ -92,8 +100,26 @@ struct WordTable {
     uint32_t Hash;
     int16_t Key;    // an entry whose upper-cased form is the slot's key; 0: empty
     int16_t Found;  // Search's answer for that form
+    uint8_t Length;
+    // The form itself, zeros after it, compared eight bytes at a time.
+    uint64_t Upper[4];
+    bool Holds(const char* upper, size_t n) const {
+      for (size_t at = 0; at < n; at += 8) {
+        uint64_t x;
+        std::memcpy(&x, upper + at, 8);
+        const size_t left = n - at;
+        if (left < 8) {
+          if constexpr (std::endian::native == std::endian::little) {
+            x &= (uint64_t{1} << (8 * left)) - 1;
+          } else {
+            x &= ~uint64_t{0} << (64 - 8 * left);
+          }
+        }
+        if (x != Upper[at / 8]) return false;
+      }
+      return true;
+    }
   };
-  bool EqualsUpper(int n, std::string_view upper) const;
   std::unique_ptr<IndexSlot[]> Index;
   uint32_t IndexMask = 0;
   // The count the index describes; -1: none.
