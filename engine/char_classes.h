@@ -2,6 +2,7 @@
 // layout rules, and the ASCII-only case conversions.
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -59,16 +60,43 @@ constexpr uint64_t LowerEight(uint64_t x) {
   const uint64_t capital = (h + EightBytes(0x80 - 'A')) & ~(h + EightBytes(0x80 - 'Z' - 1)) & ~x & EightBytes(0x80);
   return x ^ (capital >> 2);
 }
+// The first k (1 to 8) bytes of a word loaded from memory, the rest zeros.
+inline uint64_t FirstBytes(uint64_t x, size_t k) {
+  if (k >= 8) return x;
+  if constexpr (std::endian::native == std::endian::little) {
+    return x & ((uint64_t{1} << (8 * k)) - 1);
+  } else {
+    return x & ~(~uint64_t{0} >> (8 * k));
+  }
+}
+
 // dst := the n bytes at src converted, eight at a time: both buffers must
-// hold n rounded up to a multiple of eight.
+// hold n rounded up to a multiple of eight, and eight at least. The first
+// and the last group of eight converted (zeros past the word; last 0 for a
+// word of at most eight) are given back, for the word hash.
 template <uint64_t (*Convert)(uint64_t)>
-inline void ConvertEights(char* dst, const char* src, size_t n) {
-  for (size_t i = 0; i < n; i += 8) {
-    uint64_t x;
+inline void ConvertEights(char* dst, const char* src, size_t n, uint64_t& first, uint64_t& last) {
+  uint64_t x;
+  std::memcpy(&x, src, 8);
+  x = Convert(x);
+  std::memcpy(dst, &x, 8);
+  if (n <= 8) {
+    first = n ? FirstBytes(x, n) : 0;
+    last = 0;
+    return;
+  }
+  first = x;
+  for (size_t i = 8; i < n; i += 8) {
     std::memcpy(&x, src + i, 8);
     x = Convert(x);
     std::memcpy(dst + i, &x, 8);
   }
+  last = FirstBytes(x, n - ((n - 1) & ~size_t{7}));
+}
+template <uint64_t (*Convert)(uint64_t)>
+inline void ConvertEights(char* dst, const char* src, size_t n) {
+  uint64_t first, last;
+  ConvertEights<Convert>(dst, src, n, first, last);
 }
 
 std::string UpperCaseAscii(std::string_view s);

@@ -31,4 +31,22 @@ inline void CopyBytes(char* d, const char* s, size_t n) {
   }
 }
 
+// The first k bytes at p (k at most 8) as a word loaded from memory would
+// hold them, zeros after them; only those bytes are read.
+inline uint64_t LoadBytes(const char* p, size_t k) {
+  uint64_t x = 0;
+  char* d = reinterpret_cast<char*>(&x);
+  if (k >= 8) {
+    std::memcpy(d, p, 8);
+  } else if (k >= 4) {
+    std::memcpy(d, p, 4);
+    std::memcpy(d + k - 4, p + k - 4, 4);
+  } else if (k > 0) {
+    d[0] = p[0];
+    d[k / 2] = p[k / 2];
+    d[k - 1] = p[k - 1];
+  }
+  return x;
+}
+
 }  // namespace quorlin

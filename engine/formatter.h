@@ -251,9 +251,10 @@ class Formatter : public SourceStore {
   void Emit(std::string_view s);
   // A ";" outside parentheses: it ends the line, unless a heading modifier follows.
   [[gnu::noinline]] void WriteStatementEnd();
-  // out := the raw word respelled by the case rules; upper is its upper-cased
-  // form and hash that form's WordHash.
-  void RespellInto(WordText& out, const WordText& raw, const WordText& upper, uint32_t hash);
+  // out := the raw word respelled by the case rules; text holds the raw
+  // word's bytes, readable to the next multiple of eight; upper is its
+  // upper-cased form and hash that form's WordHash.
+  void RespellInto(WordText& out, const WordText& raw, const char* text, const WordText& upper, uint32_t hash);
   // ShowProgress(1), unless the position is the one reported last or no
   // report is wanted.
   void ReportProgress() {

@@ -236,6 +236,8 @@ bool ControlCarets(std::string_view before) {
   ReadPos = pos;
   const uint8_t c = src[pos];
   const uint8_t next = src[pos + 1];
+  // The word is the source from pos on, as it stands (all but operator runs).
+  bool contiguous = true;
   if (IsIdentifierChar(c)) {
     ScanIdentifierRun(raw, facts.Carets, before);
   } else if (c == ';') {
@@ -264,13 +266,18 @@ bool ControlCarets(std::string_view before) {
   } else {
     // Nothing at the end of the source.
     ScanOperatorRun(raw, facts);
+    contiguous = false;
   }
   facts.End = ReadPos;
   // The upper-case form, its hash from a few loads of it, then the word as
   // written and the keyword it is.
-  ConvertEights<UpperEight>(upperForm.Resize(raw.size()), raw.data(), raw.size());
-  facts.Hash = WordHashPadded(upperForm.data(), upperForm.size());
-  RespellInto(out, raw, upperForm, facts.Hash);
+  // Read from the source where the word lies there whole: bytes just
+  // written to the word would be read back before they are stored.
+  const char* text = contiguous ? reinterpret_cast<const char*>(src + pos) : raw.data();
+  uint64_t first, last;
+  ConvertEights<UpperEight>(upperForm.Resize(raw.size()), text, raw.size(), first, last);
+  facts.Hash = MixWordHash(first, last, raw.size());
+  RespellInto(out, raw, text, upperForm, facts.Hash);
   facts.Kind = ClassifyKeyword(upperForm);
 }
 

@@ -11,7 +11,7 @@ void Formatter::ApplyWordCase(std::string& word) {
   WordText upper;
   ConvertEights<UpperEight>(upper.Resize(raw.size()), raw.data(), raw.size());
   WordText out;
-  RespellInto(out, raw, upper, WordHash(upper));
+  RespellInto(out, raw, raw.data(), upper, WordHash(upper));
   word.assign(out.view());
   ReportProgress();
 }

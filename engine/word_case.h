@@ -5,25 +5,24 @@
 
 namespace quorlin {
 
-// out := the word in lower case, eight bytes at a time.
-inline void AssignLower(WordText& out, const WordText& word) {
-  ConvertEights<LowerEight>(out.Resize(word.size()), word.data(), word.size());
-}
+// out := the n bytes at text in lower case, eight bytes at a time.
+inline void AssignLower(WordText& out, const char* text, size_t n) { ConvertEights<LowerEight>(out.Resize(n), text, n); }
 
-[[gnu::always_inline]] inline void Formatter::RespellInto(WordText& out, const WordText& raw, const WordText& upper,
-                                                           uint32_t hash) {
+[[gnu::always_inline]] inline void Formatter::RespellInto(WordText& out, const WordText& raw, const char* text,
+                                                           const WordText& upper, uint32_t hash) {
+  const size_t size = raw.size();
   // Written once, in its final case.
   if (const int n = KeywordTable->FindPadded(upper.data(), upper.size(), hash, KeywordCount)) {
     switch (KeywordCase) {
       case 0: out.assign(KeywordTable->Entry(n)); break;
       case 1: out = upper; break;
-      case 2: AssignLower(out, raw); break;
-      default: out = raw; break;
+      case 2: AssignLower(out, text, size); break;
+      default: out.assign(std::string_view(text, size)); break;
     }
   } else if (!raw.empty() && IsIdentifierChar(static_cast<uint8_t>(raw[0]))) {
     switch (IdentifierCase) {
       case 0: {
-        AssignLower(out, raw);
+        AssignLower(out, text, size);
         const uint8_t first = static_cast<uint8_t>(out[0]);
         const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
         const size_t at = letter ? 0 : 1;
@@ -31,11 +30,11 @@ inline void AssignLower(WordText& out, const WordText& word) {
         break;
       }
       case 1: out = upper; break;
-      case 2: AssignLower(out, raw); break;
-      default: out = raw; break;
+      case 2: AssignLower(out, text, size); break;
+      default: out.assign(std::string_view(text, size)); break;
     }
   } else {
-    out = raw;
+    out.assign(std::string_view(text, size));
   }
 }
 

@@ -15,8 +15,9 @@ namespace quorlin {
 class BufferedFile;
 
 // The hash of an upper-cased word that the index is keyed by: its length and
-// its first and last eight bytes, so it costs the same for any word and
-// needs no pass of its own.
+// its first and last groups of eight bytes, so it costs the same for any
+// word and needs no pass of its own: the scanner has both groups at hand
+// when it converts the word (ConvertEights).
 constexpr uint32_t MixWordHash(uint64_t first, uint64_t last, size_t n) {
   const uint64_t h = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ n;
   return static_cast<uint32_t>(h >> 32) ^ static_cast<uint32_t>(h);
@@ -24,28 +25,9 @@ constexpr uint32_t MixWordHash(uint64_t first, uint64_t last, size_t n) {
 inline uint32_t WordHash(std::string_view upper) {
   const char* p = upper.data();
   const size_t n = upper.size();
-  uint64_t a = 0, b = 0;
-  if (n >= 8) {
-    std::memcpy(&a, p, 8);
-    std::memcpy(&b, p + n - 8, 8);
-  } else {
-    CopyBytes(reinterpret_cast<char*>(&a), p, n);
-  }
-  return MixWordHash(a, b, n);
-}
-// The same for a word whose buffer may be read eight bytes past its start
-// whatever its length (a WordText).
-inline uint32_t WordHashPadded(const char* p, size_t n) {
-  uint64_t a, b = 0;
-  std::memcpy(&a, p, 8);
-  if (n >= 8) {
-    std::memcpy(&b, p + n - 8, 8);
-  } else if constexpr (std::endian::native == std::endian::little) {
-    a &= (uint64_t{1} << (8 * n)) - 1;
-  } else {
-    a = n ? a & ~uint64_t{0} << (64 - 8 * n) : 0;
-  }
-  return MixWordHash(a, b, n);
+  const uint64_t first = LoadBytes(p, n < 8 ? n : 8);
+  const size_t at = n > 8 ? (n - 1) & ~size_t{7} : n;
+  return MixWordHash(first, LoadBytes(p + at, n - at), n);
 }
 
 struct WordTable {

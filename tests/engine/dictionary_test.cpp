@@ -160,14 +160,20 @@ TEST(Dictionary, IndexAnswersAsTheBinarySearch) {
   }
 }
 
-// The scanner hashes its words in their buffers; the index was built with
-// the hash of plain strings: both must agree for every length.
-TEST(Dictionary, WordHashIsTheSameFromAWordBuffer) {
+// The scanner hashes its words from their conversion to upper case; the
+// index was built with the hash of plain strings: both must agree for every
+// length, whatever lies in the buffer after the word.
+TEST(Dictionary, WordHashIsTheSameFromTheConversion) {
   for (size_t n = 0; n <= 30; ++n) {
     std::string w;
-    for (size_t i = 0; i < n; ++i) w += static_cast<char>('A' + (i * 7) % 26);
-    const WordText buffer(w);
-    EXPECT_EQ(WordHashPadded(buffer.data(), buffer.size()), WordHash(w)) << n;
+    for (size_t i = 0; i < n; ++i) w += static_cast<char>("aZ_9\xE9q"[i % 6]);
+    WordText source(std::string(40, 'x'));
+    source.assign(w);
+    WordText upper;
+    uint64_t first, last;
+    ConvertEights<UpperEight>(upper.Resize(n), source.data(), n, first, last);
+    EXPECT_EQ(upper, UpperCaseAscii(w)) << n;
+    EXPECT_EQ(MixWordHash(first, last, n), WordHash(UpperCaseAscii(w))) << n;
   }
 }
 
