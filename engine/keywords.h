@@ -2,6 +2,7 @@
 // the length and a handful of compares, no allocation, no map.
 #pragma once
 #include <cstddef>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -37,22 +38,25 @@ struct KeywordIndex {
 };
 extern const KeywordIndex Keywords;
 
-// Inline: every scanned word is classified.
-inline Keyword ClassifyKeyword(std::string_view upper) {
-  const size_t n = upper.size();
+// The word of n bytes whose first sixteen, as two loads from memory would
+// hold them (zeros past the word), are lo and hi. Inline: every scanned word
+// is classified, from the groups its conversion to upper case gives.
+inline Keyword ClassifyKeyword(uint64_t lo, uint64_t hi, size_t n) {
   if (n < 2 || n > KeywordIndex::MaxLength) return Keyword::None;
-  const unsigned first = static_cast<unsigned char>(upper[0]) - 'A';
+  const uint8_t firstByte = std::endian::native == std::endian::little ? lo & 0xFF : lo >> 56;
+  const unsigned first = firstByte - static_cast<unsigned>('A');
   if (first >= 26) return Keyword::None;
-  char word[16] = {};
-  CopyBytes(word, upper.data(), n);
-  uint64_t lo, hi;
-  std::memcpy(&lo, word, 8);
-  std::memcpy(&hi, word + 8, 8);
   for (const KeywordIndex::Candidate& c : Keywords.Slots[n][first].Entries) {
     if (c.Kind == Keyword::None) break;
     if (c.Lo == lo && c.Hi == hi) return c.Kind;
   }
   return Keyword::None;
+}
+
+inline Keyword ClassifyKeyword(std::string_view upper) {
+  const size_t n = upper.size();
+  if (n > KeywordIndex::MaxLength) return Keyword::None;
+  return ClassifyKeyword(LoadBytes(upper.data(), n < 8 ? n : 8), n > 8 ? LoadBytes(upper.data() + 8, n - 8) : 0, n);
 }
 
 inline bool IsHeadingKeyword(Keyword k) { return k >= Keyword::Procedure && k <= Keyword::Destructor; }

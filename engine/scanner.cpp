@@ -271,14 +271,15 @@ bool ControlCarets(std::string_view before) {
   facts.End = ReadPos;
   // The upper-case form, its hash from a few loads of it, then the word as
   // written and the keyword it is.
+  const size_t n = raw.size();
   // Read from the source where the word lies there whole: bytes just
   // written to the word would be read back before they are stored.
   const char* text = contiguous ? reinterpret_cast<const char*>(src + pos) : raw.data();
   uint64_t first, last;
-  ConvertEights<UpperEight>(upperForm.Resize(raw.size()), text, raw.size(), first, last);
-  facts.Hash = MixWordHash(first, last, raw.size());
+  ConvertEights<UpperEight>(upperForm.Resize(n), text, n, first, last);
+  facts.Hash = MixWordHash(first, last, n);
   RespellInto(out, raw, text, upperForm, facts.Hash);
-  facts.Kind = ClassifyKeyword(upperForm);
+  facts.Kind = ClassifyKeyword(first, last, n);
 }
 
 bool Formatter::LookAheadFits(std::string_view before) const {
