@@ -269,11 +269,11 @@ bool ControlCarets(std::string_view before) {
     contiguous = false;
   }
   facts.End = ReadPos;
-  // The upper-case form, its hash from a few loads of it, then the word as
-  // written and the keyword it is.
+  // The upper-case form, then from the groups of eight its conversion gives
+  // the hash and the keyword, and the word as written. Read from the source
+  // where the word lies there whole: bytes just written to the word would be
+  // read back before they are stored.
   const size_t n = raw.size();
-  // Read from the source where the word lies there whole: bytes just
-  // written to the word would be read back before they are stored.
   const char* text = contiguous ? reinterpret_cast<const char*>(src + pos) : raw.data();
   uint64_t first, last;
   ConvertEights<UpperEight>(upperForm.Resize(n), text, n, first, last);

@@ -11,14 +11,13 @@ inline void AssignLower(WordText& out, const char* text, size_t n) { ConvertEigh
 [[gnu::always_inline]] inline void Formatter::RespellInto(WordText& out, const WordText& raw, const char* text,
                                                            const WordText& upper, uint32_t hash) {
   const size_t size = raw.size();
-  const auto asScanned = [&] { out.assign(std::string_view(text, size)); };
   // Written once, in its final case.
   if (const int n = KeywordTable->FindPadded(upper.data(), upper.size(), hash, KeywordCount)) {
     switch (KeywordCase) {
       case 0: out.assign(KeywordTable->Entry(n)); break;
       case 1: out = upper; break;
       case 2: AssignLower(out, text, size); break;
-      default: asScanned(); break;
+      default: out.assign(std::string_view(text, size)); break;
     }
   } else if (!raw.empty() && IsIdentifierChar(static_cast<uint8_t>(raw[0]))) {
     switch (IdentifierCase) {
@@ -32,10 +31,10 @@ inline void AssignLower(WordText& out, const char* text, size_t n) { ConvertEigh
       }
       case 1: out = upper; break;
       case 2: AssignLower(out, text, size); break;
-      default: asScanned(); break;
+      default: out.assign(std::string_view(text, size)); break;
     }
   } else {
-    asScanned();
+    out.assign(std::string_view(text, size));
   }
 }
 
