@@ -66,6 +66,28 @@ TEST_F(Reports, ProgressRedrawsTheBarAndTheRightAlignedPercentage) {
   }
 }
 
+// A display that counts its calls; one that shows no progress gets none,
+// and the engine makes none for it.
+class CountingDisplay : public ReportDisplay {
+ public:
+  explicit CountingDisplay(bool shows) { ShowsProgress = shows; }
+  void ShowError(uint8_t, const std::vector<std::string>&) override {}
+  void ShowProgress(int32_t position, int32_t) override { Positions.push_back(position); }
+  std::vector<int32_t> Positions;
+};
+
+TEST(AppFormatterProgress, OnlyADisplayThatShowsProgressIsCalled) {
+  for (const bool shows : {true, false}) {
+    CountingDisplay display(shows);
+    AppFormatter engine(&display);
+    EXPECT_EQ(engine.ProgressWanted, shows);
+    std::string out;
+    ASSERT_EQ(engine.FormatText("a b;", out), 0);
+    const std::vector<int32_t> want = shows ? std::vector<int32_t>{1, 3, 4} : std::vector<int32_t>{};
+    EXPECT_EQ(display.Positions, want) << shows;
+  }
+}
+
 // The engine's reports go through AppFormatter, which skips the positions the
 // display calls quiet: after every one of them the screen must still show
 // the bar and the percentage of that position, forwards and back.
