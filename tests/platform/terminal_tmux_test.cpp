@@ -1,62 +1,31 @@
 // The terminal backend for real: a small demo program in a tmux pane,
 // driven with real key and SGR mouse sequences.
-#include <gtest/gtest.h>
+#include <string>
 
 #include "tests/support/tmux_fixture.h"
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <thread>
 
 namespace {
 
-using quorlin::testing::Shell;
+using namespace quorlin::testing;
 
-class Tmux : public ::testing::Test {
+class Tmux : public TmuxFixture {
  protected:
-  void SetUp() override {
-    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    Socket = "quorlin-ui-" + std::to_string(getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  }
-  void TearDown() override {
-    if (!Socket.empty()) Shell(Tmux_() + " kill-server");
-  }
-  std::string Tmux_() const { return "tmux -L " + Socket; }
+  // An interactive shell, so that job control (Ctrl-Z, fg) works; the demo's
+  // standard output is redirected, as a script's would be.
   void Start(int rows, const std::string& args = "") {
-    // An interactive shell, so that job control (Ctrl-Z, fg) works; the demo's
-    // standard output is redirected, as a script's would be.
-    Shell(Tmux_() + " new-session -d -x 80 -y " + std::to_string(rows) +
-        " -e PS1='$ ' 'bash --norc --noprofile'");
-    Shell(Tmux_() + " set-option -g remain-on-exit on");
+    StartShell(rows);
     Keys("'" + std::string(TERMINAL_DEMO) + " " + args + " > /dev/null' Enter");
   }
   // Once the demo has left the screen, asks the shell how it ended.
   bool EndedWith(int status) {
     for (int waited = 0; Alternate(); waited += 50) {
       if (waited > 3000) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      Pause(50);
     }
     Keys("'echo demo-exit=$?' Enter");
     return WaitFor("demo-exit=" + std::to_string(status));
   }
-  void Keys(const std::string& keys) { Shell(Tmux_() + " send-keys " + keys); }
-  void Literal(const std::string& bytes) { Shell(Tmux_() + " send-keys -l '" + bytes + "'"); }
-  std::string Screen(bool escapes = false) { return Shell(Tmux_() + " capture-pane -p" + (escapes ? " -e" : "")); }
-  std::string Format(const std::string& f) { return Shell(Tmux_() + " display-message -p '" + f + "'"); }
-  bool WaitFor(const std::string& text, int ms = 3000) {
-    for (int waited = 0; waited < ms; waited += 50) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  bool Alternate() { return Format("#{alternate_on}").rfind("1", 0) == 0; }
-
-  std::string Socket;
+  bool Alternate() { return Flag("alternate_on") == "1"; }
 };
 
 TEST_F(Tmux, DrawsTakesKeysAndClicksAndGivesTheTerminalBack) {
@@ -95,9 +64,9 @@ TEST_F(Tmux, WaitsForAResizeBelowEightyByTwentyFive) {
   Start(24);
   ASSERT_TRUE(WaitFor("Terminale troppo piccolo (80x24): servono almeno 80x25 caratteri.")) << Screen();
   EXPECT_EQ(Screen().find("Quorlin demo"), std::string::npos);
-  Shell(Tmux_() + " resize-window -x 80 -y 25");
+  Shell(TmuxFixture::Tmux() + " resize-window -x 80 -y 25");
   EXPECT_TRUE(WaitFor("Quorlin demo")) << Screen();
-  Shell(Tmux_() + " resize-window -x 70 -y 30");
+  Shell(TmuxFixture::Tmux() + " resize-window -x 70 -y 30");
   EXPECT_TRUE(WaitFor("(70x30)")) << Screen();
   Keys("M-x");   // the exit keys stay live meanwhile
   EXPECT_TRUE(EndedWith(0)) << Screen();

@@ -45,11 +45,10 @@ class FatalLine : public TmuxFixture {
     std::ofstream(Dir / "name") << EvilName;
   }
   // Starts the program through a script, so the name's bytes reach it
-  // without passing through tmux's command line. The pause lets tmux keep
-  // the pane of a program that ends at once.
+  // without passing through tmux's command line.
   void StartWith(const std::string& args) {
     const fs::path script = Dir / "run.sh";
-    std::ofstream(script) << "#!/bin/sh\nsleep 0.3\nexec '" QUORLIN_BINARY "' " << args << "\n";
+    std::ofstream(script) << "#!/bin/sh\nexec '" QUORLIN_BINARY "' " << args << "\n";
     fs::permissions(script, fs::perms(0755));
     Start(script, Work);
   }
@@ -59,7 +58,7 @@ class FatalLine : public TmuxFixture {
     const std::string start = "quorlin: errore fatale: Lettura non riuscita \"";
     std::string screen;
     for (int waited = 0; waited < 3000; waited += 50) {
-      screen = Shell(Tmux() + " capture-pane -p -e -J -S -");
+      screen = History(true);
       if (screen.find("\": Invalid argument") != std::string::npos) break;
       Pause(50);
     }
