@@ -65,6 +65,19 @@ void FinalMessage() {
 }  // namespace
 
 int RunBatchFace(const std::vector<std::string>& params) {
+  FormatSettings settings = CurrentSettings;
+  BatchRequest request;
+  if (ParseCommandLine(params, settings, request)) {
+    // Plain text on standard output, wherever it goes, and no key to wait for.
+    if (request.Help) {
+      WriteTextLines(1, HelpLines());
+      return ExitSuccess;
+    }
+    if (request.Version) {
+      WriteTextLines(1, {VersionLine()});
+      return ExitSuccess;
+    }
+  }
   const bool person = AtInteractiveTerminal();
   // A person at a terminal that holds the 80 x 25 screen sees the run there:
   // the bar, the error windows and the final message on row 25.

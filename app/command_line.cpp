@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "quorlin_build_version.h"
+
 namespace quorlin {
 
 std::optional<int64_t> ParseInteger(std::string_view t) {
@@ -45,36 +47,93 @@ bool ChoiceDigit(std::string_view value, uint8_t& out) {
   out = static_cast<uint8_t>(value[0] - '1');
   return true;
 }
-}  // namespace
 
-bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& settings) {
-  for (const std::string& p : params) {
-    if (p.size() < 2 || (p[0] != '-' && p[0] != '/')) return false;
-    // Option letters are case-insensitive; file names keep their case.
-    char letter = p[1];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
-    const std::string_view value = std::string_view(p).substr(2);
-    switch (letter) {
-      case 'I': settings.InputName = value; break;
-      case 'O': settings.OutputName = value; break;
-      case 'K':
-        if (!ChoiceDigit(value, settings.KeywordCase)) return false;
-        break;
-      case 'V':
-        if (!ChoiceDigit(value, settings.IdentifierCase)) return false;
-        break;
-      case 'S': {
-        const auto n = ParseInteger(value);
-        if (!n) return false;
-        settings.IndentSpaces = static_cast<uint8_t>(*n & 0xFF);
-        break;
-      }
-      case 'P': settings.ProcedureDivider = value == "+" ? 1 : 0; break;
-      case 'D': CopyBlockIntoSettings(SavedSettings, settings); break;
-      default: return false;
-    }
+// --jobs=N: a decimal count of at least 1.
+bool JobsValue(std::string_view value, unsigned& jobs) {
+  if (value.empty() || value.size() > 9) return false;
+  unsigned n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (n == 0) return false;
+  jobs = n;
+  return true;
+}
+
+bool LongOption(std::string_view p, BatchRequest& request) {
+  request.LongOptions = true;
+  constexpr std::string_view Jobs = "--jobs=";
+  if (p == "--check") {
+    request.Check = true;
+  } else if (p == "--no-verify") {
+    request.NoVerify = true;
+  } else if (p.substr(0, Jobs.size()) == Jobs) {
+    return JobsValue(p.substr(Jobs.size()), request.Jobs);
+  } else {
+    return false;
   }
   return true;
+}
+
+bool ClassicOption(const std::string& p, FormatSettings& settings, BatchRequest& request) {
+  if (p.size() < 2) return false;
+  // Option letters are case-insensitive; file names keep their case.
+  char letter = p[1];
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  const std::string_view value = std::string_view(p).substr(2);
+  switch (letter) {
+    case 'I':
+      settings.InputName = value;
+      request.InputGiven = true;
+      break;
+    case 'O':
+      settings.OutputName = value;
+      request.OutputGiven = true;
+      break;
+    case 'K': return ChoiceDigit(value, settings.KeywordCase);
+    case 'V': return ChoiceDigit(value, settings.IdentifierCase);
+    case 'S': {
+      const auto n = ParseInteger(value);
+      if (!n) return false;
+      settings.IndentSpaces = static_cast<uint8_t>(*n & 0xFF);
+      break;
+    }
+    case 'P': settings.ProcedureDivider = value == "+" ? 1 : 0; break;
+    case 'D': CopyBlockIntoSettings(SavedSettings, settings); break;
+    default: return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& settings, BatchRequest& request) {
+  bool onlyPaths = false;
+  for (const std::string& p : params) {
+    if (onlyPaths) {
+      request.Paths.push_back(p);
+    } else if (p == "--") {
+      onlyPaths = request.FileForm = true;
+    } else if (p == "--help" || p == "--version") {
+      request.LongOptions = true;
+      (p == "--help" ? request.Help : request.Version) = true;
+      return true;
+    } else if (p.size() > 2 && p[0] == '-' && p[1] == '-') {
+      if (!LongOption(p, request)) return false;
+    } else if (!p.empty() && p[0] != '-' && p[0] != '/') {
+      request.Paths.push_back(p);
+      request.FileForm = true;
+    } else if (!ClassicOption(p, settings, request)) {
+      return false;
+    }
+  }
+  return !(request.FileForm && (request.InputGiven || request.OutputGiven));
+}
+
+bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& settings) {
+  BatchRequest request;
+  return ParseCommandLine(params, settings, request) && request.Classic();
 }
 
 const std::vector<std::string>& UsageLines() {
@@ -95,5 +154,32 @@ const std::vector<std::string>& UsageLines() {
   };
   return lines;
 }
+
+std::vector<std::string> HelpLines() {
+  std::vector<std::string> lines = UsageLines();
+  const std::vector<std::string> more = {
+      "Altre forme:",
+      "  NOME ...        ( formatta sul posto i file nominati; una cartella vale per",
+      "                    tutti i file .pas .pp .inc .dpr .lpr che contiene )",
+      "  -- NOME ...     ( dopo -- ogni parametro \x8A un file o una cartella )",
+      "  -i- -o-         ( legge lo standard input, scrive sullo standard output )",
+      "  --check         ( non scrive nulla; elenca i file che cambierebbero )",
+      "  --jobs=N        ( N file alla volta; senza, uno per processore )",
+      "  --no-verify     ( scrive senza confrontare i simboli con il sorgente )",
+      "  --help          ( questo testo )",
+      "  --version       ( la versione del programma )",
+      "",
+      "Uscita: 0 fatto, 1 errore di un file, 2 parametri errati,",
+      "        3 lettura o scrittura rifiutata, 4 con --check: file da formattare",
+      "",
+      "Esempio: quorlin -k2 -s4 src",
+      "         find /src -name '*.pas' -exec quorlin -k2 -- {} +",
+      "",
+  };
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
+
+std::string VersionLine() { return "quorlin " QUORLIN_VERSION " (build " QUORLIN_BUILD_ID ")"; }
 
 }  // namespace quorlin
