@@ -1,7 +1,8 @@
 #include "app/app_formatter.h"
 
-#include <climits>
 #include <unistd.h>
+
+#include "platform/own_executable.h"
 
 namespace quorlin {
 
@@ -36,10 +37,7 @@ void CopySettings(const FormatSettings& settings, Formatter& engine) {
   engine.OutputName = settings.OutputName;
   engine.DictionaryName = settings.DictionaryName;
   engine.AsmDictionaryName = settings.AsmDictionaryName;
-  engine.KeywordCase = settings.KeywordCase;
-  engine.IdentifierCase = settings.IdentifierCase;
-  engine.IndentSpaces = settings.IndentSpaces;
-  engine.ProcedureDivider = settings.ProcedureDivider;
+  for (const ChoiceSpec& c : Choices) engine.*c.EngineField = settings.*c.Field;
 }
 
 std::vector<std::string> ErrorMessageLines(uint8_t code) {
@@ -69,21 +67,28 @@ std::vector<std::string> ErrorMessageLines(uint8_t code) {
   }
 }
 
-std::string ProgressBarText(int32_t position, int32_t total, uint8_t width, uint8_t& percentage) {
-  const int32_t filled = total ? static_cast<int32_t>((int64_t{width} * position) / total) : 0;
-  percentage = total ? static_cast<uint8_t>((int64_t{position} * 100) / total) : 0;
-  std::string bar;
+ProgressBar ProgressBarFor(int32_t position, int32_t total, uint8_t width) {
+  if (total == 0) return {0, 0};
+  return {static_cast<int32_t>((int64_t{width} * position) / total),
+          static_cast<uint8_t>((int64_t{position} * 100) / total)};
+}
+
+std::string ProgressBarCells(int32_t filled, uint8_t width) {
   const int32_t solid = filled < 0 ? 0 : (filled > width ? width : filled);
-  bar.assign(static_cast<size_t>(solid), '\xD9');
+  std::string bar(static_cast<size_t>(solid), '\xD9');
   bar.append(static_cast<size_t>(width - solid), ' ');
   return bar;
 }
 
+std::string ProgressBarText(int32_t position, int32_t total, uint8_t width, uint8_t& percentage) {
+  const ProgressBar bar = ProgressBarFor(position, total, width);
+  percentage = bar.Percentage;
+  return ProgressBarCells(bar.Filled, width);
+}
+
 std::string ProgramDirectory() {
-  char buf[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "./";
-  std::string path(buf, static_cast<size_t>(n));
+  const std::string path = OwnExecutablePath();
+  if (path.empty()) return "./";
   return path.substr(0, path.rfind('/') + 1);
 }
 

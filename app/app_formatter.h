@@ -30,14 +30,24 @@ class AppFormatter : public Formatter {
   ReportDisplay* Display;
 };
 
-// The eight settings of a run, in the order the engine takes them.
+// The file and dictionary names and every choice of a run.
 void CopySettings(const FormatSettings& settings, Formatter& engine);
 
 // The message lines of an error code, CP437.
 std::vector<std::string> ErrorMessageLines(uint8_t code);
 
+// The bar at position of total: (width * position) div total cells filled,
+// and the percentage (position * 100) div total, kept in one byte. A total
+// of 0 gives an empty bar.
+struct ProgressBar {
+  int32_t Filled;
+  uint8_t Percentage;
+};
+ProgressBar ProgressBarFor(int32_t position, int32_t total, uint8_t width);
 // filled copies of character 217 (a solid cell in the program's font), then
-// blanks up to width; percentage is (position * 100) div total.
+// blanks up to width.
+std::string ProgressBarCells(int32_t filled, uint8_t width);
+// Both in one: the cells, and the percentage through its parameter.
 std::string ProgressBarText(int32_t position, int32_t total, uint8_t width, uint8_t& percentage);
 
 // A dictionary name without a directory that is not in the current directory

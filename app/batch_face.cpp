@@ -1,15 +1,20 @@
 #include "app/batch_face.h"
 
 #include <cstdio>
-#include <termios.h>
 #include <unistd.h>
 
 #include "app/app_formatter.h"
 #include "app/command_line.h"
+#include "app/fatal_error.h"
 #include "app/screen_report.h"
 #include "app/settings.h"
+#include "engine/buffered_file.h"
 #include "platform/cp437.h"
+#include "platform/key_wait.h"
+#include "platform/pending_files.h"
 #include "platform/terminal.h"
+#include "ui/console.h"
+#include "ui/screen.h"
 
 namespace quorlin {
 
@@ -28,18 +33,7 @@ void WriteTextLines(int fd, const std::vector<std::string>& lines) {
   }
 }
 
-void WaitForKey() {
-  termios saved{};
-  if (::tcgetattr(0, &saved) != 0) return;
-  termios raw = saved;
-  raw.c_lflag &= ~(ICANON | ECHO);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  ::tcsetattr(0, TCSANOW, &raw);
-  unsigned char key[16];
-  (void)!::read(0, key, sizeof key);  // one key, with the rest of its sequence
-  ::tcsetattr(0, TCSANOW, &saved);
-}
+void WaitForKey() { WaitForKeyPress(); }
 
 namespace {
 
@@ -63,6 +57,32 @@ void FinalMessage() {
 }
 
 }  // namespace
+
+int RunBatchOnScreen(const std::vector<std::string>& params) {
+  UiStartup();
+  TextAttribute = 0x07;
+  ClrScr();
+  int code = ExitSuccess;
+  if (!ParseCommandLine(params, CurrentSettings)) {
+    for (const std::string& line : UsageLines()) WriteLine(line);
+    code = ExitUsage;
+  } else {
+    try {
+      code = RunWithScreenReports() ? ExitRunError : ExitSuccess;
+    } catch (const FatalFileError& e) {
+      UiShutdown();
+      WriteFatalErrorLine(e.what());
+      return ExitFatalFile;
+    }
+  }
+  GotoXY(1, 25);
+  TextAttribute = 0x07;
+  WriteText("Elaborazione terminata. Premi un tasto. . . ");
+  FlushScreen();
+  ReadKey();
+  UiShutdown();
+  return code;
+}
 
 int RunBatchFace(const std::vector<std::string>& params) {
   FormatSettings settings = CurrentSettings;
@@ -93,6 +113,8 @@ int RunBatchFace(const std::vector<std::string>& params) {
     WriteTextLines(messages, UsageLines());
     code = ExitUsage;
   } else {
+    // An ending signal must not leave the in-place run's temporary file.
+    InstallPendingFileHandlers();
     PlainReportDisplay display(messages);
     AppFormatter engine(&display);
     CopySettings(CurrentSettings, engine);
@@ -100,8 +122,7 @@ int RunBatchFace(const std::vector<std::string>& params) {
       engine.Run();
       code = engine.Aborted ? ExitRunError : ExitSuccess;
     } catch (const FatalFileError& e) {
-      const std::string line = "quorlin: errore fatale: " + std::string(e.what()) + "\n";
-      (void)!::write(2, line.data(), line.size());
+      WriteFatalErrorLine(e.what());
       return ExitFatalFile;
     }
   }

@@ -15,6 +15,11 @@ enum ExitCode : int {
 
 int RunBatchFace(const std::vector<std::string>& params);
 
+// The batch face on the screen of the current platform: cleared screen, the
+// usage text or a run with the bar and error windows, the final message on
+// row 25 and one key. Returns the batch face's exit code.
+int RunBatchOnScreen(const std::vector<std::string>& params);
+
 // Standard input and standard output are both terminals: a person is there
 // to read the messages and press the key.
 bool AtInteractiveTerminal();

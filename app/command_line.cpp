@@ -41,11 +41,33 @@ std::optional<int64_t> ParseInteger(std::string_view t) {
 }
 
 namespace {
+
 // -k and -v: the first character decides, 1 to 4.
 bool ChoiceDigit(std::string_view value, uint8_t& out) {
   if (value.empty() || value[0] < '1' || value[0] > '4') return false;
   out = static_cast<uint8_t>(value[0] - '1');
   return true;
+}
+
+bool ApplyChoice(const ChoiceSpec& choice, std::string_view value, FormatSettings& settings) {
+  uint8_t& field = settings.*choice.Field;
+  switch (choice.Value) {
+    case OptionValue::Digit1To4: return ChoiceDigit(value, field);
+    case OptionValue::Integer: {
+      const auto n = ParseInteger(value);
+      if (!n) return false;
+      field = static_cast<uint8_t>(*n & 0xFF);
+      return true;
+    }
+    case OptionValue::PlusSwitch: field = value == "+" ? 1 : 0; return true;
+  }
+  return false;
+}
+
+const ChoiceSpec* ChoiceOfLetter(char letter) {
+  for (const ChoiceSpec& c : Choices)
+    if (c.Option == letter) return &c;
+  return nullptr;
 }
 
 // --jobs=N: a decimal count of at least 1.
@@ -82,26 +104,18 @@ bool ClassicOption(const std::string& p, FormatSettings& settings, BatchRequest&
   char letter = p[1];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
   const std::string_view value = std::string_view(p).substr(2);
-  switch (letter) {
-    case 'I':
-      settings.InputName = value;
-      request.InputGiven = true;
-      break;
-    case 'O':
-      settings.OutputName = value;
-      request.OutputGiven = true;
-      break;
-    case 'K': return ChoiceDigit(value, settings.KeywordCase);
-    case 'V': return ChoiceDigit(value, settings.IdentifierCase);
-    case 'S': {
-      const auto n = ParseInteger(value);
-      if (!n) return false;
-      settings.IndentSpaces = static_cast<uint8_t>(*n & 0xFF);
-      break;
-    }
-    case 'P': settings.ProcedureDivider = value == "+" ? 1 : 0; break;
-    case 'D': CopyBlockIntoSettings(SavedSettings, settings); break;
-    default: return false;
+  if (letter == 'I') {
+    settings.InputName = value;
+    request.InputGiven = true;
+  } else if (letter == 'O') {
+    settings.OutputName = value;
+    request.OutputGiven = true;
+  } else if (letter == 'D') {
+    CopyBlocksIntoSettings(SavedSettings, SavedExtras, settings);
+  } else if (const ChoiceSpec* choice = ChoiceOfLetter(letter)) {
+    return ApplyChoice(*choice, value, settings);
+  } else {
+    return false;
   }
   return true;
 }
@@ -137,21 +151,23 @@ bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& se
 }
 
 const std::vector<std::string>& UsageLines() {
-  static const std::vector<std::string> lines = {
-      "Quorlin 1.0 - formattatore di sorgenti Turbo Pascal",
-      "",
-      "Sintassi:",
-      "  -iINPUTFILE.PAS   ( file da indentare \"sorgente\" )",
-      "  -oOUTPUTFILE.PAS  ( file indentato che si vuole ottenere \"destinatario\" )",
-      "  -k[1,2,3,4]  ( 1=Usa Dizionario, 2=MAIUSCOLO, 3=minuscolo, 4=Ignora )",
-      "  -v[1,2,3,4]  ( 1=\"Standard\", 2=MAIUSCOLO, 3=minuscolo, 4=Ignora )",
-      "  -sN          ( N spazi di indentatura)",
-      "  -p[+,-]      ( \"+\"=usa divisore procedure, \"-\"=non usare divisore procedure )",
-      "  -d           ( usa le opzioni salvate precedentemente )",
-      "",
-      "Esempio: QUORLIN -iOLDPROG.PAS -oNEWPROG.PAS -s2 -k1 -v4 -p-",
-      "",
-  };
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> l = {
+        "Quorlin 1.0 - formattatore di sorgenti Turbo Pascal",
+        "",
+        "Sintassi:",
+        "  -iINPUTFILE.PAS   ( file da indentare \"sorgente\" )",
+        "  -oOUTPUTFILE.PAS  ( file indentato che si vuole ottenere \"destinatario\" )",
+    };
+    for (const ChoiceSpec& c : Choices) l.emplace_back(c.UsageLine);
+    l.insert(l.end(), {
+                          "  -d           ( usa le opzioni salvate precedentemente )",
+                          "",
+                          "Esempio: QUORLIN -iOLDPROG.PAS -oNEWPROG.PAS -s2 -k1 -v4 -p-",
+                          "",
+                      });
+    return l;
+  }();
   return lines;
 }
 

@@ -5,6 +5,8 @@
 #include <new>
 #include <system_error>
 
+#include "platform/file_names.h"
+#include "platform/key_codes.h"
 #include "platform/memory_info.h"
 #include "platform/platform.h"
 #include "ui/console.h"
@@ -14,11 +16,9 @@ namespace quorlin {
 
 namespace {
 
-constexpr uint8_t Esc = 27;
-
 void PutViewerCell(int column, int row, uint8_t ch) {
   if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows()) return;
-  uint8_t* cell = ScreenBuffer + (row - 1) * BytesPerScreenRow + (column - 1) * 2;
+  uint8_t* cell = CellAt(column, row);
   cell[0] = ch;
   cell[1] = TextAttribute;
 }
@@ -124,33 +124,46 @@ void FileViewer::Draw() {
   UpdateScreen();
 }
 
+uint8_t FileViewer::NextKey(int& drawnRows) {
+  while (!AwaitKey(ResizeCheckMilliseconds)) {
+    if (ScreenRows() == drawnRows) continue;
+    drawnRows = ScreenRows();
+    Draw();
+  }
+  return ReadKey();
+}
+
 void FileViewer::Browse() {
   Draw();
+  int drawnRows = ScreenRows();
   for (;;) {
-    const uint8_t code = ReadKey();
-    if (code == Esc) return;
-    if (code != 0) continue;
+    const uint8_t code = NextKey(drawnRows);
+    if (code == KeyEscape) return;
+    if (code != KeyExtended) continue;
     const int span = WinBottom - WinTop;
     switch (ReadKey()) {
-      case 71: FirstCol = 1; FirstLine = 1; break;                  // Home
-      case 72: --FirstLine; break;                                   // Up
-      case 73: FirstLine -= span; break;                             // PgUp
-      case 75: --FirstCol; break;                                    // Left
-      case 77: ++FirstCol; break;                                    // Right
-      case 79: FirstCol = 1; FirstLine = LineCount - span; break;    // End
-      case 80: ++FirstLine; break;                                   // Down
-      case 81: FirstLine += span; break;                             // PgDn
+      case KeyHome: FirstCol = 1; FirstLine = 1; break;
+      case KeyUp: --FirstLine; break;
+      case KeyPgUp: FirstLine -= span; break;
+      case KeyLeft: --FirstCol; break;
+      case KeyRight: ++FirstCol; break;
+      case KeyEnd: FirstCol = 1; FirstLine = LineCount - span; break;
+      case KeyDown: ++FirstLine; break;
+      case KeyPgDn: FirstLine += span; break;
       default: continue;
     }
     Draw();
+    drawnRows = ScreenRows();
   }
 }
 
 void AppFileViewer::Draw() {
+  // The text area ends above the status line, on the last row there is now.
+  WinBottom = ScreenRows() - 1;
   TextAttribute = 0x1F;
   DrawPage();
   TextAttribute = 0x70;
-  PutLineRest(1, 1, TitleLine(FullPath(ViewFile.FileName)));
+  PutLineRest(1, 1, TitleLine(NameToCells(FullPath(ViewFile.FileName))));
   const int status = ScreenRows();
   const std::string counts =
       " " + std::to_string(LineCount) + " Linee,  " + std::to_string(FreeMemoryBytes()) + " bytes free";

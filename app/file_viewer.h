@@ -28,7 +28,8 @@ class FileViewer {
   // The text area from FirstLine and FirstCol, after clamping them.
   void DrawPage();
   virtual void Draw();
-  // Key loop; returns on Esc.
+  // Key loop; returns on Esc. While it waits for a key, a change of the
+  // screen's rows draws the view again.
   virtual void Browse();
 
   BufferedFile ViewFile;
@@ -44,10 +45,18 @@ class FileViewer {
  protected:
   // Stores one line; false when memory ran out.
   virtual bool StoreLine(std::string&& line);
+
+ private:
+  static constexpr unsigned ResizeCheckMilliseconds = 250;
+  // The next key's first code; drawnRows is the screen's rows at the last
+  // Draw, and is brought up to date when the view is drawn again.
+  uint8_t NextKey(int& drawnRows);
 };
 
 // The viewer as the program shows it: white on blue text, a title line with
 // the file's full path on row 1 and a status line on the screen's last row.
+// Its text area takes the rows between them, as many as there are at each
+// Draw.
 class AppFileViewer : public FileViewer {
  public:
   void Draw() override;
@@ -55,8 +64,8 @@ class AppFileViewer : public FileViewer {
 
 // A file name made absolute, "." and ".." resolved, symbolic links kept.
 std::string FullPath(const std::string& name);
-// Row 1 of the viewer: " File visualizzato: " and the path, whose start
-// gives way to "..." when the row is too short for it.
+// Row 1 of the viewer: " File visualizzato: " and the path in cells, whose
+// start gives way to "..." when the row is too short for it.
 std::string TitleLine(const std::string& path);
 
 }  // namespace quorlin

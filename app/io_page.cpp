@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/pages.h"
 #include "app/settings.h"
+#include "platform/file_names.h"
 #include "ui/console.h"
 #include "ui/file_dialog.h"
 #include "ui/line_editor.h"
@@ -71,7 +72,13 @@ void EditField(const NameField& f) {
   GotoXY(NameFieldColumn, f.Row);
   HideMouse();
   ShowTextCursor();
-  EditLine(CurrentSettings.*f.Name, FileNameChars, NameFieldWidth, 255);
+  std::string& name = CurrentSettings.*f.Name;
+  const std::string shown = NameToCells(name);
+  std::string cells = shown;
+  EditLine(cells, FileNameChars, NameFieldWidth, 255);
+  // A name left as it was keeps its own bytes, also those shown as a
+  // stand-in; an edited one reaches the file system as UTF-8.
+  if (cells != shown) name = CellsToName(cells);
   HideTextCursor();
   ShowMouse();
 }
@@ -84,7 +91,7 @@ void BrowseField(const NameField& f) {
 
 }  // namespace
 
-std::string FieldText(const std::string& name) { return name.substr(0, NameFieldWidth); }
+std::string FieldText(const std::string& name) { return NameToCells(name).substr(0, NameFieldWidth); }
 
 void ShowFileNames() {
   SetBackground(BrightWhite);

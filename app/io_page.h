@@ -13,7 +13,7 @@ constexpr int BrowseColumn = 67;
 // Redraws the four fields from CurrentSettings; leaves TextAttribute black
 // on light grey, the fields' colour.
 void ShowFileNames();
-// What a field shows of a name: its first 39 characters.
+// What a field shows of a name: the cells of its first 39 characters.
 std::string FieldText(const std::string& name);
 
 // InputOutputPage itself is declared with the other pages in app/pages.h.

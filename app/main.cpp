@@ -1,14 +1,15 @@
 // Program entry: start-up in the fixed order, then one of the two faces.
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
 #include "app/app_formatter.h"
 #include "app/batch_face.h"
+#include "app/fatal_error.h"
 #include "app/main_window.h"
+#include "app/mouse_message.h"
 #include "app/settings.h"
 #include "engine/buffered_file.h"
+#include "platform/own_executable.h"
 #include "platform/terminal.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
@@ -20,6 +21,9 @@ using namespace quorlin;
 // Without parameters: the main window on a terminal that reports the mouse,
 // the mouse message otherwise.
 int RunInteractiveFace() {
+  // Before any save can rename a new copy over the program file.
+  (void)OwnExecutablePath();
+  BuildLineEditorSets();
   Platform* terminal = TerminalPlatform();
   if (!terminal || !terminal->ResetMouse()) return ShowMouseMessage();
   SetCurrentPlatform(terminal);
@@ -35,8 +39,7 @@ int RunInteractiveFace() {
     ShowMainWindow();
   } catch (const FatalFileError& e) {
     UiShutdown();
-    const std::string line = "quorlin: errore fatale: " + std::string(e.what()) + "\n";
-    (void)!::write(2, line.data(), line.size());
+    WriteFatalErrorLine(e.what());
     return ExitFatalFile;
   }
   UiShutdown();
@@ -45,9 +48,10 @@ int RunInteractiveFace() {
 
 }  // namespace
 
+// The batch face starts nothing it does not use: the terminal is opened only
+// when the run is drawn on it.
 int main(int argc, char** argv) {
   std::vector<std::string> params(argv + 1, argv + argc);
-  BuildLineEditorSets();
   CurrentSettings = DefaultSettings();
   if (!params.empty()) return RunBatchFace(params);
   return RunInteractiveFace();

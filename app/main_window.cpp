@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 
-
+#include "platform/key_codes.h"
 #include "ui/console.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -11,9 +11,6 @@ namespace quorlin {
 bool QuitRequested = false;
 
 namespace {
-
-constexpr uint8_t ScanX = 0x2D;
-constexpr uint8_t ScanF4 = 0x3E;
 
 struct MenuEntry {
   int Column;

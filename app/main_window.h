@@ -48,9 +48,6 @@ constexpr int RunButtonColumn = 30;
 constexpr int ExitButtonColumn = 44;
 constexpr int InfoButtonColumn = 58;
 
-// The message that a mouse is needed, then one key when a person is there.
-int ShowMouseMessage();
-
 // Runs one page by its enum value.
 Page ShowPage(Page page);
 

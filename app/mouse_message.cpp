@@ -1,10 +1,11 @@
 // Shown when the interactive face cannot start because there is no mouse.
 // It goes to standard output as plain lines, so it stays readable after the
 // program ends.
+#include "app/mouse_message.h"
+
 #include <vector>
 
 #include "app/batch_face.h"
-#include "app/main_window.h"
 
 namespace quorlin {
 

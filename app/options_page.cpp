@@ -1,7 +1,5 @@
 #include "app/options_page.h"
 
-#include <cstring>
-
 #include "app/main_window.h"
 #include "app/saved_settings.h"
 #include "app/settings.h"
@@ -20,7 +18,9 @@ constexpr int KeywordPictureColumn = 13, KeywordLabelColumn = 16, KeywordLastCol
 constexpr int IdentifierPictureColumn = 50, IdentifierLabelColumn = 53, IdentifierLastColumn = 66;
 constexpr int IndentRow = 20;
 constexpr int DecreaseColumn = 45, IncreaseColumn = 51, IndentValueColumn = 48;
-constexpr int DividerRow = 21, DividerColumn = 27, DividerLastColumn = 51;
+// The check boxes of Choices, one a row from FirstCheckBoxRow; a click
+// anywhere from the box to the end of the longest label toggles it.
+constexpr int FirstCheckBoxRow = 21, CheckBoxColumn = 27, CheckBoxLabelColumn = 30, CheckBoxLastColumn = 51;
 constexpr int ButtonColumn = 57, ButtonWidth = 15;
 constexpr int SaveRow = 19, FactoryRow = 21;
 constexpr unsigned IndentPace = 200;   // milliseconds; also the pace of a held arrow
@@ -63,8 +63,26 @@ void ShowIndentValue() {
   Delay(IndentPace);
 }
 
-void DrawDividerBox() {
-  PutText(DividerColumn, DividerRow, CurrentSettings.ProcedureDivider != 0 ? CheckBoxTicked : CheckBoxClear);
+template <class Action>
+void ForEachCheckBox(Action action) {
+  int row = FirstCheckBoxRow;
+  for (const ChoiceSpec& c : Choices)
+    if (!c.CheckBox.empty()) action(c, row++);
+}
+
+constexpr int CheckBoxCount() {
+  int n = 0;
+  for (const ChoiceSpec& c : Choices) n += !c.CheckBox.empty();
+  return n;
+}
+// The frame of the other options (rows 18 to 21 + boxes) stays above the
+// page window's bottom edge on row 24.
+static_assert(FirstCheckBoxRow + CheckBoxCount() <= 23, "no room for another check box");
+
+void DrawCheckBoxes() {
+  ForEachCheckBox([](const ChoiceSpec& c, int row) {
+    PutText(CheckBoxColumn, row, CurrentSettings.*c.Field != 0 ? CheckBoxTicked : CheckBoxClear);
+  });
   UpdateScreen();
   WaitMouseRelease();
 }
@@ -82,15 +100,16 @@ void DrawOptionsPage() {
   DrawPageButton(FactoryRow, ButtonColour, "Orig. Opzioni");
   DrawKeywordGroup();
   DrawIdentifierGroup();
-  DrawWindow(false, 25, 18, 30, 5, WindowColour, "Altre Opzioni");
+  // The indentation row, then the check boxes, inside the frame's edges.
+  DrawWindow(false, 25, 18, 30, 4 + CheckBoxCount(), WindowColour, "Altre Opzioni");
   HideMouse();
   TextAt(27, IndentRow, "Spazi di rientro: ");
-  TextAt(30, DividerRow, "Usa divisore procedure");
+  ForEachCheckBox([](const ChoiceSpec& c, int row) { TextAt(CheckBoxLabelColumn, row, c.CheckBox); });
   PutText(DecreaseColumn, IndentRow, DecreaseButton);
   PutText(IncreaseColumn, IndentRow, IncreaseButton);
   ShowMouse();
   ShowIndentValue();
-  DrawDividerBox();
+  DrawCheckBoxes();
 }
 
 bool In(int firstRow, int lastRow, int firstColumn, int lastColumn) {
@@ -113,37 +132,41 @@ void FactoryButton() {
   DrawKeywordGroup();
   DrawIdentifierGroup();
   ShowIndentValue();
-  DrawDividerBox();
+  DrawCheckBoxes();
+}
+
+// The choice of the check box under the mouse, if any.
+const ChoiceSpec* CheckBoxClicked() {
+  const ChoiceSpec* clicked = nullptr;
+  ForEachCheckBox([&clicked](const ChoiceSpec& c, int row) {
+    if (In(row, row, CheckBoxColumn, CheckBoxLastColumn)) clicked = &c;
+  });
+  return clicked;
 }
 
 }  // namespace
 
 void ShowSaveFailure(const std::string& reason) {
-  const uint8_t attribute = TextAttribute;
   const int x = WhereX(), y = WhereY();
-  static uint8_t under[StandardScreenRows * BytesPerScreenRow];
-  HideMouse();
-  std::memcpy(under, ScreenBuffer, sizeof under);
-  TextAttribute = ScreenAttribute;
-  DrawWindow(false, 10, 10, 60, 8, WindowColour, "Errore   ");
-  TextAt(12, 12, "Le opzioni non sono state salvate.");
-  TextAt(12, 14, reason);
-  TextAt(12, 16, "Fai clic per continuare.");
-  ShowMouse();
-  FlushScreen();
+  {
+    const SavedScreen under;
+    HideMouse();
+    TextAttribute = ScreenAttribute;
+    DrawWindow(false, 10, 10, 60, 8, WindowColour, "Errore   ");
+    TextAt(12, 12, "Le opzioni non sono state salvate.");
+    TextAt(12, 14, reason);
+    TextAt(12, 16, "Fai clic per continuare.");
+    ShowMouse();
+    FlushScreen();
 
-  // The click that closes the window does nothing else; the exit keys
-  // still end the face.
-  WaitMouseRelease();
-  do {
-    HandleMenuBar();
-  } while (!QuitRequested && !LeftButtonAlone());
-  WaitMouseRelease();
-
-  HideMouse();
-  std::memcpy(ScreenBuffer, under, sizeof under);
-  ShowMouse();
-  TextAttribute = attribute;
+    // The click that closes the window does nothing else; the exit keys
+    // still end the face.
+    WaitMouseRelease();
+    do {
+      HandleMenuBar();
+    } while (!QuitRequested && !LeftButtonAlone());
+    WaitMouseRelease();
+  }
   GotoXY(x, y);
   FlushScreen();
 }
@@ -174,9 +197,9 @@ Page OptionsPage() {
         ++s.IndentSpaces;
         ShowIndentValue();
       }
-    } else if (In(DividerRow, DividerRow, DividerColumn, DividerLastColumn)) {
-      s.ProcedureDivider = s.ProcedureDivider == 0 ? 1 : 0;
-      DrawDividerBox();
+    } else if (const ChoiceSpec* box = CheckBoxClicked()) {
+      s.*box->Field = s.*box->Field == 0 ? 1 : 0;
+      DrawCheckBoxes();
     } else if (In(SaveRow, SaveRow, ButtonColumn + 1, ButtonColumn + ButtonWidth)) {
       SaveButton();
     } else if (In(FactoryRow, FactoryRow, ButtonColumn + 1, ButtonColumn + ButtonWidth)) {

@@ -1,7 +1,5 @@
 #include "app/run_page.h"
 
-#include <cstring>
-
 #include "app/app_formatter.h"
 #include "app/file_viewer.h"
 #include "app/main_window.h"
@@ -16,7 +14,6 @@ namespace quorlin {
 
 namespace {
 constexpr int ViewButtonRow = 20;
-constexpr int PageScreenBytes = ScreenColumns * StandardScreenRows * 2;
 }  // namespace
 
 Page RunPage() {
@@ -36,6 +33,9 @@ Page RunPage() {
 
   HideMouse();
   RunWithScreenReports();
+  // No key or click is looked at during the run: one made meanwhile does
+  // not act on the buttons drawn after it.
+  ForgetUnseenInput();
   DrawButton(8, ViewButtonRow, 30, ButtonColour, "Visualizza file di input ");
   DrawButton(42, ViewButtonRow, 30, ButtonColour, "Visualizza file di output");
   ShowMouse();
@@ -54,28 +54,26 @@ Page RunPage() {
 }
 
 void ShowFileViewer(const std::string& name) {
-  const uint8_t saved = TextAttribute;
-  HideMouse();
-  uint8_t screen[PageScreenBytes];
-  std::memcpy(screen, ScreenBuffer, sizeof screen);
-
-  TextMode(ModeColour80 + ModeFont8x8);
-  EnableBrightBackgrounds();
-  HideTextCursor();
   {
-    AppFileViewer viewer;
-    viewer.WinTop = 2;
-    viewer.WinBottom = ScreenRows() - 1;   // row 1 the title, the last row the status
-    if (viewer.LoadFile(name)) viewer.Browse();
+    const SavedScreen page;
+    HideMouse();
+    TextMode(ModeColour80 + ModeFont8x8);
+    EnableBrightBackgrounds();
+    HideTextCursor();
+    {
+      AppFileViewer viewer;
+      viewer.WinTop = 2;
+      viewer.WinBottom = ScreenRows() - 1;   // row 1 the title, the last row the status
+      if (viewer.LoadFile(name)) viewer.Browse();
+    }
+    TextMode(ModeColour80);
+    LoadUiFont(UiFont, 16);
   }
-
-  TextMode(ModeColour80);
-  LoadUiFont(UiFont, 16);
-  std::memcpy(ScreenBuffer, screen, sizeof screen);
   ShowMouse();
   EnableBrightBackgrounds();
   HideTextCursor();
-  TextAttribute = saved;
+  // The viewer reads keys only: a click made in it is not the page's.
+  ForgetUnseenInput();
   FlushScreen();
 }
 

@@ -1,82 +1,54 @@
-// The two settings blocks as delivered. They are constant-initialised data,
-// so their bytes lie in the program file, where a save rewrites them.
+// The settings blocks as delivered. They are constant-initialised data, so
+// their bytes lie in the program file, where a save rewrites them.
 #include "app/saved_settings.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace quorlin {
 
-namespace {
-constexpr SettingsBlock DeliveredBlock() {
-  SettingsBlock b{};
-  constexpr char pascal[] = "TPASCAL7.WRD";
-  constexpr char assembler[] = "BASM.WRD";
-  b.Bytes[0] = sizeof pascal - 1;
-  for (unsigned i = 0; i + 1 < sizeof pascal; ++i) b.Bytes[1 + i] = static_cast<unsigned char>(pascal[i]);
-  b.Bytes[BlockAsmNameOffset] = sizeof assembler - 1;
-  for (unsigned i = 0; i + 1 < sizeof assembler; ++i)
-    b.Bytes[BlockAsmNameOffset + 1 + i] = static_cast<unsigned char>(assembler[i]);
-  b.Bytes[BlockChoicesOffset + 0] = 0;  // KeywordCase: dictionary spelling
-  b.Bytes[BlockChoicesOffset + 1] = 0;  // IdentifierCase: standardized
-  b.Bytes[BlockChoicesOffset + 2] = 2;  // IndentSpaces
-  b.Bytes[BlockChoicesOffset + 3] = 1;  // ProcedureDivider
-  return b;
-}
-}  // namespace
-
 __attribute__((used)) constinit SettingsBlock FactorySettings = DeliveredBlock();
 __attribute__((used)) constinit SettingsBlock SavedSettings = DeliveredBlock();
+__attribute__((used)) constinit ExtraSettingsBlock SavedExtras = DeliveredExtraBlock();
 
 namespace {
 
 // Read at run time (volatile, so never folded into the delivered values):
 // after a save the file, and so memory at start, holds other bytes.
-SettingsBlock LoadedBytes(const SettingsBlock& block) {
-  SettingsBlock copy;
+template <class Block>
+Block LoadedBytes(const Block& block) {
+  Block copy;
   const volatile unsigned char* p = block.Bytes;
-  for (int i = 0; i < SettingsBlockSize; ++i) copy.Bytes[i] = p[i];
+  for (size_t i = 0; i < sizeof copy.Bytes; ++i) copy.Bytes[i] = p[i];
   return copy;
 }
 
 SettingsBlock FileImage = LoadedBytes(SavedSettings);
-
-void StoreName(SettingsBlock& block, int offset, const std::string& name) {
-  block.Bytes[offset] = static_cast<unsigned char>(name.size());
-  std::memcpy(block.Bytes + offset + 1, name.data(), name.size());
-}
+ExtraSettingsBlock FileExtras = LoadedBytes(SavedExtras);
 
 }  // namespace
 
 const SettingsBlock& SavedSettingsInFile() { return FileImage; }
+const ExtraSettingsBlock& SavedExtrasInFile() { return FileExtras; }
 
-OwnFileResult WriteBlockToExecutable(const SettingsBlock& block, const SettingsBlock& inFile) {
-  return RewriteOwnBytes(block.Bytes, SettingsBlockSize, inFile.Bytes);
-}
-
-bool StoreSettingsInBlock(const FormatSettings& settings, SettingsBlock& block) {
-  // Cutting a long path would save a name that leads elsewhere.
-  if (settings.DictionaryName.size() > 255 || settings.AsmDictionaryName.size() > 255) return false;
-  StoreName(block, 0, settings.DictionaryName);
-  StoreName(block, BlockAsmNameOffset, settings.AsmDictionaryName);
-  block.Bytes[BlockChoicesOffset + 0] = settings.KeywordCase;
-  block.Bytes[BlockChoicesOffset + 1] = settings.IdentifierCase;
-  block.Bytes[BlockChoicesOffset + 2] = settings.IndentSpaces;
-  block.Bytes[BlockChoicesOffset + 3] = settings.ProcedureDivider;
-  return true;
+OwnFileResult WriteBlocksToExecutable() {
+  const OwnBytes pieces[] = {{&SavedSettings, sizeof SavedSettings, &FileImage},
+                             {&SavedExtras, sizeof SavedExtras, &FileExtras}};
+  return RewriteOwnBytes(pieces);
 }
 
 SaveResult SaveSettings() {
-  if (!StoreSettingsInBlock(CurrentSettings, SavedSettings))
+  if (!StoreSettingsInBlocks(CurrentSettings, SavedSettings, SavedExtras))
     return {false, "Nome di dizionario oltre 255 caratteri."};
-  const OwnFileResult written = WriteBlockToExecutable(SavedSettings, FileImage);
+  const OwnFileResult written = WriteBlocksToExecutable();
   if (!written.Ok()) return {false, SaveFailureReason(written)};
   FileImage = SavedSettings;
+  FileExtras = SavedExtras;
   return {true, {}};
 }
 
 void RestoreFactorySettings() {
   SavedSettings = FactorySettings;
+  SavedExtras = DeliveredExtraBlock();
   LoadSavedSettings();
 }
 
@@ -99,6 +71,7 @@ std::string SaveFailureReason(const OwnFileResult& result) {
     case OwnFileFailure::WriteCopyFailed:
     case OwnFileFailure::SyncCopyFailed:
       return full ? "Spazio su disco esaurito." : "Scrittura su disco non riuscita.";
+    case OwnFileFailure::Busy: return "Un altro salvataggio \x8A in corso.";
     case OwnFileFailure::FileChanged: return "File del programma cambiato durante il salvataggio.";
     case OwnFileFailure::RenameFailed: return "Il file del programma non si pu\x95 sostituire.";
   }

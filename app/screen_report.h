@@ -35,9 +35,4 @@ class ScreenReportDisplay : public ReportDisplay {
 // or write after an open throws FatalFileError.
 uint8_t RunWithScreenReports();
 
-// The batch face on the screen of the current platform: cleared screen, the
-// usage text or a run with the bar and error windows, the final message on
-// row 25 and one key. Returns the batch face's exit code.
-int RunBatchOnScreen(const std::vector<std::string>& params);
-
 }  // namespace quorlin

@@ -5,20 +5,9 @@
 
 namespace quorlin {
 
-FormatSettings CurrentSettings = DefaultSettings();
+FormatSettings CurrentSettings;
 
-FormatSettings DefaultSettings() {
-  FormatSettings s;
-  s.InputName = "INPUT.PAS";
-  s.OutputName = "OUTPUT.PAS";
-  s.DictionaryName = "TPASCAL7.WRD";
-  s.AsmDictionaryName = "BASM.WRD";
-  s.KeywordCase = 0;
-  s.IdentifierCase = 0;
-  s.IndentSpaces = 2;
-  s.ProcedureDivider = 1;
-  return s;
-}
+FormatSettings DefaultSettings() { return FormatSettings{}; }
 
 std::string BlockString(const SettingsBlock& block, int offset) {
   return std::string(reinterpret_cast<const char*>(block.Bytes + offset + 1), block.Bytes[offset]);
@@ -31,15 +20,15 @@ void SetBlockString(SettingsBlock& block, int offset, const std::string& s) {
   std::memcpy(block.Bytes + offset + 1, s.data(), n);
 }
 
-void CopyBlockIntoSettings(const SettingsBlock& block, FormatSettings& settings) {
+void CopyBlocksIntoSettings(const SettingsBlock& block, const ExtraSettingsBlock& extra, FormatSettings& settings) {
   settings.DictionaryName = BlockString(block, 0);
   settings.AsmDictionaryName = BlockString(block, BlockAsmNameOffset);
-  settings.KeywordCase = block.Bytes[BlockChoicesOffset];
-  settings.IdentifierCase = block.Bytes[BlockChoicesOffset + 1];
-  settings.IndentSpaces = block.Bytes[BlockChoicesOffset + 2];
-  settings.ProcedureDivider = block.Bytes[BlockChoicesOffset + 3];
+  // A second block without its magic was never written by a save.
+  static constexpr ExtraSettingsBlock Delivered = DeliveredExtraBlock();
+  const bool marked = std::memcmp(extra.Bytes, ExtraBlockMagic, sizeof ExtraBlockMagic) == 0;
+  for (const ChoiceSpec& c : Choices) settings.*c.Field = ChoiceByte(c, block, marked ? extra : Delivered);
 }
 
-void LoadSavedSettings() { CopyBlockIntoSettings(SavedSettings, CurrentSettings); }
+void LoadSavedSettings() { CopyBlocksIntoSettings(SavedSettings, SavedExtras, CurrentSettings); }
 
 }  // namespace quorlin

@@ -9,11 +9,15 @@
 
 namespace quorlin {
 
-namespace {
-[[noreturn]] void Fatal(const char* what, const std::string& name) {
+FileIdentity IdentityOf(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev),         static_cast<uint64_t>(st.st_ino),
+          static_cast<int64_t>(st.st_size),         static_cast<int64_t>(st.st_mtim.tv_sec),
+          static_cast<int64_t>(st.st_mtim.tv_nsec), S_ISREG(st.st_mode)};
+}
+
+void ThrowFileError(const char* what, const std::string& name) {
   throw FatalFileError(std::string(what) + " \"" + name + "\": " + std::strerror(errno));
 }
-}  // namespace
 
 BufferedFile::~BufferedFile() {
   // Destruction is Close; a failure here cannot be thrown out of a destructor,
@@ -24,41 +28,63 @@ BufferedFile::~BufferedFile() {
   }
 }
 
-bool BufferedFile::Open(const std::string& name, OpenMode mode) {
+bool BufferedFile::Open(const std::string& name, OpenMode mode) { return OpenFile(name, mode, true); }
+
+bool BufferedFile::OpenKeepingContents(const std::string& name) { return OpenFile(name, WriteMode, false); }
+
+bool BufferedFile::OpenFile(const std::string& name, OpenMode mode, bool empty) {
   FileName = name;
   Mode = mode;
   int fd = -1;
   if (!name.empty()) {
+    // Opened without waiting, then used as usual: a FIFO must not hold the
+    // open until someone comes to its other end.
     if (mode == ReadMode) {
       // Read access only: read-only files (an installed dictionary) must open.
-      fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+      fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } else if (mode == WriteMode) {
-      fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (empty ? O_TRUNC : 0), 0666);
     }
   }
   struct stat st {};
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
-    ::close(fd);
-    fd = -1;
+  if (fd >= 0) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
   }
   if (fd < 0) {
     Mode = NotOpen;
     return false;
   }
   Handle = fd;
+  Identity = IdentityOf(st);
+  StartBuffer(mode);
+  if (mode == ReadMode) FileSize = S_ISREG(st.st_mode) ? st.st_size : StreamLimit;
+  return true;
+}
+
+void BufferedFile::StartBuffer(OpenMode mode) {
+  Mode = mode;
   Buffer.reset(new uint8_t[BufSize ? BufSize : 1]());
   BufCount = 1;
   BufPos = 2;  // the buffer counts as used up
-  FileSize = mode == ReadMode && S_ISREG(st.st_mode) ? st.st_size : 0;
+  FileSize = 0;
   BytesRead = 0;
-  return true;
+}
+
+void BufferedFile::EmptyFile() {
+  if (Mode != WriteMode || Handle < 0 || !Identity.Regular) return;
+  if (::ftruncate(Handle, 0) != 0) ThrowFileError("Scrittura non riuscita", FileName);
 }
 
 size_t BufferedFile::ReadBlock(uint8_t* dst, size_t n) {
   for (;;) {
     ssize_t got = ::read(Handle, dst, n);
     if (got >= 0) return static_cast<size_t>(got);
-    if (errno != EINTR) Fatal("Lettura non riuscita", FileName);
+    if (errno != EINTR) ThrowFileError("Lettura non riuscita", FileName);
   }
 }
 
@@ -67,11 +93,11 @@ void BufferedFile::WriteBlock(const uint8_t* src, size_t n) {
     ssize_t put = ::write(Handle, src, n);
     if (put < 0) {
       if (errno == EINTR) continue;
-      Fatal("Scrittura non riuscita", FileName);
+      ThrowFileError("Scrittura non riuscita", FileName);
     }
     if (put == 0) {
       errno = ENOSPC;
-      Fatal("Scrittura non riuscita", FileName);
+      ThrowFileError("Scrittura non riuscita", FileName);
     }
     src += put;
     n -= static_cast<size_t>(put);
@@ -82,7 +108,7 @@ bool BufferedFile::FillBuffer() {
   BufCount = static_cast<uint32_t>(ReadBlock(Buffer.get(), BufSize));
   BufPos = 1;
   if (BufCount == 0) {
-    Shrunk = true;
+    EndFound = true;
     FileSize = BytesRead;
     return false;
   }
@@ -105,7 +131,7 @@ std::string BufferedFile::ReadLine() {
   uint8_t last = 0;
   while (last != 10 && !AtEof()) {
     last = ReadChar();
-    if (Shrunk && BufCount == 0) break;
+    if (EndFound && BufCount == 0) break;
     line.push_back(static_cast<char>(last));
   }
   if (!line.empty() && line.back() == 10) line.pop_back();
@@ -146,11 +172,26 @@ void BufferedFile::Close() {
       why = e.what();
     }
   }
-  if (::close(Handle) != 0 && why.empty())
+  if (Handle >= 0 && ::close(Handle) != 0 && why.empty())
     why = "Chiusura non riuscita \"" + FileName + "\": " + std::strerror(errno);
   Handle = -1;
   Buffer.reset();
   if (!why.empty()) throw FatalFileError(why);
 }
+
+StringOutput::StringOutput(std::string& text, uint16_t bufferSize) : text_(text) {
+  SetBufferSize(bufferSize);
+  StartBuffer(WriteMode);
+}
+
+StringOutput::~StringOutput() {
+  // The base destructor would flush through its own WriteBlock, not this one.
+  try {
+    Close();
+  } catch (const FatalFileError&) {
+  }
+}
+
+void StringOutput::WriteBlock(const uint8_t* src, size_t n) { text_.append(reinterpret_cast<const char*>(src), n); }
 
 }  // namespace quorlin

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace quorlin {
 
 // A read, write or close that the system refuses after a successful open.
@@ -16,12 +18,33 @@ class FatalFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Throws FatalFileError as "what "name": the system's reason (errno)".
+[[noreturn]] void ThrowFileError(const char* what, const std::string& name);
+
 enum OpenMode : uint8_t { NotOpen = 0, ReadMode = 1, WriteMode = 2 };
+
+// What a file was when it was opened: enough to tell later whether a name
+// still leads to that file, unchanged.
+struct FileIdentity {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  int64_t Size = 0;
+  int64_t ModifiedSeconds = 0;
+  int64_t ModifiedNanoseconds = 0;
+  bool Regular = false;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity a stat of the file gives.
+FileIdentity IdentityOf(const struct stat& st);
 
 class BufferedFile {
  public:
   static constexpr uint16_t DefaultBufferSize = 4096;
   static constexpr uint16_t MaxBufferSize = 65534;
+  // A file whose size is unknown at the open (a pipe, a FIFO, a device) is
+  // read to its end, or to this many bytes: /dev/zero ends too.
+  static constexpr int64_t DefaultStreamLimit = 524288;
 
   BufferedFile() = default;
   virtual ~BufferedFile();
@@ -29,11 +52,20 @@ class BufferedFile {
   BufferedFile& operator=(const BufferedFile&) = delete;
 
   void SetBufferSize(uint16_t size) { BufSize = size; }
+  // Called before Open, like SetBufferSize.
+  void SetStreamLimit(int64_t bytes) { StreamLimit = bytes; }
+  // Neither mode waits: a FIFO without a writer reads as empty, one without
+  // a reader cannot be opened for writing. WriteMode empties a regular file.
   bool Open(const std::string& name, OpenMode mode);
+  // WriteMode that leaves an existing file as it is until EmptyFile: a run
+  // that fails before it writes keeps the old contents.
+  bool OpenKeepingContents(const std::string& name);
+  // Empties a regular file open for writing; other files have nothing to empty.
+  void EmptyFile();
 
   uint8_t ReadChar() {
     if (Mode != ReadMode) return 0;
-    if (BufPos > BufCount && !FillBuffer()) return 0;  // nothing there (see Shrunk)
+    if (BufPos > BufCount && !FillBuffer()) return 0;  // nothing there (see EndFound)
     ++BytesRead;
     return Buffer[BufPos++ - 1];
   }
@@ -42,7 +74,13 @@ class BufferedFile {
   size_t TakeBytes(const uint8_t*& p);
   // The whole line, however long: callers that keep less cut it themselves.
   std::string ReadLine();
-  bool AtEof() const { return Mode == ReadMode && BytesRead >= FileSize; }
+  // A file of unknown size is read ahead when its buffer is used up: only a
+  // read can tell that a pipe has ended.
+  bool AtEof() {
+    if (Mode != ReadMode) return false;
+    if (!Identity.Regular && BytesRead < FileSize && BufPos > BufCount) FillBuffer();
+    return BytesRead >= FileSize;
+  }
 
   void WriteChar(uint8_t b) {
     if (Mode != WriteMode) return;
@@ -71,21 +109,45 @@ class BufferedFile {
   OpenMode Mode = NotOpen;
   int Handle = -1;
   std::string FileName;
+  // Reading: the size at the open; for a file of unknown size the stream
+  // limit, until a read finds the end.
   int64_t FileSize = 0;
   int64_t BytesRead = 0;
+  int64_t StreamLimit = DefaultStreamLimit;
+  // The open file as it was at the open.
+  FileIdentity Identity;
 
  protected:
-  // Whole-buffer transfers; virtual so tests can watch the block sizes.
+  // Whole-buffer transfers; virtual so tests can watch the block sizes and
+  // so a target in memory can take the blocks.
   virtual size_t ReadBlock(uint8_t* dst, size_t n);
   virtual void WriteBlock(const uint8_t* src, size_t n);
+  // The buffer state of a fresh open, for a target without a file.
+  void StartBuffer(OpenMode mode);
 
  private:
+  bool OpenFile(const std::string& name, OpenMode mode, bool empty);
   bool FillBuffer();
 
  public:
-  // Set when the file turned out shorter than its size at the open (it
-  // shrank meanwhile): the end is then taken as reached, so no loop hangs.
-  bool Shrunk = false;
+  // Set when a read found the end before FileSize: the file shrank since the
+  // open, or its size was not known. The end is then taken as reached, so no
+  // loop hangs.
+  bool EndFound = false;
+};
+
+// A file open for writing whose blocks are appended to a string: the
+// engine's target in memory.
+class StringOutput : public BufferedFile {
+ public:
+  explicit StringOutput(std::string& text, uint16_t bufferSize = DefaultBufferSize);
+  ~StringOutput() override;
+
+ protected:
+  void WriteBlock(const uint8_t* src, size_t n) override;
+
+ private:
+  std::string& text_;
 };
 
 }  // namespace quorlin

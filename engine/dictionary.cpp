@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/buffered_file.h"
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 
@@ -16,20 +17,21 @@ void WordTable::SetEntry(int n, std::string_view word) {
   FirstChars[first >> 3] |= static_cast<uint8_t>(1u << (first & 7));
 }
 
+int16_t ReadWordTable(BufferedFile& file, WordTable& table) {
+  std::memset(table.FirstChars, 0, sizeof table.FirstChars);
+  int n = 0;
+  while (n < WordTable::MaxEntries && !file.AtEof()) table.SetEntry(++n, file.ReadLine());
+  return static_cast<int16_t>(n);
+}
+
 bool Formatter::LoadDictionary() {
+  // Tables shared with other engines are never written.
+  if (sharedTables_.Pascal) return false;
   BufferedFile file;
   if (!file.Open(DictionaryName, ReadMode)) return false;
-  std::memset(KeywordTable->FirstChars, 0, sizeof KeywordTable->FirstChars);
   // The memo must not outlive the table contents it describes.
   for (int i = 0; i < MemoSlots; ++i) memo_[i].table = nullptr;
-  int n = 1;
-  while (!file.AtEof()) {
-    const std::string line = file.ReadLine();
-    // Lines beyond the table's room are read and ignored.
-    if (n <= WordTable::MaxEntries) KeywordTable->SetEntry(n, line);
-    ++n;
-  }
-  KeywordCount = static_cast<int16_t>(std::min(n - 1, WordTable::MaxEntries));
+  KeywordCount = ReadWordTable(file, *KeywordTable);
   file.Close();
   return true;
 }

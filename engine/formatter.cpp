@@ -1,14 +1,10 @@
 // Construction of the engine and the run sequence of one formatting run.
 #include "engine/formatter.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "engine/in_place_file.h"
 
 namespace quorlin {
 
@@ -30,50 +26,37 @@ void Formatter::ReportError(uint8_t code) { Aborted = code; }
 
 void Formatter::ShowProgress(uint8_t) {}
 
-namespace {
-
-// The output names the input itself (same device and inode): formatting must
-// not empty it before it is read.
-bool SameExistingFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  if (a.empty() || b.empty() || ::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+uint8_t Formatter::LoadWordTables() {
+  if (!LoadDictionary()) {
+    ReportError(ErrorPascalDictionary);
+    return ErrorPascalDictionary;
+  }
+  if (!LoadAsmDictionary()) {
+    ReportError(ErrorAsmDictionary);
+    return ErrorAsmDictionary;
+  }
+  return 0;
 }
 
-// A temporary file beside the target, so the final rename stays on one file system.
-class TemporaryOutput {
- public:
-  explicit TemporaryOutput(const std::string& target) {
-    char resolved[PATH_MAX];
-    target_ = ::realpath(target.c_str(), resolved) ? resolved : target;
-    const size_t slash = target_.rfind('/');
-    path_ = (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + ".quorlin-XXXXXX";
-    const int fd = ::mkstemp(path_.data());
-    if (fd < 0) {
-      path_.clear();
-      return;
-    }
-    struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-    ::close(fd);
-  }
-  ~TemporaryOutput() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  const std::string& Path() const { return path_; }
-  bool Commit() {
-    if (::rename(path_.c_str(), target_.c_str()) != 0) return false;
-    path_.clear();
-    return true;
-  }
+WordTables Formatter::ShareWordTables() const {
+  if (sharedTables_.Pascal) return sharedTables_;
+  return {ownedTable_, ownedAsmTable_, KeywordCount, AsmKeywordCount};
+}
 
- private:
-  std::string target_, path_;
-};
+void Formatter::UseWordTables(const WordTables& tables) {
+  sharedTables_ = tables;
+  // Only LoadDictionary writes a table, and it refuses while these are used.
+  KeywordTable = const_cast<WordTable*>(tables.Pascal.get());
+  AsmKeywordTable = const_cast<WordTable*>(tables.Assembler.get());
+  KeywordCount = tables.PascalCount;
+  AsmKeywordCount = tables.AssemblerCount;
+  ownedTable_.reset();
+  ownedAsmTable_.reset();
+  // A remembered lookup may name a table at the same address as these.
+  for (int i = 0; i < MemoSlots; ++i) memo_[i].table = nullptr;
+}
 
-}  // namespace
-
-bool Formatter::LoadRunInput() {
+bool Formatter::LoadInput() {
   // Every byte goes into the store unchanged, a buffer's worth at a time.
   const uint8_t* p = nullptr;
   while (!InputFile->AtEof() && !Aborted) {
@@ -83,67 +66,105 @@ bool Formatter::LoadRunInput() {
   return !Aborted;
 }
 
+void Formatter::FormatSource() {
+  while (!AtEndOfSource() && !Aborted) {
+    ScanWord();
+    DispatchWord();
+  }
+}
+
+uint8_t Formatter::FormatText(std::string_view source, std::string& output) {
+  if (AppendBytes(reinterpret_cast<const uint8_t*>(source.data()), source.size())) {
+    StringOutput out(output, RunBufferSize);
+    OutputFile = &out;
+    FormatSource();
+    out.Close();
+    OutputFile = nullptr;
+  }
+  return Aborted;
+}
+
 void Formatter::Run() {
-  if (!LoadDictionary()) {
-    ReportError(ErrorPascalDictionary);
-    return;
-  }
-  if (!LoadAsmDictionary()) {
-    ReportError(ErrorAsmDictionary);
-    return;
-  }
+  if (LoadWordTables()) return;
   BufferedFile input;
   input.SetBufferSize(RunBufferSize);
+  // One byte more than the store holds, so that the store reports the excess.
+  input.SetStreamLimit(int64_t{MaxBlocks} * BlockSize + 1);
   InputFile = &input;
+  struct Detach {
+    Formatter* f;
+    ~Detach() { f->InputFile = f->OutputFile = nullptr; }
+  } detach{this};
   if (!input.Open(InputName, ReadMode)) {
     ReportError(ErrorInputFile);
     input.Close();
-    InputFile = nullptr;
+    return;
+  }
+
+  if (NamesOpenedFile(OutputName, input.Identity)) {
+    if (input.Identity.Regular) {
+      RunInPlace();
+    } else {
+      RunAfterReading();
+    }
     return;
   }
 
   BufferedFile output;
   output.SetBufferSize(RunBufferSize);
   OutputFile = &output;
-  struct Detach {
-    Formatter* f;
-    ~Detach() { f->InputFile = f->OutputFile = nullptr; }
-  } detach{this};
-
-  const bool inPlace = SameExistingFile(InputName, OutputName);
-  if (inPlace) {
-    // Load first, write beside it, and replace the file only after a clean run.
-    LoadRunInput();
-    TemporaryOutput temp(OutputName);
-    if (temp.Path().empty() || !output.Open(temp.Path(), WriteMode)) {
-      if (!Aborted) ReportError(ErrorOutputFile);
-      output.Close();
-      input.Close();
-      return;
-    }
-    while (!AtEndOfSource() && !Aborted) {
-      ScanWord();
-      DispatchWord();
-    }
-    output.Close();
-    input.Close();
-    if (!Aborted && !temp.Commit()) ReportError(ErrorOutputFile);
-    return;
-  }
-
-  if (!output.Open(OutputName, WriteMode)) {
+  // The output is emptied only once the input was read whole.
+  if (!output.OpenKeepingContents(OutputName)) {
     ReportError(ErrorOutputFile);
     output.Close();
     input.Close();
     return;
   }
-  LoadRunInput();
-  while (!AtEndOfSource() && !Aborted) {
-    ScanWord();
-    DispatchWord();
-  }
+  if (LoadInput()) output.EmptyFile();
+  FormatSource();
   output.Close();
   input.Close();
+}
+
+// The output is the input file itself: it is read first, formatted in
+// memory and replaced only after a clean run.
+void Formatter::RunInPlace() {
+  if (!LoadInput()) {
+    InputFile->Close();
+    return;
+  }
+  InPlaceFile place;
+  if (!place.Prepare(OutputName, InputFile->Identity)) {
+    ReportError(ErrorOutputFile);
+    InputFile->Close();
+    return;
+  }
+  std::string text;
+  StringOutput output(text, RunBufferSize);
+  OutputFile = &output;
+  FormatSource();
+  output.Close();
+  InputFile->Close();
+  if (!Aborted && !place.Commit(text)) ReportError(ErrorOutputFile);
+}
+
+// The output names the input, which is a device or a FIFO: read it to its
+// end and close it, then write as to any other file. A FIFO opened for
+// writing while this process still read it would wait for itself.
+void Formatter::RunAfterReading() {
+  const bool loaded = LoadInput();
+  InputFile->Close();
+  if (!loaded) return;
+  BufferedFile output;
+  output.SetBufferSize(RunBufferSize);
+  OutputFile = &output;
+  if (!output.Open(OutputName, WriteMode)) {
+    ReportError(ErrorOutputFile);
+    output.Close();
+    return;
+  }
+  FormatSource();
+  output.Close();
 }
 
 }  // namespace quorlin

@@ -30,7 +30,40 @@ class Formatter : public SourceStore {
   virtual bool LoadAsmDictionary();
   virtual ~Formatter();
 
+  // The whole run on the named files: dictionaries, input, output, format.
   void Run();
+
+  // The run in parts, for callers that hold the text themselves (tests, a
+  // runner of many files, the standard streams). The settings are the
+  // fields below, as for Run; errors and progress go through the virtual
+  // operations as in a run, on the thread that formats. A runner of many
+  // files loads the tables once and gives every file an engine of its own,
+  // on any thread:
+  //
+  //   loader.DictionaryName = ...;  if (loader.LoadWordTables()) stop;
+  //   const WordTables tables = loader.ShareWordTables();
+  //   per file:  engine.UseWordTables(tables);  (settings)
+  //              std::string out;  engine.FormatText(bytes, out);
+  //              then InPlaceFile (engine/in_place_file.h) to write it back.
+  //
+  // Steps 1 and 2 of a run: both dictionaries into this engine's tables.
+  // Returns 0, or the error code reported (1 or 2).
+  uint8_t LoadWordTables();
+  // The loaded tables, to share with other engines; this one goes on using
+  // them too. Taken before formatting, while the Pascal table is current.
+  WordTables ShareWordTables() const;
+  // Uses tables loaded by another engine instead of loading any: this
+  // engine's own LoadDictionary then refuses (returns false).
+  void UseWordTables(const WordTables& tables);
+  // The memory entry: formats the source bytes and appends the output to
+  // `output`, with this engine's tables and settings. Progress and errors
+  // are reported as in Run (error 101 for a source over 512 KB, which
+  // leaves `output` as it was). Returns the error code, 0 when none. Once
+  // per engine, like Run.
+  uint8_t FormatText(std::string_view source, std::string& output);
+  // Formats the loaded source into OutputFile until its end or an error:
+  // the one scan-and-dispatch loop of every entry.
+  void FormatSource();
 
   // Settings of the run.
   std::string InputName = "INPUT.PAS";
@@ -155,7 +188,9 @@ class Formatter : public SourceStore {
   bool JoinsWithoutSpace() const;
   bool LiteralContinues() const;
   void Emit(std::string_view s);
-  bool LoadRunInput();
+  bool LoadInput();
+  void RunInPlace();
+  void RunAfterReading();
 
   // Lookups repeat the same few hundred words: a direct-mapped memo of
   // (table, upper-cased word) -> entry number. The tables do not change
@@ -171,8 +206,10 @@ class Formatter : public SourceStore {
   std::unique_ptr<LookupMemo[]> memo_;
   int SearchWord(std::string_view word) const;
 
-  std::unique_ptr<WordTable> ownedTable_;
-  std::unique_ptr<WordTable> ownedAsmTable_;
+  // The tables this engine loads or shares; null while another engine's are used.
+  std::shared_ptr<WordTable> ownedTable_;
+  std::shared_ptr<WordTable> ownedAsmTable_;
+  WordTables sharedTables_;
   int nesting_ = 0;
   int variantDepth_ = 0;
   bool variantNested_ = false;

@@ -2,9 +2,12 @@
 // 65520-byte block of 26-byte entries (a length byte, then the characters).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace quorlin {
+
+class BufferedFile;
 
 struct WordTable {
   static constexpr int MaxEntries = 2520;
@@ -25,5 +28,19 @@ struct WordTable {
 };
 
 static_assert(sizeof(WordTable::Data) == 65520);
+
+// Reads dictionary lines from the file into the table, one entry per line
+// (its first 25 characters), and returns their count. Reading stops after
+// MaxEntries lines: the rest of a longer file is never read.
+int16_t ReadWordTable(BufferedFile& file, WordTable& table);
+
+// Both tables of a run once loaded, for several engines to share: nothing
+// writes them any more, so engines on several threads may read them at once.
+struct WordTables {
+  std::shared_ptr<const WordTable> Pascal;
+  std::shared_ptr<const WordTable> Assembler;
+  int16_t PascalCount = 0;
+  int16_t AssemblerCount = 0;
+};
 
 }  // namespace quorlin

@@ -1,37 +1,30 @@
 // Runs the whole engine on arbitrary bytes with the shipped dictionaries and
-// checks that formatting kept every token (case and comments aside).
+// checks that formatting kept every token (case and comments aside). The
+// first two bytes choose the settings, the rest is the source.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/formatter.h"
 #include "tests/roundtrip/pascal_tokens.h"
 
 namespace {
 
-class FuzzFormatter : public quorlin::Formatter {};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-const std::string& WorkDir() {
-  static const std::string dir = [] {
-    std::string d = "/dev/shm/quorlin-fuzz-" + std::to_string(::getpid());
-    ::mkdir(d.c_str(), 0700);
-    return d;
+// Both dictionaries, loaded once and shared by every input's engine.
+const quorlin::WordTables& Tables() {
+  static const quorlin::WordTables tables = [] {
+    quorlin::Formatter loader;
+    loader.DictionaryName = QUORLIN_SOURCE_DIR "/data/TPASCAL7.WRD";
+    loader.AsmDictionaryName = QUORLIN_SOURCE_DIR "/data/BASM.WRD";
+    if (loader.LoadWordTables() != 0) std::abort();
+    return loader.ShareWordTables();
   }();
-  return dir;
+  return tables;
 }
 
 using quorlin::roundtrip::Token;
@@ -82,33 +75,25 @@ std::string Characters(const std::vector<Token>& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Byte 0: keyword case (bits 0-1), identifier case (bits 2-3), divider
+  // (bit 4); byte 1: the indentation. Every setting reaches its rules.
+  if (size < 2) return -1;
+  const uint8_t choices = data[0], indent = data[1];
   // A chain of carets has no single reading (dereferences or ^c control
   // characters), so the token check cannot judge it.
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (bytes.find("^^") != std::string_view::npos) return -1;
-  const std::string in = WorkDir() + "/in.pas", out = WorkDir() + "/out.pas";
+  const std::string source(reinterpret_cast<const char*>(data) + 2, size - 2);
+  if (source.find("^^") != std::string::npos) return -1;
+  std::string formatted;
   {
-    FILE* f = std::fopen(in.c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    quorlin::Formatter engine;
+    engine.UseWordTables(Tables());
+    // The token check ignores letter case, so every case setting keeps it exact.
+    engine.KeywordCase = choices & 3;
+    engine.IdentifierCase = (choices >> 2) & 3;
+    engine.ProcedureDivider = (choices >> 4) & 1;
+    engine.IndentSpaces = indent;
+    if (engine.FormatText(source, formatted) != 0) std::abort();
   }
-  uint8_t aborted;
-  {
-    FuzzFormatter engine;
-    engine.InputName = in;
-    engine.OutputName = out;
-    engine.DictionaryName = QUORLIN_SOURCE_DIR "/data/TPASCAL7.WRD";
-    engine.AsmDictionaryName = QUORLIN_SOURCE_DIR "/data/BASM.WRD";
-    // Unchanged case keeps the check exact; the case rules have their own tests.
-    engine.KeywordCase = 3;
-    engine.IdentifierCase = 3;
-    engine.Run();
-    aborted = engine.Aborted;
-  }
-  if (aborted) std::abort();
-  const std::string source(reinterpret_cast<const char*>(data), size);
-  const std::string formatted = Slurp(out);
   using namespace quorlin::roundtrip;
   // Arbitrary bytes inside an ASM block are rarely instructions, and a word
   // that no instruction begins with joins the line before it: the

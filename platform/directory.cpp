@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/file_names.h"
+
 namespace quorlin {
 
 namespace {
@@ -56,7 +58,7 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
     errno = 0;
     const dirent* e = readdir(dir);
     if (!e) break;
-    entries.push_back({e->d_name, KindOf(fd, e->d_name, e->d_type)});
+    entries.push_back({e->d_name, KindOf(fd, e->d_name, e->d_type), NameToCells(e->d_name)});
   }
   const bool complete = errno == 0;
   closedir(dir);

@@ -11,8 +11,9 @@ namespace quorlin {
 enum class EntryKind { Directory, File, Other };
 
 struct DirectoryEntry {
-  std::string Name;
+  std::string Name;                    // the system's bytes, for opening
   EntryKind Kind = EntryKind::Other;   // symbolic links count as what they point to
+  std::string Shown = {};              // the name in cells (NameToCells)
 };
 
 // Every entry of the directory, "." and ".." included, in the order the
@@ -32,7 +33,8 @@ std::string FullPath(std::string_view name);
 
 // DOS wildcards, letter case ignored: "*" any run of characters, "?" any
 // one. As with DOS, a mask ending in ".*" also takes names without an
-// extension, and one ending in "." takes only those.
+// extension, and one ending in "." takes only those. Both in cells, so a
+// "?" stands for one character of a UTF-8 name too.
 bool MatchesMask(std::string_view mask, std::string_view name);
 
 }  // namespace quorlin

@@ -1,12 +1,17 @@
 // In-memory backend for tests: a screen nobody sees, mouse states and keys
-// played from a script, and a clock that only Delay moves.
+// played from a script, and a clock that only Delay and WaitForInput move.
+// Besides the script, input can arrive as it would from a device while the
+// program is busy elsewhere: mouse reports, typed keys, a resize.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/key_queue.h"
+#include "platform/mouse_latch.h"
 #include "platform/platform.h"
 
 namespace quorlin {
@@ -32,13 +37,25 @@ class HeadlessPlatform : public Platform {
   void PushMouseCell(int column, int row, uint8_t buttons) {
     PushMouse(static_cast<uint16_t>((column - 1) * 8), static_cast<uint16_t>((row - 1) * 8), buttons);
   }
-  // Queued key codes; scanCode and alt become the last key event when the
-  // first of them is queued.
+  // Key codes handed out as the program reads them, after any typed keys
+  // still in the buffer; scanCode and alt become the last key event.
   void PushKeys(std::vector<uint8_t> codes, uint8_t scanCode = 0, bool alt = false);
   void SetLastKeyEvent(KeyEventInfo info) { LastKey_ = info; }
   void SetDisplayRows(int rows) { DisplayRows_ = rows; }
   void SetMousePresent(bool present) { MouseInstalled_ = present; }
   long IdlePollLimit = 100000;
+
+  // Device input. A key typed now, into the 15-key buffer (a full one
+  // loses it with a beep), as the last key event too.
+  void TypeKey(std::vector<uint8_t> codes, uint8_t scanCode = 0, bool alt = false);
+  // A mouse report now: the next poll sees it, or the latched press, in
+  // place of the script's next state.
+  void MouseReport(int column, int row, uint8_t buttons);
+  // The display now has this many rows; the taller mode follows it.
+  void Resize(int rows);
+  // Each wait for input that finds no key (WaitForInput, ReadKey) runs the
+  // next of these first: what happens while the program waits.
+  std::deque<std::function<void()>> WhileWaiting;
 
   // What the program did.
   bool SessionActive = false;
@@ -55,6 +72,7 @@ class HeadlessPlatform : public Platform {
   bool Sounding = false;
   uint64_t Clock = 0;
   int Presents = 0;
+  int KeyBufferBeeps = 0;   // keys lost to a full buffer
 
   uint8_t Char(int column, int row) const { return Memory_[Offset(column, row)]; }
   uint8_t Attr(int column, int row) const { return Memory_[Offset(column, row) + 1]; }
@@ -73,9 +91,11 @@ class HeadlessPlatform : public Platform {
   void SetPointerVisible(bool visible) override { PointerVisible = visible; }
   void ReadMouse(uint16_t& x, uint16_t& y, uint8_t& buttons) override;
   void SetMouseSensitivity(uint16_t h, uint16_t v, uint16_t t) override;
-  bool KeyAvailable() override { return !Keys_.empty(); }
+  bool KeyAvailable() override { return !Typed_.Empty() || !Keys_.empty(); }
   uint8_t ReadKey() override;
   KeyEventInfo LastKeyEvent() override { return LastKey_; }
+  void WaitForInput(unsigned milliseconds) override;
+  void ForgetUnseenInput() override;
   void Sound(unsigned hertz) override { Tones.push_back(hertz); Sounding = true; }
   void NoSound() override { Sounding = false; }
   void Delay(unsigned milliseconds) override { Clock += milliseconds; }
@@ -83,6 +103,9 @@ class HeadlessPlatform : public Platform {
 
  private:
   static int Offset(int column, int row) { return (row - 1) * BytesPerScreenRow + (column - 1) * 2; }
+  // Runs the next WhileWaiting action; false when there is none.
+  bool RunWhileWaiting();
+  void CountIdle(const char* what);
 
   uint8_t Memory_[TextMemorySize];
   int Rows_ = StandardScreenRows;
@@ -91,7 +114,11 @@ class HeadlessPlatform : public Platform {
   std::deque<MouseState> Mouse_;
   MouseState LastMouse_;
   long IdlePolls_ = 0;
+  MouseLatch Reports_;
+  bool Reported_ = false;   // a report came since the last poll
+  bool Tall_ = false;
   std::deque<uint8_t> Keys_;
+  KeyQueue Typed_;
   KeyEventInfo LastKey_;
 };
 

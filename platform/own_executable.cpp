@@ -3,14 +3,19 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstring>
 #include <vector>
+
+#include "platform/pending_files.h"
 
 namespace quorlin {
 
@@ -31,9 +36,6 @@ std::string ReadOwnLink() {
     buf.resize(buf.size() * 2);
   }
 }
-
-// Taken at start-up, before any save can have renamed a new file over it.
-[[maybe_unused]] const bool PathTakenAtStart = !OwnExecutablePath().empty();
 
 struct ProgramImage {
   ElfW(Addr) Bias = 0;
@@ -102,16 +104,38 @@ bool SameProgramHeaders(int fd, const ProgramImage& image) {
 
 OwnFileResult Fail(OwnFileFailure failure, int error = 0) { return {failure, error}; }
 
-// Closes and removes the copy unless it was renamed into place.
+// The end signals wait while the copy is created and entered in the
+// registry, and while it is renamed and left out again: a signal between
+// the two steps would leave a copy behind, or remove a name no longer ours.
+class EndSignalsHeld {
+ public:
+  EndSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, signal);
+    pthread_sigmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~EndSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  EndSignalsHeld(const EndSignalsHeld&) = delete;
+  EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+// The copy beside the program file: closed and removed unless it was
+// renamed into place.
 class PendingCopy {
  public:
   ~PendingCopy() {
     if (fd_ >= 0) ::close(fd_);
     if (!path_.empty()) ::unlink(path_.c_str());
+    ReleasePendingFile(slot_);
   }
   bool Create(const std::string& beside) {
     const size_t slash = beside.rfind('/');
     path_ = beside.substr(0, slash + 1) + "." + beside.substr(slash + 1) + ".XXXXXX";
+    EndSignalsHeld held;
     fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
     if (fd_ < 0) {
       const int e = errno;
@@ -119,33 +143,119 @@ class PendingCopy {
       errno = e;
       return false;
     }
+    slot_ = HoldPendingFile(path_.c_str());
     return true;
   }
   int Fd() const { return fd_; }
-  const std::string& Path() const { return path_; }
   bool Close() {
     const int r = ::close(fd_);
     fd_ = -1;
     return r == 0;
   }
-  void Placed() { path_.clear(); }
+  // The name still leads to the file this copy wrote, not to something put
+  // there since.
+  bool NameIsOurs(const struct stat& written) const {
+    struct stat named;
+    return ::lstat(path_.c_str(), &named) == 0 && named.st_dev == written.st_dev && named.st_ino == written.st_ino;
+  }
+  // What now has the name is not ours to remove.
+  void Disown() {
+    path_.clear();
+    ReleasePendingFile(slot_);
+    slot_ = -1;
+  }
+  bool RenameOver(const std::string& target) {
+    EndSignalsHeld held;
+    if (::rename(path_.c_str(), target.c_str()) != 0) return false;
+    Disown();
+    return true;
+  }
 
  private:
   int fd_ = -1;
+  int slot_ = -1;
   std::string path_;
 };
 
 class OpenFile {
  public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  explicit OpenFile(int fd = -1) : fd_(fd) {}
+  ~OpenFile() { Reset(); }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
   int Fd() const { return fd_; }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
 
  private:
   int fd_;
 };
+
+enum class LockState { Locked, Unsupported, Busy };
+
+// A save takes milliseconds; a lock held for seconds is not another save.
+constexpr int LockPatienceMs = 5000;
+
+LockState LockExclusive(int fd) {
+  for (int waited = 0;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockState::Locked;
+    if (errno == EINTR) continue;
+    // A file system without locks (an old network mount) still gets the
+    // checks of the file's identity before the rename.
+    if (errno != EWOULDBLOCK) return LockState::Unsupported;
+    if (waited >= LockPatienceMs) return LockState::Busy;
+    ::usleep(10'000);
+    waited += 10;
+  }
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool Unchanged(const struct stat& a, const struct stat& b) {
+  return SameFile(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+struct PlacedPiece {
+  uint64_t Offset;
+  const OwnBytes* Piece;
+};
+
+// Puts each piece's bytes (its Expected or its new ones) where they fall in
+// a chunk of the file that starts at pos.
+void Overlay(char* chunk, uint64_t pos, size_t n, std::span<const PlacedPiece> pieces,
+             const void* OwnBytes::*bytes) {
+  for (const PlacedPiece& p : pieces) {
+    const uint64_t from = std::max(pos, p.Offset), to = std::min(pos + n, p.Offset + p.Piece->Size);
+    if (from >= to) continue;
+    const char* source = static_cast<const char*>(p.Piece->*bytes);
+    std::memcpy(chunk + (from - pos), source + (from - p.Offset), to - from);
+  }
+}
+
+// One pass over the program file beside the file the running program was
+// started from: outside the pieces they must agree, inside a piece the file
+// must hold Expected. With a copy, the file's bytes go into it with every
+// piece's new bytes in place.
+OwnFileResult ComparePass(int file, int running, uint64_t size, std::span<const PlacedPiece> pieces, int copy) {
+  constexpr size_t Chunk = 1 << 16;
+  std::vector<char> have(Chunk), want(Chunk);
+  for (uint64_t pos = 0; pos < size; pos += Chunk) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(Chunk, size - pos));
+    errno = 0;
+    if (!ReadAt(file, have.data(), n, pos))
+      return errno ? Fail(OwnFileFailure::OpenFailed, errno) : Fail(OwnFileFailure::FileChanged);
+    if (!ReadAt(running, want.data(), n, pos)) return Fail(OwnFileFailure::OpenFailed, errno ? errno : EIO);
+    Overlay(want.data(), pos, n, pieces, &OwnBytes::Expected);
+    if (std::memcmp(have.data(), want.data(), n) != 0) return Fail(OwnFileFailure::BytesDiffer);
+    if (copy < 0) continue;
+    Overlay(have.data(), pos, n, pieces, &OwnBytes::Address);
+    if (!WriteAll(copy, have.data(), n)) return Fail(OwnFileFailure::WriteCopyFailed, errno);
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -169,25 +279,45 @@ std::optional<uint64_t> OwnFileOffsetOf(const void* address, size_t size) {
   return std::nullopt;
 }
 
-OwnFileResult RewriteOwnBytes(const void* address, size_t size, const void* expected) {
+OwnFileResult RewriteOwnBytes(std::span<const OwnBytes> pieces) {
   const std::string path = OwnExecutablePath();
   if (path.empty()) return Fail(OwnFileFailure::PathUnknown);
 
+  std::vector<PlacedPiece> placed;
+  for (const OwnBytes& piece : pieces) {
+    const std::optional<uint64_t> offset = OwnFileOffsetOf(piece.Address, piece.Size);
+    if (!offset) return Fail(OwnFileFailure::NotInFile);
+    placed.push_back({*offset, &piece});
+  }
+
+  // The file the running program was started from, whatever has the name now.
+  OpenFile running(::open("/proc/self/exe", O_RDONLY | O_CLOEXEC));
+  struct stat started;
+  if (running.Fd() < 0 || ::fstat(running.Fd(), &started) != 0) return Fail(OwnFileFailure::OpenFailed, errno);
+
   // A running program may be read but not written; the new file is a copy.
-  OpenFile original(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (original.Fd() < 0) return Fail(errno == ENOENT ? OwnFileFailure::PathUnknown : OwnFileFailure::OpenFailed, errno);
+  // The lock is taken on what has the name; if another save renamed its
+  // file over the name meanwhile, that file is the one to check.
+  OpenFile original;
   struct stat st;
-  if (::fstat(original.Fd(), &st) != 0) return Fail(OwnFileFailure::OpenFailed, errno);
+  for (int attempt = 0;; ++attempt) {
+    original.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (original.Fd() < 0)
+      return Fail(errno == ENOENT ? OwnFileFailure::PathUnknown : OwnFileFailure::OpenFailed, errno);
+    if (LockExclusive(original.Fd()) == LockState::Busy) return Fail(OwnFileFailure::Busy);
+    struct stat named;
+    if (::fstat(original.Fd(), &st) != 0) return Fail(OwnFileFailure::OpenFailed, errno);
+    if (::stat(path.c_str(), &named) == 0 && SameFile(named, st)) break;
+    if (attempt == 10) return Fail(OwnFileFailure::FileChanged);
+  }
   if (!S_ISREG(st.st_mode) || !SameProgramHeaders(original.Fd(), RunningImage()))
     return Fail(OwnFileFailure::NotTheProgram);
-
-  const std::optional<uint64_t> offset = OwnFileOffsetOf(address, size);
-  if (!offset) return Fail(OwnFileFailure::NotInFile);
-  if (*offset + size > static_cast<uint64_t>(st.st_size)) return Fail(OwnFileFailure::NotTheProgram);
-  std::vector<char> inFile(size);
-  if (!ReadAt(original.Fd(), inFile.data(), size, *offset)) return Fail(OwnFileFailure::OpenFailed, errno ? errno : EIO);
-  // A stripped, rebuilt or otherwise changed file is never patched.
-  if (std::memcmp(inFile.data(), expected, size) != 0) return Fail(OwnFileFailure::BytesDiffer);
+  for (const PlacedPiece& p : placed)
+    if (p.Offset + p.Piece->Size > static_cast<uint64_t>(st.st_size)) return Fail(OwnFileFailure::NotTheProgram);
+  // A rebuilt or otherwise changed file is never patched.
+  if (st.st_size != started.st_size) return Fail(OwnFileFailure::BytesDiffer);
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
+  if (const OwnFileResult same = ComparePass(original.Fd(), running.Fd(), size, placed, -1); !same.Ok()) return same;
 
   // Renaming would replace even a read-only file; respect its permissions.
   // The kernel answers "busy" for a running program that is writable.
@@ -196,22 +326,10 @@ OwnFileResult RewriteOwnBytes(const void* address, size_t size, const void* expe
 
   PendingCopy copy;
   if (!copy.Create(path)) return Fail(OwnFileFailure::CreateCopyFailed, errno);
-
-  std::vector<char> buf(1 << 16);
-  const auto* block = static_cast<const char*>(address);
-  uint64_t pos = 0;
-  for (;;) {
-    const ssize_t n = ::read(original.Fd(), buf.data(), buf.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Fail(OwnFileFailure::WriteCopyFailed, errno);
-    if (n == 0) break;
-    const uint64_t end = pos + static_cast<uint64_t>(n);
-    const uint64_t from = std::max(pos, *offset), to = std::min(end, *offset + size);
-    if (from < to) std::memcpy(buf.data() + (from - pos), block + (from - *offset), to - from);
-    if (!WriteAll(copy.Fd(), buf.data(), static_cast<size_t>(n))) return Fail(OwnFileFailure::WriteCopyFailed, errno);
-    pos = end;
-  }
-  if (pos != static_cast<uint64_t>(st.st_size)) return Fail(OwnFileFailure::FileChanged);
+  // Compared again as it is copied: the file may be written in place
+  // between the two passes.
+  if (const OwnFileResult copied = ComparePass(original.Fd(), running.Fd(), size, placed, copy.Fd()); !copied.Ok())
+    return copied;
 
   // Owner first: changing it may clear the set-id bits that fchmod then sets.
   // A set-id bit is kept only with the owner or group it belongs to.
@@ -229,12 +347,12 @@ OwnFileResult RewriteOwnBytes(const void* address, size_t size, const void* expe
   if (!copy.Close()) return Fail(OwnFileFailure::SyncCopyFailed, errno);
 
   struct stat now;
-  if (::stat(path.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino ||
-      now.st_size != st.st_size || now.st_mtim.tv_sec != st.st_mtim.tv_sec ||
-      now.st_mtim.tv_nsec != st.st_mtim.tv_nsec)
+  if (::stat(path.c_str(), &now) != 0 || !Unchanged(now, st)) return Fail(OwnFileFailure::FileChanged);
+  if (!copy.NameIsOurs(made)) {
+    copy.Disown();
     return Fail(OwnFileFailure::FileChanged);
-  if (::rename(copy.Path().c_str(), path.c_str()) != 0) return Fail(OwnFileFailure::RenameFailed, errno);
-  copy.Placed();
+  }
+  if (!copy.RenameOver(path)) return Fail(OwnFileFailure::RenameFailed, errno);
 
   // Make the rename itself last; the new file is complete either way.
   const std::string dir = path.substr(0, path.rfind('/') + 1);

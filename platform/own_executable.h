@@ -5,28 +5,31 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace quorlin {
 
-// Full path of the running program's file as it was when the program
-// started (a save renames a new file over it, after which the kernel calls
-// the running one "deleted"); empty when it cannot be found.
+// Full path of the running program's file as it was at the first call (a
+// save renames a new file over it, after which the kernel calls the running
+// one "deleted"); empty when it cannot be found. The interactive face makes
+// that call as it starts.
 std::string OwnExecutablePath();
 
 // The step at which rewriting the program file stopped.
 enum class OwnFileFailure {
   None,
   PathUnknown,      // the program's file cannot be found
-  OpenFailed,       // it cannot be opened for reading
+  OpenFailed,       // it cannot be opened or read
   NotTheProgram,    // its headers are not those of the running program
   NotInFile,        // the bytes are not initialised data of the file
-  BytesDiffer,      // the file holds other bytes there than expected
+  BytesDiffer,      // the file holds other bytes than the running program and its saves
   FileReadOnly,     // the file itself may not be written
+  Busy,             // another save kept the file locked too long
   CreateCopyFailed, // no new file beside it (directory not writable)
   WriteCopyFailed,
   SyncCopyFailed,
-  FileChanged,      // the file was replaced while the copy was made
+  FileChanged,      // the file or the copy's name was replaced meanwhile
   RenameFailed,
 };
 
@@ -41,13 +44,25 @@ struct OwnFileResult {
 // Found from the program headers in memory and the load bias.
 std::optional<uint64_t> OwnFileOffsetOf(const void* address, size_t size);
 
-// Makes the program file hold the size bytes at address (initialised data
-// of the running program) in place of the same bytes in the file. The file
-// must still be the running program (same program headers) and hold
-// expected at that place; otherwise nothing is written. The new contents
-// go to a copy beside the file, are flushed and renamed over it, with the
-// file's permissions and, where allowed, its owner; on any failure the
-// file is untouched and the copy removed.
-OwnFileResult RewriteOwnBytes(const void* address, size_t size, const void* expected);
+// A piece of the running program's initialised data to write into its file.
+struct OwnBytes {
+  const void* Address;
+  size_t Size;
+  const void* Expected;  // what the file must hold there now
+};
+
+// Makes the program file hold each piece's bytes in place of the same bytes
+// in the file. The file must hold the pieces' Expected bytes and, everywhere
+// else, exactly the bytes the running program was started from (a
+// byte-identical replacement passes); otherwise nothing is written.
+//
+// The new contents go to a copy beside the file, written through the
+// descriptor that created it, flushed and renamed over the file, with its
+// permissions and, where allowed, its owner. The copy is held in the
+// pending-file registry, so an ending signal removes it; on any failure the
+// file is untouched and the copy removed. An exclusive lock on the file,
+// from the check to the rename, makes a second save that ran meanwhile see
+// the first one's file and fail.
+OwnFileResult RewriteOwnBytes(std::span<const OwnBytes> pieces);
 
 }  // namespace quorlin

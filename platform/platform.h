@@ -46,8 +46,9 @@ class Platform {
   virtual uint8_t* TextMemory() = 0;
   virtual int TextRows() const = 0;
   // ModeColour80: 25 rows; ModeColour80 + ModeFont8x8: as many rows as the
-  // display has, up to 50. Either clears the screen, sets the built-in font
-  // and turns blinking on.
+  // display has, at least 25 and up to 50, following the display when it
+  // is resized. Either clears the screen, sets the built-in font and turns
+  // blinking on.
   virtual void SetTextMode(uint16_t mode) = 0;
   virtual void LoadFont(const uint8_t* glyphs, int bytesPerGlyph) = 0;
   virtual void SetBlinking(bool on) = 0;
@@ -64,10 +65,20 @@ class Platform {
   virtual void ReadMouse(uint16_t& x, uint16_t& y, uint8_t& buttons) = 0;
   virtual void SetMouseSensitivity(uint16_t horizontal, uint16_t vertical, uint16_t threshold) = 0;
 
-  // Keyboard: PC key codes, extended keys as 0 followed by the scan code.
+  // Keyboard: PC key codes (platform/key_codes.h), extended keys as 0
+  // followed by the second code. Keys wait in a buffer of 15, as the PC's;
+  // one typed while it is full and nothing is reading keys is lost with a
+  // short beep.
   virtual bool KeyAvailable() = 0;
   virtual uint8_t ReadKey() = 0;   // waits
   virtual KeyEventInfo LastKeyEvent() = 0;
+  // Waits until a key can be read or TextRows has changed (the display was
+  // resized in the taller mode), at most the given time.
+  virtual void WaitForInput(unsigned milliseconds) = 0;
+  // Mouse presses and releases no ReadMouse has seen, and the last key
+  // event, are dropped: input made while the program was not looking at it
+  // does not act later. The keys in the buffer stay.
+  virtual void ForgetUnseenInput() = 0;
 
   // Speaker and time.
   virtual void Sound(unsigned hertz) = 0;

@@ -1,13 +1,10 @@
 #include "platform/terminal.h"
-#include "platform/pending_files.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
-#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,8 +14,11 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/key_queue.h"
+#include "platform/mouse_latch.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_output.h"
+#include "platform/terminal_session.h"
 #include "platform/terminfo.h"
 
 namespace quorlin {
@@ -36,141 +36,6 @@ uint64_t NowMilliseconds() {
   return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
 }
 
-// State the signal handlers use: plain data, touched with async-signal-safe
-// calls only.
-int TtyFd = -1;
-termios SavedTermios;
-termios RawTermios;
-volatile sig_atomic_t RawActive = 0;
-char EnterSequence[256];
-size_t EnterLength = 0;
-char LeaveSequence[256];
-size_t LeaveLength = 0;
-int SavedStderr = -1;   // the real standard error while ours is kept
-int KeptStderr = -1;    // what was written to standard error meanwhile
-volatile sig_atomic_t Resized = 0;
-volatile sig_atomic_t Resumed = 0;
-
-constexpr int EndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
-                              SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-struct sigaction PreviousEnd[sizeof EndSignals / sizeof EndSignals[0]];
-struct sigaction PreviousTstp, PreviousWinch;
-bool HandlersInstalled = false;
-
-void WriteAll(int fd, const char* data, size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, data, length);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
-}
-
-void LeaveScreen() {
-  if (!RawActive) return;
-  WriteAll(TtyFd, LeaveSequence, LeaveLength);
-  tcsetattr(TtyFd, TCSADRAIN, &SavedTermios);
-  RawActive = 0;
-}
-
-void EnterScreen() {
-  tcsetattr(TtyFd, TCSADRAIN, &RawTermios);
-  WriteAll(TtyFd, EnterSequence, EnterLength);
-  RawActive = 1;
-}
-
-// Puts standard error back and shows what was kept of it.
-void ReleaseStderr() {
-  if (SavedStderr < 0) return;
-  dup2(SavedStderr, 2);
-  close(SavedStderr);
-  SavedStderr = -1;
-  if (KeptStderr >= 0) {
-    char buffer[4096];
-    lseek(KeptStderr, 0, SEEK_SET);
-    for (;;) {
-      const ssize_t n = read(KeptStderr, buffer, sizeof buffer);
-      if (n <= 0) break;
-      WriteAll(2, buffer, static_cast<size_t>(n));
-    }
-    close(KeptStderr);
-    KeptStderr = -1;
-  }
-}
-
-void OnEndSignal(int signal) {
-  RemovePendingFiles();
-  LeaveScreen();
-  ReleaseStderr();
-  // SA_RESETHAND has put the default action back; SA_NODEFER lets it act now.
-  raise(signal);
-}
-
-void OnSuspend(int) {
-  const int savedErrno = errno;
-  LeaveScreen();
-  struct sigaction dfl, ours;
-  std::memset(&dfl, 0, sizeof dfl);
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(SIGTSTP, &dfl, &ours);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(SIGTSTP);   // stops here until continued
-  sigaction(SIGTSTP, &ours, nullptr);
-  EnterScreen();
-  Resumed = 1;
-  errno = savedErrno;
-}
-
-void OnResize(int) { Resized = 1; }
-
-void InstallHandlers() {
-  if (HandlersInstalled) return;
-  struct sigaction sa;
-  std::memset(&sa, 0, sizeof sa);
-  sigemptyset(&sa.sa_mask);
-  sa.sa_handler = OnEndSignal;
-  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (size_t i = 0; i < sizeof EndSignals / sizeof EndSignals[0]; ++i)
-    sigaction(EndSignals[i], &sa, &PreviousEnd[i]);
-  sa.sa_handler = OnSuspend;
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGTSTP, &sa, &PreviousTstp);
-  sa.sa_handler = OnResize;
-  sa.sa_flags = 0;   // interrupts a waiting poll, so the redraw is prompt
-  sigaction(SIGWINCH, &sa, &PreviousWinch);
-  HandlersInstalled = true;
-}
-
-void RemoveHandlers() {
-  if (!HandlersInstalled) return;
-  for (size_t i = 0; i < sizeof EndSignals / sizeof EndSignals[0]; ++i)
-    sigaction(EndSignals[i], &PreviousEnd[i], nullptr);
-  sigaction(SIGTSTP, &PreviousTstp, nullptr);
-  sigaction(SIGWINCH, &PreviousWinch, nullptr);
-  HandlersInstalled = false;
-}
-
-void KeepStderr() {
-  if (SavedStderr >= 0 || !isatty(2)) return;
-  const int kept = memfd_create("quorlin-stderr", MFD_CLOEXEC);
-  if (kept < 0) return;
-  fflush(stderr);
-  SavedStderr = dup(2);
-  if (SavedStderr < 0) {
-    close(kept);
-    return;
-  }
-  dup2(kept, 2);
-  KeptStderr = kept;
-}
-
 void AppendCapability(const char* name, const char* fallback, std::string& out) {
   const char* value = TerminfoString(name);
   out += value ? value : fallback;
@@ -184,9 +49,13 @@ bool QuerySize(int fd, int& columns, int& rows) {
   return true;
 }
 
+// Keys that came while the program was reading keys and found the buffer
+// full wait here rather than being lost; past this many they are lost too.
+constexpr size_t MaxWaitingKeys = 4096;
+
 class Terminal : public Platform {
  public:
-  explicit Terminal(bool mouse) : MouseOffered_(mouse) {
+  Terminal(int fd, bool mouse) : TtyFd_(fd), MouseOffered_(mouse) {
     for (int i = 0; i < TextMemorySize; i += 2) {
       Memory_[i] = ' ';
       Memory_[i + 1] = 0x07;
@@ -194,15 +63,7 @@ class Terminal : public Platform {
   }
 
   void BeginSession() override {
-    if (Active_) return;
-    tcgetattr(TtyFd, &SavedTermios);
-    RawTermios = SavedTermios;
-    // Signals stay on: Ctrl-C ends the program, Ctrl-Z suspends it.
-    RawTermios.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
-    RawTermios.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
-    RawTermios.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    RawTermios.c_cc[VMIN] = 1;
-    RawTermios.c_cc[VTIME] = 0;
+    if (TerminalTaken()) return;
     std::string enter, leave;
     AppendCapability("smcup", "\x1b[?1049h", enter);
     enter += "\x1b[?7l\x1b[?25l";
@@ -212,39 +73,31 @@ class Terminal : public Platform {
     leave += "\x1b[0m\x1b[0 q\x1b[?7h";
     AppendCapability("cnorm", "\x1b[?25h", leave);
     AppendCapability("rmcup", "\x1b[?1049l", leave);
-    EnterLength = std::min(enter.size(), sizeof EnterSequence);
-    std::memcpy(EnterSequence, enter.data(), EnterLength);
-    LeaveLength = std::min(leave.size(), sizeof LeaveSequence);
-    std::memcpy(LeaveSequence, leave.data(), LeaveLength);
-    InstallHandlers();
-    KeepStderr();
-    EnterScreen();
-    Active_ = true;
+    std::string why;
+    if (!TakeTerminal(TtyFd_, enter, leave, &why)) TerminalFailure(why);
     Writer_.Invalidate();
+    FitDue_ = true;
     UpdateSize();
   }
 
-  void EndSession() override {
-    if (!Active_) return;
-    Active_ = false;
-    LeaveScreen();
-    RemoveHandlers();
-    ReleaseStderr();
-  }
+  void EndSession() override { GiveTerminalBack(); }
 
   uint8_t* TextMemory() override { return Memory_; }
   int TextRows() const override { return Rows_; }
 
   void SetTextMode(uint16_t mode) override {
     UpdateSize();
-    Rows_ = (mode & ModeFont8x8) ? std::clamp(DisplayRows_, StandardScreenRows, MaxScreenRows)
-                                 : StandardScreenRows;
+    Tall_ = (mode & ModeFont8x8) != 0;
+    Rows_ = Tall_ ? std::clamp(DisplayRows_, StandardScreenRows, MaxScreenRows) : StandardScreenRows;
     for (int i = 0; i < TextMemorySize; i += 2) {
       Memory_[i] = ' ';
       Memory_[i + 1] = 0x07;
     }
     ProgramFont_ = false;
     Blinking_ = true;
+    // The rows needed have changed: a line that said the terminal was too
+    // small may no longer hold.
+    FitDue_ = true;
   }
   void LoadFont(const uint8_t*, int) override { ProgramFont_ = true; }
   void SetBlinking(bool on) override { Blinking_ = on; }
@@ -267,8 +120,8 @@ class Terminal : public Platform {
     const uint64_t now = static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
     if (!force && now - LastFrame_ < FrameMilliseconds) return;
     LastFrame_ = now;
-    if (!Active_) return;
-    CheckSignals();
+    if (!TerminalTaken()) return;
+    CheckFit();
     if (TooSmall_) return;
     ScreenFrame frame;
     frame.Cells = Memory_;
@@ -282,54 +135,70 @@ class Terminal : public Platform {
     frame.CursorRow = CursorRow_;
     Out_.clear();
     Writer_.Render(frame, Out_);
-    if (!Out_.empty()) WriteAll(TtyFd, Out_.data(), Out_.size());
+    if (!Out_.empty()) WriteAll(TtyFd_, Out_.data(), Out_.size());
   }
 
   bool ResetMouse() override {
-    Buttons_ = Pressed_ = 0;
+    Latch_.Reset();
     return MouseOffered_;
   }
   // The terminal draws its own pointer; there is nothing to hide.
   void SetPointerVisible(bool) override {}
   void ReadMouse(uint16_t& x, uint16_t& y, uint8_t& buttons) override {
-    Pump(1);   // a page loop polls without pause; this keeps it from spinning
+    // A page loop polls without pause; the wait keeps it from spinning.
+    // Nothing reads keys meanwhile, so a full buffer loses the new ones.
+    Pump(1, Overflow::Lose);
     Present(false);
-    // A press released before this poll (both reports came in one read) is
-    // shown once, where it happened, so a quick click is never lost.
-    const bool latched = (Pressed_ & ~Buttons_) != 0;
-    const int column = std::clamp(latched ? PressColumn_ : MouseColumn_, 1, ScreenColumns);
-    const int row = std::clamp(latched ? PressRow_ : MouseRow_, 1, Rows_);
+    const MouseLatch::State seen = Latch_.Poll();
+    const int column = std::clamp(seen.Column, 1, ScreenColumns);
+    const int row = std::clamp(seen.Row, 1, Rows_);
     x = static_cast<uint16_t>((column - 1) * 8);
     y = static_cast<uint16_t>((row - 1) * 8);
     // While the screen is not shown nothing on it can be clicked.
-    buttons = TooSmall_ ? 0 : static_cast<uint8_t>(latched ? Pressed_ : Buttons_);
-    Pressed_ = 0;
+    buttons = TooSmall_ ? 0 : seen.Buttons;
   }
   void SetMouseSensitivity(uint16_t, uint16_t, uint16_t) override {}
 
   bool KeyAvailable() override {
-    Pump(0);
+    Pump(0, Overflow::Wait);
     Present(false);
-    return !Keys_.empty();
+    return !Keys_.Empty();
   }
   uint8_t ReadKey() override {
     Present(true);
-    while (Keys_.empty()) {
-      Pump(Decoder_.Pending() ? static_cast<int>(EscapeMilliseconds) : 250);
+    QueueWaitingKeys(Overflow::Wait);
+    while (Keys_.Empty()) {
+      Pump(Decoder_.Pending() ? static_cast<int>(EscapeMilliseconds) : 250, Overflow::Wait);
       Present(false);
     }
-    const uint8_t code = Keys_.front();
-    Keys_.pop_front();
+    const uint8_t code = Keys_.Take();
+    QueueWaitingKeys(Overflow::Wait);
     return code;
   }
   KeyEventInfo LastKeyEvent() override {
-    Pump(0);
+    Pump(0, Overflow::Wait);
     return LastKey_;
   }
-
-  void Sound(unsigned) override {
-    if (Active_) WriteAll(TtyFd, "\a", 1);
+  void WaitForInput(unsigned milliseconds) override {
+    Present(true);
+    QueueWaitingKeys(Overflow::Wait);
+    const int rows = Rows_;
+    const uint64_t until = NowMilliseconds() + milliseconds;
+    while (Keys_.Empty() && Rows_ == rows) {
+      const uint64_t now = NowMilliseconds();
+      if (now >= until) break;
+      const uint64_t wait = Decoder_.Pending() ? std::min<uint64_t>(until - now, EscapeMilliseconds) : until - now;
+      Pump(static_cast<int>(wait), Overflow::Wait);
+      Present(false);
+    }
   }
+  void ForgetUnseenInput() override {
+    Pump(0, Overflow::Wait);   // what has come so far is part of it
+    Latch_.Forget();
+    LastKey_ = {};
+  }
+
+  void Sound(unsigned) override { Bell(); }
   void NoSound() override {}
   void Delay(unsigned milliseconds) override {
     Present(true);
@@ -337,50 +206,63 @@ class Terminal : public Platform {
     for (;;) {
       const uint64_t now = NowMilliseconds();
       if (now >= until) break;
-      Pump(static_cast<int>(std::min<uint64_t>(until - now, EscapeMilliseconds)));
+      Pump(static_cast<int>(std::min<uint64_t>(until - now, EscapeMilliseconds)), Overflow::Wait);
       Present(false);
     }
   }
   uint64_t Milliseconds() override { return NowMilliseconds(); }
 
  private:
+  // What happens to a key that finds the buffer full: lost with a beep
+  // while nothing reads keys, kept back while the program is reading them
+  // (a name pasted into a field is not cut at 15 characters).
+  enum class Overflow { Lose, Wait };
+
+  void Bell() {
+    if (TerminalTaken()) WriteAll(TtyFd_, "\a", 1);
+  }
+
   void UpdateSize() {
     int columns, rows;
-    if (!QuerySize(TtyFd, columns, rows)) return;
+    if (!QuerySize(TtyFd_, columns, rows)) return;
     DisplayColumns_ = columns;
     DisplayRows_ = rows;
   }
 
-  void CheckSignals() {
-    if (Resumed) {
-      Resumed = 0;
+  // Whether the screen fits the terminal, after a resize, a resume or a
+  // change of mode; the taller mode takes the rows there are.
+  void CheckFit() {
+    if (TakeResumed()) {
       Writer_.Invalidate();
-      Resized = 1;
+      FitDue_ = true;
     }
-    if (!Resized && !FirstCheck_) return;
-    Resized = 0;
-    FirstCheck_ = false;
+    if (TakeResized()) FitDue_ = true;
+    if (!FitDue_) return;
+    FitDue_ = false;
     UpdateSize();
+    if (Tall_) Rows_ = std::clamp(DisplayRows_, StandardScreenRows, MaxScreenRows);
     const bool small = DisplayColumns_ < ScreenColumns || DisplayRows_ < Rows_;
     if (small) {
       const std::string line = TooSmallMessage(DisplayColumns_, DisplayRows_, Rows_);
       std::string out = "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
       out.append(line, 0, static_cast<size_t>(std::max(DisplayColumns_ - 1, 1)));
-      WriteAll(TtyFd, out.data(), out.size());
+      WriteAll(TtyFd_, out.data(), out.size());
     }
     if (small || TooSmall_) Writer_.Invalidate();   // and redraw all once it fits
     TooSmall_ = small;
   }
 
-  void Pump(int timeoutMs) {
-    if (!Active_) return;
-    CheckSignals();
-    pollfd p{TtyFd, POLLIN, 0};
+  void Pump(int timeoutMs, Overflow overflow) {
+    if (!TerminalTaken()) return;
+    const std::string lost = TerminalLostReason();
+    if (!lost.empty()) TerminalFailure(lost);
+    CheckFit();
+    pollfd p{TtyFd_, POLLIN, 0};
     const int ready = poll(&p, 1, timeoutMs);
     const uint64_t now = NowMilliseconds();
     if (ready > 0) {
       uint8_t buffer[1024];
-      const ssize_t n = read(TtyFd, buffer, sizeof buffer);
+      const ssize_t n = read(TtyFd_, buffer, sizeof buffer);
       if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
         raise(SIGHUP);   // the terminal is gone
         return;
@@ -392,28 +274,42 @@ class Terminal : public Platform {
     }
     if (Decoder_.Pending() && now - LastByte_ >= EscapeMilliseconds) Decoder_.Timeout();
     TerminalEvent e;
+    bool lostKey = false;
     while (Decoder_.Next(e)) {
       if (e.Type == TerminalEvent::Kind::Mouse) {
-        MouseColumn_ = e.Column;
-        MouseRow_ = e.Row;
-        if (e.Buttons & ~Buttons_) {
-          Pressed_ = e.Buttons;
-          PressColumn_ = e.Column;
-          PressRow_ = e.Row;
-        }
-        Buttons_ = e.Buttons;
+        Latch_.Report(e.Column, e.Row, e.Buttons);
       } else {
-        for (int i = 0; i < e.CodeCount; ++i) Keys_.push_back(e.Codes[i]);
+        // The controller reports a key whether or not the buffer takes it.
         LastKey_ = {e.ScanCode, e.Alt};
+        if (Waiting_.size() < MaxWaitingKeys)
+          Waiting_.push_back(e);
+        else
+          lostKey = true;
       }
     }
+    if (lostKey) Bell();
+    QueueWaitingKeys(overflow);
   }
 
+  void QueueWaitingKeys(Overflow overflow) {
+    bool lost = false;
+    while (!Waiting_.empty()) {
+      const TerminalEvent& key = Waiting_.front();
+      if (!Keys_.Add(key.Codes, key.CodeCount)) {
+        if (overflow == Overflow::Wait) break;
+        lost = true;
+      }
+      Waiting_.pop_front();
+    }
+    if (lost) Bell();
+  }
+
+  const int TtyFd_;
   uint8_t Memory_[TextMemorySize];
   int Rows_ = StandardScreenRows;
+  bool Tall_ = false;
   int DisplayColumns_ = ScreenColumns, DisplayRows_ = StandardScreenRows;
-  bool Active_ = false;
-  bool FirstCheck_ = true;
+  bool FitDue_ = true;
   bool TooSmall_ = false;
   bool ProgramFont_ = false;
   bool Blinking_ = true;
@@ -424,20 +320,14 @@ class Terminal : public Platform {
   TerminalOutputWriter Writer_;
   std::string Out_;
   TerminalInputDecoder Decoder_;
-  std::deque<uint8_t> Keys_;
+  KeyQueue Keys_;
+  std::deque<TerminalEvent> Waiting_;
   KeyEventInfo LastKey_;
-  bool MouseOffered_;
-  int MouseColumn_ = 1, MouseRow_ = 1;
-  uint8_t Buttons_ = 0;
-  uint8_t Pressed_ = 0;  // buttons pressed since the last poll
-  int PressColumn_ = 1, PressRow_ = 1;
+  const bool MouseOffered_;
+  MouseLatch Latch_;
 };
 
 Terminal* Instance = nullptr;
-
-void EndAtExit() {
-  if (Instance) Instance->EndSession();
-}
 
 }  // namespace
 
@@ -475,9 +365,13 @@ Platform* TerminalPlatform(std::string* why) {
     mouse = term && (std::strstr(term, "xterm") || std::strstr(term, "tmux") || std::strstr(term, "screen") ||
                      std::strstr(term, "rxvt") || std::strstr(term, "kitty") || std::strstr(term, "alacritty"));
   }
-  TtyFd = fd;
-  Instance = new Terminal(mouse);   // lives until the process ends
-  std::atexit(EndAtExit);
+  // A terminal whose modes cannot be set would be left half taken: the
+  // plain face or the mouse message is shown instead.
+  if (!TerminalModesUsable(fd, why)) {
+    close(fd);
+    return nullptr;
+  }
+  Instance = new Terminal(fd, mouse);   // lives until the process ends
   return Instance;
 }
 

@@ -1,12 +1,13 @@
 #include "platform/terminal_input.h"
 
 #include "platform/glyph_map.h"
+#include "platform/key_codes.h"
 
 namespace quorlin {
 
 namespace {
 
-constexpr uint8_t Esc = 0x1B;
+constexpr uint8_t Esc = KeyEscape;
 // A sequence longer than this is not one we know; it is thrown away.
 constexpr size_t MaxSequence = 48;
 
@@ -15,7 +16,7 @@ uint8_t ScanCodeOf(uint8_t c) {
   static const char* const rows[] = {"1234567890-=", "!@#$%^&*()_+", "qwertyuiop[]", "QWERTYUIOP{}",
                                      "asdfghjkl;'`", "ASDFGHJKL:\"~", "zxcvbnm,./",   "ZXCVBNM<>?"};
   static const uint8_t first[] = {0x02, 0x02, 0x10, 0x10, 0x1E, 0x1E, 0x2C, 0x2C};
-  if (c == ' ') return 0x39;
+  if (c == ' ') return ScanSpace;
   if (c == '\\' || c == '|') return 0x2B;
   for (int r = 0; r < 8; ++r)
     for (int i = 0; rows[r][i]; ++i)
@@ -26,18 +27,27 @@ uint8_t ScanCodeOf(uint8_t c) {
 // Keys that only exist as sequences.
 enum SpecialKey { Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del, F1 };  // F1 + n: F(n+1)
 
+// The make code, then the second code alone and with Shift, Ctrl and Alt,
+// as the BIOS reports them. For these keys the plain second code is the
+// make code itself, F11 and F12 apart.
 struct SpecialCodes {
   uint8_t Scan, Plain, Shift, Ctrl, Alt;
 };
 constexpr SpecialCodes Specials[] = {
-    {0x47, 71, 71, 119, 151}, {0x48, 72, 72, 141, 152}, {0x49, 73, 73, 132, 153},
-    {0x4B, 75, 75, 115, 155}, {0x4D, 77, 77, 116, 157}, {0x4F, 79, 79, 117, 159},
-    {0x50, 80, 80, 145, 160}, {0x51, 81, 81, 118, 161}, {0x52, 82, 82, 146, 162},
-    {0x53, 83, 83, 147, 163},
-    {0x3B, 59, 84, 94, 104},  {0x3C, 60, 85, 95, 105},  {0x3D, 61, 86, 96, 106},
-    {0x3E, 62, 87, 97, 107},  {0x3F, 63, 88, 98, 108},  {0x40, 64, 89, 99, 109},
-    {0x41, 65, 90, 100, 110}, {0x42, 66, 91, 101, 111}, {0x43, 67, 92, 102, 112},
-    {0x44, 68, 93, 103, 113}, {0x57, 133, 135, 137, 139}, {0x58, 134, 136, 138, 140},
+    {KeyHome, KeyHome, KeyHome, 119, 151},
+    {KeyUp, KeyUp, KeyUp, 141, 152},
+    {KeyPgUp, KeyPgUp, KeyPgUp, 132, 153},
+    {KeyLeft, KeyLeft, KeyLeft, KeyCtrlLeft, 155},
+    {KeyRight, KeyRight, KeyRight, KeyCtrlRight, 157},
+    {KeyEnd, KeyEnd, KeyEnd, 117, 159},
+    {KeyDown, KeyDown, KeyDown, 145, 160},
+    {KeyPgDn, KeyPgDn, KeyPgDn, 118, 161},
+    {KeyIns, KeyIns, KeyIns, 146, 162},
+    {KeyDel, KeyDel, KeyDel, 147, 163},
+    {KeyF1, KeyF1, 84, 94, 104},  {0x3C, 0x3C, 85, 95, 105},  {0x3D, 0x3D, 86, 96, 106},
+    {ScanF4, ScanF4, 87, 97, 107}, {0x3F, 0x3F, 88, 98, 108},  {0x40, 0x40, 89, 99, 109},
+    {0x41, 0x41, 90, 100, 110},   {0x42, 0x42, 91, 101, 111}, {0x43, 0x43, 92, 102, 112},
+    {0x44, 0x44, 93, 103, 113},   {0x57, 133, 135, 137, 139}, {0x58, 134, 136, 138, 140},
 };
 
 // xterm's modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl, 8 meta).
@@ -97,7 +107,7 @@ void TerminalInputDecoder::Timeout() {
   const uint8_t second = Pending_.size() > 1 ? static_cast<uint8_t>(Pending_[1]) : 0;
   if (static_cast<uint8_t>(Pending_[0]) == Esc) {
     if (Pending_.size() == 1)
-      EmitPlain(Esc, 0x01);
+      EmitPlain(Esc, ScanEscape);
     else if (Pending_.size() == 2)   // "Esc [" or "Esc O" typed as Alt+[ or Alt+O
       EmitAltAscii(second);
   }
@@ -156,11 +166,11 @@ size_t TerminalInputDecoder::ParseEscape() {
     return 3;
   }
   if (c == Esc) {   // Esc pressed, then another sequence or Esc follows
-    EmitPlain(Esc, 0x01);
+    EmitPlain(Esc, ScanEscape);
     return 1;
   }
   if (c >= 0x80) {
-    EmitPlain(Esc, 0x01);
+    EmitPlain(Esc, ScanEscape);
     return 1;
   }
   EmitAltAscii(c);
@@ -215,7 +225,7 @@ size_t TerminalInputDecoder::ParseCsi() {
   if (final == '~')
     key = TildeKey(values[0]);
   else if (final == 'Z')
-    EmitExtended(15, 0x0F, false);   // Shift+Tab
+    EmitExtended(KeyShiftTab, ScanTab, false);
   else
     key = LetterKey(final);
   if (key >= 0) EmitSpecial(key, modifiers);
@@ -242,12 +252,12 @@ void TerminalInputDecoder::EmitExtended(uint8_t code, uint8_t scanCode, bool alt
 
 void TerminalInputDecoder::EmitAscii(uint8_t byte) {
   switch (byte) {
-    case 0x00: EmitExtended(3, 0x03, false); return;    // Ctrl+@
-    case 0x08: case 0x7F: EmitPlain(8, 0x0E); return;  // Backspace
-    case '\t': EmitPlain(9, 0x0F); return;
-    case '\r': EmitPlain(13, 0x1C); return;
-    case '\n': EmitPlain(10, 0x1C); return;
-    case Esc: EmitPlain(Esc, 0x01); return;
+    case 0x00: EmitExtended(KeyCtrlAt, 0x03, false); return;
+    case 0x08: case 0x7F: EmitPlain(KeyBackspace, ScanBackspace); return;
+    case '\t': EmitPlain(KeyTab, ScanTab); return;
+    case '\r': EmitPlain(KeyEnter, ScanEnter); return;
+    case '\n': EmitPlain(KeyLineFeed, ScanEnter); return;
+    case Esc: EmitPlain(Esc, ScanEscape); return;
     default: break;
   }
   if (byte < 0x20) {   // Ctrl+letter
@@ -263,23 +273,23 @@ void TerminalInputDecoder::EmitAltAscii(uint8_t byte) {
   if (lower >= 'a' && lower <= 'z') {
     EmitExtended(scan, scan, true);
   } else if (lower >= '1' && lower <= '9') {
-    EmitExtended(static_cast<uint8_t>(120 + (lower - '1')), scan, true);
+    EmitExtended(static_cast<uint8_t>(KeyAlt1 + (lower - '1')), scan, true);
   } else if (lower == '0') {
-    EmitExtended(129, scan, true);
+    EmitExtended(KeyAlt0, scan, true);
   } else if (lower == '-') {
-    EmitExtended(130, scan, true);
+    EmitExtended(KeyAltMinus, scan, true);
   } else if (lower == '=') {
-    EmitExtended(131, scan, true);
+    EmitExtended(KeyAltEquals, scan, true);
   } else if (lower == 0x7F || lower == 0x08) {
-    EmitExtended(14, 0x0E, true);
+    EmitExtended(KeyAltBackspace, ScanBackspace, true);
   } else if (lower == '\r') {
-    EmitExtended(28, 0x1C, true);
+    EmitExtended(KeyAltEnter, ScanEnter, true);
   } else if (lower == '\t') {
-    EmitExtended(165, 0x0F, true);
+    EmitExtended(KeyAltTab, ScanTab, true);
   } else if (scan != 0) {   // Alt + punctuation: the PC reports its scan code
     EmitExtended(scan, scan, true);
   } else {
-    EmitPlain(Esc, 0x01);
+    EmitPlain(Esc, ScanEscape);
     EmitAscii(byte);
   }
 }

@@ -12,7 +12,7 @@ int CursorX = 1, CursorY = 1;
 
 void MoveHardwareCursor() { CurrentPlatform().SetCursorPosition(CursorX, CursorY); }
 
-uint8_t* Cells() { return ScreenBuffer ? ScreenBuffer : CurrentPlatform().TextMemory(); }
+uint8_t* Cells() { return CellAt(1, 1); }
 
 void ScrollUp() {
   uint8_t* cells = Cells();
@@ -33,7 +33,7 @@ void LineFeed() {
 }
 
 void PutGlyph(uint8_t ch) {
-  uint8_t* cell = Cells() + (CursorY - 1) * BytesPerScreenRow + (CursorX - 1) * 2;
+  uint8_t* cell = CellAt(CursorX, CursorY);
   cell[0] = ch;
   cell[1] = TextAttribute;
   if (++CursorX > ScreenColumns) {
@@ -66,19 +66,18 @@ int WhereY() { return CursorY; }
 void WriteText(std::string_view text) {
   const int rows = ScreenRows();
   if (CursorY > rows) CursorY = rows;   // after a change to a shorter mode
-  uint8_t* cells = Cells();
   const uint8_t attribute = TextAttribute;
   // Called for every scanned word by the progress display: plain bytes go
   // straight into the row, with the cursor kept in locals.
   int x = CursorX;
-  uint8_t* row = cells + (CursorY - 1) * BytesPerScreenRow;
+  uint8_t* row = CellAt(1, CursorY);
   for (char c : text) {
     const uint8_t ch = static_cast<uint8_t>(c);
     if (ch == 7 || ch == 8 || ch == 10 || ch == 13) {
       CursorX = x;
       Put(ch);
       x = CursorX;
-      row = cells + (CursorY - 1) * BytesPerScreenRow;
+      row = CellAt(1, CursorY);
       continue;
     }
     row[(x - 1) * 2] = ch;
@@ -86,7 +85,7 @@ void WriteText(std::string_view text) {
     if (++x > ScreenColumns) {
       x = 1;
       LineFeed();
-      row = cells + (CursorY - 1) * BytesPerScreenRow;
+      row = CellAt(1, CursorY);
     }
   }
   CursorX = x;
@@ -132,7 +131,7 @@ void ClrScr() {
 }
 
 void ClrEol() {
-  uint8_t* row = Cells() + (CursorY - 1) * BytesPerScreenRow;
+  uint8_t* row = CellAt(1, CursorY);
   for (int c = CursorX; c <= ScreenColumns; ++c) {
     row[(c - 1) * 2] = ' ';
     row[(c - 1) * 2 + 1] = TextAttribute;
@@ -144,6 +143,14 @@ uint8_t ReadKey() { return CurrentPlatform().ReadKey(); }
 bool KeyPressed() { return CurrentPlatform().KeyAvailable(); }
 uint8_t LastScanCode() { return CurrentPlatform().LastKeyEvent().ScanCode; }
 uint8_t KeyboardFlags() { return CurrentPlatform().LastKeyEvent().Alt ? AltFlag : 0; }
+
+bool AwaitKey(unsigned milliseconds) {
+  Platform& p = CurrentPlatform();
+  p.WaitForInput(milliseconds);
+  return p.KeyAvailable();
+}
+
+void ForgetUnseenInput() { CurrentPlatform().ForgetUnseenInput(); }
 
 void Sound(unsigned hertz) { CurrentPlatform().Sound(hertz); }
 void NoSound() { CurrentPlatform().NoSound(); }

@@ -38,6 +38,15 @@ bool KeyPressed();
 uint8_t LastScanCode();
 uint8_t KeyboardFlags();
 constexpr uint8_t AltFlag = 0x08;
+// Waits at most the given time for a key, returning early when the
+// screen's rows change (the terminal was resized in the taller mode). True
+// when a key can be read.
+bool AwaitKey(unsigned milliseconds);
+// Drops the input made while the program was not looking at it: mouse
+// presses and releases no poll has seen, and the last key event, so that a
+// click or an Alt+X made during the line editor, the viewer, a dialog or a
+// run does not act once it is over. Typed keys stay in the buffer.
+void ForgetUnseenInput();
 
 // Speaker and time.
 void Sound(unsigned hertz);

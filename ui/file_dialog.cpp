@@ -1,11 +1,11 @@
 #include "ui/file_dialog.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "platform/directory.h"
+#include "platform/key_codes.h"
 #include "ui/console.h"
 #include "ui/line_editor.h"
 #include "ui/mouse.h"
@@ -16,7 +16,6 @@ namespace quorlin {
 
 namespace {
 
-constexpr int ScreenBytes = StandardScreenRows * BytesPerScreenRow;
 constexpr int PaneWidth = 18, PaneHeight = 10;
 constexpr int TrackRows = 7;
 constexpr int EntryCells = 15;       // icon, name, blanks
@@ -26,21 +25,24 @@ constexpr unsigned ScrollPace = 150;
 constexpr char DriveName = '/';      // no drive letters: the one root
 
 struct ListEntry {
-  std::string Name;    // the real name, used when it is clicked
+  std::string Name;    // the system's name, used when it is clicked
   std::string Shown;   // EntryCells cells as drawn
 };
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Bytes as unsigned, so UTF-8 names follow their characters' order.
+bool LowerBefore(char p, char q) {
+  return static_cast<uint8_t>(LowerAscii(p)) < static_cast<uint8_t>(LowerAscii(q));
+}
 
 // By name ignoring case, "." and ".." first; exact bytes break ties so the
 // order does not depend on the listing's.
 bool NameBefore(const std::string& a, const std::string& b) {
   auto rank = [](const std::string& s) { return s == "." ? 0 : s == ".." ? 1 : 2; };
   if (rank(a) != rank(b)) return rank(a) < rank(b);
-  const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                                 [](char p, char q) { return LowerAscii(p) < LowerAscii(q); });
-  const bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
-                                                    [](char p, char q) { return LowerAscii(p) < LowerAscii(q); });
+  const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), LowerBefore);
+  const bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), LowerBefore);
   if (less != greater) return less;
   return a < b;
 }
@@ -51,14 +53,15 @@ bool IsPascalName(const std::string& name) {
   return LowerAscii(name[dot + 1]) == 'p' && LowerAscii(name[dot + 2]) == 'a' && LowerAscii(name[dot + 3]) == 's';
 }
 
-ListEntry MakeEntry(std::string_view icon, const std::string& name) {
+ListEntry MakeEntry(std::string_view icon, const DirectoryEntry& entry) {
   ListEntry e;
-  e.Name = name;
+  e.Name = entry.Name;
   e.Shown.assign(icon);
-  if (name.size() <= ShownNameCells) {
-    e.Shown += name;
+  const std::string& cells = entry.Shown;
+  if (cells.size() <= ShownNameCells) {
+    e.Shown += cells;
   } else {
-    e.Shown.append(name, 0, ShownNameCells - 1);
+    e.Shown.append(cells, 0, ShownNameCells - 1);
     e.Shown += CutMark;
   }
   e.Shown.resize(EntryCells, ' ');
@@ -77,6 +80,8 @@ class Pane {
 
   int EntryColumn() const { return WindowColumn + 1; }
   int ScrollColumn() const { return WindowColumn + 16; }
+  // The two cells of the scroll pictures and the track.
+  bool OnScrollBar(int column) const { return column == ScrollColumn() || column == ScrollColumn() + 1; }
   int Count() const { return static_cast<int>(Entries.size()); }
   int MaxTop() const { return std::max(Count() - ListRows, 0); }
 };
@@ -87,27 +92,29 @@ class FileDialog {
       : X_(x), Y_(y), Colour_(colour), Title_(title), Mask_(std::move(mask)),
         Directories_(x + 1, "Directory"), Files_(x + 21, "Files") {}
 
-  // The name clicked, empty when the dialog was closed without one.
+  // The full path of the name clicked, empty when the dialog was closed
+  // without one.
   std::string Run() {
-    Open();
-    while (!Done_) {
-      PollMouse();
-      if (MouseButtons != LeftButton) continue;
-      HandleClick();
+    StartDirectory_ = CurrentDirectory();
+    {
+      const SavedScreen under;
+      Open();
+      while (!Done_) {
+        PollMouse();
+        if (MouseButtons != LeftButton) continue;
+        HandleClick();
+      }
     }
-    return Close();
+    std::string full;
+    if (!Chosen_.empty()) full = FullPath(Chosen_);
+    ChangeDirectory(StartDirectory_);   // if that fails the user's directory stays
+    return full;
   }
 
  private:
   uint8_t BodyAttribute() const { return static_cast<uint8_t>(Colour_ << 4); }   // black on the window colour
 
   void Open() {
-    EntryAttribute_ = TextAttribute;
-    StartDirectory_ = CurrentDirectory();
-    HideMouse();
-    std::memcpy(SavedScreen_.data(), ScreenBuffer, ScreenBytes);
-    ShowMouse();
-
     DrawWindow(true, X_, Y_, FileDialogWidth, FileDialogHeight, Colour_, Title_);
     // Everything else sits on the dialog's body, so that is the colour
     // the shadows fall on.
@@ -132,22 +139,9 @@ class FileDialog {
     ShowMouse();
     SetBackground(Colour_);
 
-    ReadDirectories();
-    ReadFiles();
+    ReadLists();
     DrawList(Directories_);
     DrawList(Files_);
-  }
-
-  std::string Close() {
-    HideMouse();
-    std::memcpy(ScreenBuffer, SavedScreen_.data(), ScreenBytes);
-    ShowMouse();
-    UpdateScreen();
-    TextAttribute = EntryAttribute_;
-    std::string full;
-    if (!Chosen_.empty()) full = FullPath(Chosen_);
-    ChangeDirectory(StartDirectory_);   // if that fails the user's directory stays
-    return full;
   }
 
   void DrawDrive() {
@@ -181,37 +175,37 @@ class FileDialog {
     UpdateScreen();
   }
 
-  void ReadDirectories() {
-    std::vector<DirectoryEntry> listing;
-    ListDirectory(".", listing);   // an unreadable directory lists nothing
-    std::vector<std::string> names;
-    for (const DirectoryEntry& e : listing)
-      if (e.Kind == EntryKind::Directory) names.push_back(e.Name);
-    Fill(Directories_, names, [](const std::string&) { return FolderIcon; });
+  // One reading of the current directory gives both lists.
+  void ReadLists() {
+    ListDirectory(".", Listing_);   // an unreadable directory lists nothing
+    std::vector<const DirectoryEntry*> found;
+    for (const DirectoryEntry& e : Listing_)
+      if (e.Kind == EntryKind::Directory) found.push_back(&e);
+    Fill(Directories_, found, [](const std::string&) { return FolderIcon; });
+    FillFiles();
   }
 
-  void ReadFiles() {
-    std::vector<DirectoryEntry> listing;
-    ListDirectory(".", listing);
-    std::vector<std::string> names;
-    for (const DirectoryEntry& e : listing)
-      if (e.Kind == EntryKind::File && e.Name[0] != '.' && MatchesMask(Mask_, e.Name)) names.push_back(e.Name);
-    Fill(Files_, names, [](const std::string& n) { return IsPascalName(n) ? PasFileIcon : FileIcon; });
+  // The file list from the last reading of the directory, through the mask.
+  void FillFiles() {
+    std::vector<const DirectoryEntry*> found;
+    for (const DirectoryEntry& e : Listing_)
+      if (e.Kind == EntryKind::File && e.Name[0] != '.' && MatchesMask(Mask_, e.Shown)) found.push_back(&e);
+    Fill(Files_, found, [](const std::string& n) { return IsPascalName(n) ? PasFileIcon : FileIcon; });
   }
 
   template <typename IconOf>
-  void Fill(Pane& pane, std::vector<std::string>& names, IconOf iconOf) {
-    std::sort(names.begin(), names.end(), NameBefore);
+  void Fill(Pane& pane, std::vector<const DirectoryEntry*>& found, IconOf iconOf) {
+    std::sort(found.begin(), found.end(),
+              [](const DirectoryEntry* a, const DirectoryEntry* b) { return NameBefore(a->Name, b->Name); });
     pane.Entries.clear();
-    for (const std::string& n : names) pane.Entries.push_back(MakeEntry(iconOf(n), n));
+    for (const DirectoryEntry* e : found) pane.Entries.push_back(MakeEntry(iconOf(e->Name), *e));
     pane.Top = 0;
   }
 
   void Navigate() {
     DrawFrame(Directories_);
     DrawFrame(Files_);
-    ReadDirectories();
-    ReadFiles();
+    ReadLists();
     DrawList(Directories_);
     DrawList(Files_);
   }
@@ -248,9 +242,9 @@ class FileDialog {
   void HandleClick() {
     const int column = MouseColumn, row = MouseRow;
     const bool onListRow = row >= Y_ + 3 && row <= Y_ + 11;
-    if (onListRow && (column == X_ + 37 || column == X_ + 38)) {
+    if (onListRow && Files_.OnScrollBar(column)) {
       Scroll(Files_);
-    } else if (onListRow && (column == X_ + 17 || column == X_ + 18)) {
+    } else if (onListRow && Directories_.OnScrollBar(column)) {
       Scroll(Directories_);
     } else if (onListRow && column >= X_ + 2 && column <= X_ + 16) {
       if (const ListEntry* e = EntryOnRow(Directories_)) {
@@ -277,7 +271,8 @@ class FileDialog {
   void AskDrive() {
     GotoXY(X_ + 18, Y_ + 13);
     ShowTextCursor();
-    if (ReadKey() == 0) ReadKey();   // an extended key's second code too
+    if (ReadKey() == KeyExtended) ReadKey();   // its second code too
+    ForgetUnseenInput();   // clicks made while the key was awaited
     HideTextCursor();
     DrawDrive();
     Navigate();
@@ -292,7 +287,8 @@ class FileDialog {
     HideTextCursor();
     ShowMouse();
     SetBackground(Colour_);
-    ReadFiles();
+    ListDirectory(".", Listing_);
+    FillFiles();
     DrawList(Files_);
   }
 
@@ -301,8 +297,7 @@ class FileDialog {
   const std::string_view Title_;
   std::string Mask_;
   Pane Directories_, Files_;
-  std::vector<uint8_t> SavedScreen_ = std::vector<uint8_t>(ScreenBytes);
-  uint8_t EntryAttribute_ = 0;
+  std::vector<DirectoryEntry> Listing_;
   std::string StartDirectory_;
   std::string Chosen_;
   bool Done_ = false;
@@ -314,6 +309,9 @@ void SelectFile(int x, int y, uint8_t colour, std::string_view title, std::strin
   FileDialog dialog(x, y, colour, title, std::move(mask));
   const std::string chosen = dialog.Run();
   if (!chosen.empty()) fileName = chosen;
+  // The dialog is modal: an Alt+X pressed in it does not end the program
+  // once it is closed.
+  ForgetUnseenInput();
 }
 
 }  // namespace quorlin

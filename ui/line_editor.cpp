@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "ui/console.h"
 #include "ui/screen.h"
@@ -9,19 +10,6 @@
 namespace quorlin {
 
 namespace {
-
-constexpr uint8_t KeyBackspace = 8;
-constexpr uint8_t KeyEnter = 13;
-constexpr uint8_t KeyEscape = 27;
-// Second codes of extended keys.
-constexpr uint8_t KeyHome = 0x47;
-constexpr uint8_t KeyLeft = 0x4B;
-constexpr uint8_t KeyRight = 0x4D;
-constexpr uint8_t KeyEnd = 0x4F;
-constexpr uint8_t KeyIns = 0x52;
-constexpr uint8_t KeyDel = 0x53;
-constexpr uint8_t KeyCtrlLeft = 0x73;
-constexpr uint8_t KeyCtrlRight = 0x74;
 
 constexpr char FieldFillChar = ' ';
 const CharSet WordBreakChars = MakeCharSet(" .;");
@@ -61,7 +49,7 @@ class Editor {
   void Run() {
     for (;;) {
       uint8_t code = ReadKey();
-      const bool extended = code == 0;
+      const bool extended = code == KeyExtended;
       if (extended) code = ReadKey();
       if (extended)
         ExtendedKey(code);
@@ -98,7 +86,7 @@ class Editor {
       ++row;
     }
     if (row > ScreenRows()) return;
-    uint8_t* cell = ScreenBuffer + (row - 1) * BytesPerScreenRow + (column - 1) * 2;
+    uint8_t* cell = CellAt(column, row);
     cell[0] = ch;
     cell[1] = TextAttribute;
   }
@@ -281,6 +269,8 @@ void Beep() { Beep(BeepFrequency, BeepDuration); }
 void EditLine(std::string& text, const CharSet& allowed, int width, int maxLength) {
   Editor editor(text, allowed, width, maxLength);
   editor.Run();
+  // The mouse was not polled meanwhile: what it did is not the caller's.
+  ForgetUnseenInput();
 }
 
 }  // namespace quorlin

@@ -1,6 +1,8 @@
 #include "ui/screen.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 
 #include "ui/console.h"
 #include "ui/mouse.h"
@@ -20,6 +22,21 @@ bool ShutdownChained = false;
 
 void ShutdownAtExit() { UiShutdown(); }
 }  // namespace
+
+SavedScreen::SavedScreen() : Attribute_(TextAttribute), Exceptions_(std::uncaught_exceptions()) {
+  HideMouse();
+  std::memcpy(Cells_, CellAt(1, 1), sizeof Cells_);
+  ShowMouse();
+}
+
+SavedScreen::~SavedScreen() {
+  if (std::uncaught_exceptions() > Exceptions_) return;
+  HideMouse();
+  std::memcpy(CellAt(1, 1), Cells_, sizeof Cells_);
+  ShowMouse();
+  TextAttribute = Attribute_;
+  UpdateScreen();
+}
 
 void SetForeground(uint8_t colour) {
   if (colour & 0xF0) colour = static_cast<uint8_t>((colour & 0x0F) | 0x80);

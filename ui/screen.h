@@ -17,6 +17,31 @@ extern uint8_t TextAttribute;
 // The program's font: 256 glyphs of 16 lines, bit 7 the leftmost pixel.
 extern const uint8_t UiFont[4096];
 
+// The two bytes of cell (column, row), 1-based. Before UiStartup the
+// platform's memory stands in for ScreenBuffer.
+inline uint8_t* CellAt(int column, int row) {
+  uint8_t* cells = ScreenBuffer ? ScreenBuffer : CurrentPlatform().TextMemory();
+  return cells + (row - 1) * BytesPerScreenRow + (column - 1) * 2;
+}
+
+// Keeps the 80 x 25 page and TextAttribute while something is drawn over
+// them: the cells are copied with the mouse pointer hidden at construction,
+// and put back the same way, with the attribute, at destruction. An
+// exception on its way out leaves the screen as it is: what ends the
+// program is not drawn over.
+class SavedScreen {
+ public:
+  SavedScreen();
+  ~SavedScreen();
+  SavedScreen(const SavedScreen&) = delete;
+  SavedScreen& operator=(const SavedScreen&) = delete;
+
+ private:
+  uint8_t Cells_[StandardScreenRows * BytesPerScreenRow];
+  uint8_t Attribute_;
+  int Exceptions_;
+};
+
 // Colour numbers of the 16-colour palette.
 enum Colour : uint8_t {
   Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6, LightGrey = 7,

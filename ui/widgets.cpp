@@ -39,7 +39,7 @@ void PutCentred(int x, int row, int width, std::string_view text) {
 
 void PutCell(int column, int row, uint8_t character) {
   if (column < 1 || row < 1 || column > ScreenColumns || row > ScreenRows()) return;
-  uint8_t* cell = ScreenBuffer + (row - 1) * BytesPerScreenRow + (column - 1) * 2;
+  uint8_t* cell = CellAt(column, row);
   cell[0] = character;
   cell[1] = TextAttribute;
 }

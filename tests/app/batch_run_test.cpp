@@ -2,11 +2,15 @@
 // standard error, files left as they must be.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,12 +35,18 @@ std::string Drain(int fd) {
   return s;
 }
 
-Result RunQuorlin(const std::vector<std::string>& args, const fs::path& cwd, const char* binary = QUORLIN_BINARY) {
-  int out[2], err[2];
-  if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
+// Standard input is /dev/null, or a pipe that holds `input` when it is given.
+Result RunQuorlin(const std::vector<std::string>& args, const fs::path& cwd, const char* binary = QUORLIN_BINARY,
+                  const std::string* input = nullptr) {
+  int out[2], err[2], in[2];
+  if (::pipe(out) != 0 || ::pipe(err) != 0 || ::pipe(in) != 0) return {};
+  if (input && ::write(in[1], input->data(), input->size()) != static_cast<ssize_t>(input->size())) return {};
+  ::close(in[1]);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDONLY);
+    // A run that waits where it must not fails instead of hanging the test.
+    ::alarm(10);
+    const int null = input ? in[0] : ::open("/dev/null", O_RDONLY);
     ::dup2(null, 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
@@ -49,6 +59,7 @@ Result RunQuorlin(const std::vector<std::string>& args, const fs::path& cwd, con
     ::execv(binary, argv.data());
     _exit(127);
   }
+  ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);
   Result r;
@@ -184,6 +195,103 @@ TEST_F(BatchRun, TooLargeInputLeavesAnEmptyOutput) {
   EXPECT_EQ(1, r.code);
   EXPECT_TRUE(fs::exists(dir / "big.out"));
   EXPECT_EQ(0u, fs::file_size(dir / "big.out"));
+}
+
+TEST_F(BatchRun, AnInputOverTheLimitKeepsAnExistingOutput) {
+  Spit(dir / "big.pas", std::string(524289, ' '));
+  Spit(dir / "o.pas", "old\n");
+  const Result r = RunQuorlin({"-ibig.pas", "-oo.pas"}, dir);
+  EXPECT_EQ(1, r.code);
+  EXPECT_NE(std::string::npos, r.err.find("troppo grosso"));
+  EXPECT_EQ("old\n", Slurp(dir / "o.pas"));
+}
+
+TEST_F(BatchRun, PipesFifosAndDevicesNeverWait) {
+  Spit(dir / "p.pas", Program);
+  ASSERT_EQ(0, ::mkfifo((dir / "fifo").c_str(), 0600));
+  const std::string outputError = "Errore registrando il file di output.";
+  struct Case {
+    std::vector<std::string> args;
+    const std::string* input;
+    int code;
+    std::string message;  // found on standard error
+    std::string out;      // standard output
+    std::string file;     // out.pas afterwards
+  };
+  const std::vector<Case> cases = {
+      {{"-ififo", "-oout.pas"}, nullptr, 0, "", "", ""},
+      {{"-ip.pas", "-ofifo"}, nullptr, 1, outputError, "", "old"},
+      {{"-ififo", "-ofifo"}, nullptr, 1, outputError, "", "old"},
+      {{"-i/dev/zero", "-oout.pas"}, nullptr, 1, "troppo grosso", "", "old"},
+      {{"-i/dev/stdin", "-oout.pas"}, &Program, 0, "", "", Formatted},
+      {{"-ip.pas", "-o/dev/stdout"}, nullptr, 0, "", Formatted, "old"},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = c.args[0] + " " + c.args[1];
+    Spit(dir / "out.pas", "old");
+    const auto start = std::chrono::steady_clock::now();
+    const Result r = RunQuorlin(c.args, dir, QUORLIN_BINARY, c.input);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << shown;
+    EXPECT_EQ(c.code, r.code) << shown;
+    EXPECT_NE(std::string::npos, r.err.find(c.message)) << shown << ": " << r.err;
+    EXPECT_EQ(c.out, r.out) << shown;
+    EXPECT_EQ(c.file, Slurp(dir / "out.pas")) << shown;
+  }
+}
+
+TEST_F(BatchRun, TheSameDeviceAsInputAndOutputStaysADevice) {
+  if (::mknod((dir / "mynull").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "no device can be made here";
+  const Result r = RunQuorlin({"-i./mynull", "-o./mynull"}, dir);
+  EXPECT_EQ(0, r.code) << r.err;
+  struct stat st {};
+  ASSERT_EQ(0, ::lstat((dir / "mynull").c_str(), &st));
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+bool HoldsATemporaryFile(const fs::path& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;
+  bool found = false;
+  while (const dirent* e = ::readdir(d))
+    if (std::string_view(e->d_name).starts_with(".quorlin-")) found = true;
+  ::closedir(d);
+  return found;
+}
+
+// A signal that ends the program while it formats in place leaves the file
+// as it was (or formatted) and no temporary file beside it.
+TEST_F(BatchRun, AnEndingSignalDuringAnInPlaceRunLeavesNothingBehind) {
+  std::string source;
+  while (source.size() < 500000) source += "procedure p; begin if a then b:=1 else begin c; d end end;\n";
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    bool caught = false;
+    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+      Spit(dir / "x.pas", source);
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::alarm(10);
+        // As a user's shell would start it, whatever this test inherited.
+        for (int s : {SIGTERM, SIGINT, SIGHUP}) ::signal(s, SIG_DFL);
+        const int null = ::open("/dev/null", O_RDWR);
+        for (int fd : {0, 1, 2}) ::dup2(null, fd);
+        if (::chdir(dir.c_str()) != 0) _exit(126);
+        ::execl(QUORLIN_BINARY, QUORLIN_BINARY, "-ix.pas", "-ox.pas", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!HoldsATemporaryFile(dir) && std::chrono::steady_clock::now() < until) {
+        if (::waitpid(pid, nullptr, WNOHANG) == pid) break;
+      }
+      ::kill(pid, signal);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      caught = WIFSIGNALED(status) && WTERMSIG(status) == signal;
+      EXPECT_FALSE(HoldsATemporaryFile(dir)) << "signal " << signal;
+      const std::string now = Slurp(dir / "x.pas");
+      EXPECT_TRUE(now == source || now.starts_with("\r\nPROCEDURE")) << "signal " << signal;
+    }
+    EXPECT_TRUE(caught) << "the run always ended before signal " << signal;
+  }
 }
 
 TEST_F(BatchRun, RefusedWriteIsFatalWithOneLine) {

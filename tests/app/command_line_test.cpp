@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/settings.h"
+#include "support/settings_printer.h"
 
 namespace quorlin {
 namespace {
@@ -19,17 +20,6 @@ FormatSettings With(void (*change)(FormatSettings&)) {
   FormatSettings s = DefaultSettings();
   change(s);
   return s;
-}
-
-void ExpectSettings(const FormatSettings& want, const FormatSettings& got, const std::string& what) {
-  EXPECT_EQ(want.InputName, got.InputName) << what;
-  EXPECT_EQ(want.OutputName, got.OutputName) << what;
-  EXPECT_EQ(want.DictionaryName, got.DictionaryName) << what;
-  EXPECT_EQ(want.AsmDictionaryName, got.AsmDictionaryName) << what;
-  EXPECT_EQ(want.KeywordCase, got.KeywordCase) << what;
-  EXPECT_EQ(want.IdentifierCase, got.IdentifierCase) << what;
-  EXPECT_EQ(want.IndentSpaces, got.IndentSpaces) << what;
-  EXPECT_EQ(want.ProcedureDivider, got.ProcedureDivider) << what;
 }
 
 TEST(ParseCommandLine, AppliesOptionsLeftToRight) {
@@ -63,7 +53,7 @@ TEST(ParseCommandLine, AppliesOptionsLeftToRight) {
     FormatSettings s = DefaultSettings();
     const std::string what = c.params.empty() ? "" : c.params[0];
     EXPECT_EQ(c.ok, ParseCommandLine(c.params, s)) << what;
-    ExpectSettings(c.expected, s, what);
+    EXPECT_EQ(c.expected, s) << what;
   }
 }
 
@@ -96,14 +86,16 @@ TEST(ParseCommandLine, SavedSettingsComeInWhereDStands) {
 
   FormatSettings s = DefaultSettings();
   ASSERT_TRUE(ParseCommandLine({"-k3", "-ia.pas", "-d", "-s7", "-ob.pas"}, s));
-  EXPECT_EQ("a.pas", s.InputName);
-  EXPECT_EQ("b.pas", s.OutputName);
-  EXPECT_EQ("D:\\DZ\\TPASCAL7.WRD", s.DictionaryName);
-  EXPECT_EQ("asm.wrd", s.AsmDictionaryName);
-  EXPECT_EQ(1, s.KeywordCase);  // -d came after -k3
-  EXPECT_EQ(3, s.IdentifierCase);
-  EXPECT_EQ(7, s.IndentSpaces);  // -s7 came after -d
-  EXPECT_EQ(0, s.ProcedureDivider);
+  FormatSettings want;
+  want.InputName = "a.pas";
+  want.OutputName = "b.pas";
+  want.DictionaryName = "D:\\DZ\\TPASCAL7.WRD";
+  want.AsmDictionaryName = "asm.wrd";
+  want.KeywordCase = 1;  // -d came after -k3
+  want.IdentifierCase = 3;
+  want.IndentSpaces = 7;  // -s7 came after -d
+  want.ProcedureDivider = 0;
+  EXPECT_EQ(want, s);
   SavedSettings = kept;
 }
 

@@ -2,35 +2,22 @@
 // words whatever the nesting.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "engine/formatter.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 std::string Format(const std::string& source) {
-  const fs::path dir = fs::temp_directory_path() / ("quorlin-stress-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  std::ofstream(dir / "in.pas", std::ios::binary) << source;
   quorlin::Formatter engine;
-  engine.InputName = (dir / "in.pas").string();
-  engine.OutputName = (dir / "out.pas").string();
   engine.DictionaryName = QUORLIN_SOURCE_DIR "/data/TPASCAL7.WRD";
   engine.AsmDictionaryName = QUORLIN_SOURCE_DIR "/data/BASM.WRD";
   engine.KeywordCase = 3;
   engine.IdentifierCase = 3;
-  engine.Run();
+  EXPECT_EQ(0, engine.LoadWordTables());
+  std::string out;
+  engine.FormatText(source, out);
   EXPECT_EQ(0, engine.Aborted);
-  std::ifstream f(dir / "out.pas", std::ios::binary);
-  std::string out((std::istreambuf_iterator<char>(f)), {});
-  fs::remove_all(dir);
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include "app/pages.h"
 #include "app/settings.h"
 #include "platform/directory.h"
+#include "support/settings_printer.h"
 #include "support/ui_fixture.h"
 #include "ui/mouse.h"
 #include "ui/widgets.h"
@@ -104,6 +105,55 @@ TEST_F(IoPage, EditingTheFields) {
   EXPECT_FALSE(Screen.KeyAvailable());
 }
 
+// The mouse is not polled while a field is edited: a click made then, on
+// the same field, is gone after Enter instead of starting the editor again.
+TEST_F(IoPage, AClickDuringTheEditorIsDropped) {
+  Click(40, 13);
+  Screen.PushKeys({'X'});
+  Screen.WhileWaiting.push_back([&] {
+    Screen.MouseReport(40, 13, LeftButton);
+    Screen.MouseReport(40, 13, 0);
+    Screen.PushKeys({'\r'});
+  });
+  RunPage();   // a second editor would wait for a key never scripted
+  EXPECT_EQ(CurrentSettings.OutputName, "OUT.PASX");
+  EXPECT_TRUE(Screen.WhileWaiting.empty());
+}
+
+// Keys typed on the page wait for the next field, fifteen at most; the
+// sixteenth beeps and is lost.
+TEST_F(IoPage, KeysTypedOnThePageFillTheBufferOfFifteen) {
+  for (char c = 'a'; c <= 'p'; ++c) Screen.TypeKey({static_cast<uint8_t>(c)});
+  EXPECT_EQ(Screen.KeyBufferBeeps, 1);
+  Click(40, 13);
+  Screen.PushKeys({'\r'});
+  RunPage();
+  EXPECT_EQ(CurrentSettings.OutputName, "OUT.PASabcdefghijklmno");
+  EXPECT_EQ(Screen.KeyBufferBeeps, 1);
+  EXPECT_TRUE(Screen.Tones.empty()) << "the editor took every key";
+}
+
+// Names are UTF-8 on the file system and cells on the screen: a typed "£"
+// (code page 437 9Ch) reaches the settings as UTF-8; a name the field
+// cannot show in full keeps its bytes unless it is edited.
+TEST_F(IoPage, TypedNamesAreEncodedAndShownNamesKeepTheirBytes) {
+  CurrentSettings.InputName = "/dati/citt\xC3\xA0/\xE2\x82\xACuro.pas";
+  CurrentSettings.DictionaryName = "\xE2\x82\xAC.WRD";
+  Click(40, 13);
+  Screen.PushKeys({27, 'p', 'r', 'e', 'z', 'z', 'o', 0x9C, '.', 'p', 'a', 's', '\r'});
+  Click(40, 12);
+  Screen.PushKeys({'\r'});   // looked at, left alone
+  Click(40, 19);
+  Screen.PushKeys({0, 0x4F, 8, 'X', '\r'});   // the stand-in's name edited
+  RunPage();
+  EXPECT_EQ(CurrentSettings.OutputName, "prezzo\xC2\xA3.pas");
+  EXPECT_EQ(FieldCells(13), Padded("prezzo\x9C.pas"));
+  EXPECT_EQ(CurrentSettings.InputName, "/dati/citt\xC3\xA0/\xE2\x82\xACuro.pas");
+  EXPECT_EQ(FieldCells(12), Padded("/dati/citt\x85/\xFEuro.pas"));
+  EXPECT_EQ(FieldText(CurrentSettings.InputName), "/dati/citt\x85/\xFEuro.pas");
+  EXPECT_EQ(CurrentSettings.DictionaryName, "\xE2\x96\xA0.WRX");
+}
+
 TEST_F(IoPage, ClicksOutsideTheControlsDoNothing) {
   // No browse button on the output row: a dialog would wait for a click
   // inside it and the script would run out.
@@ -117,10 +167,7 @@ TEST_F(IoPage, ClicksOutsideTheControlsDoNothing) {
   Screen.PushMouseCell(40, 12, 2);
   const FormatSettings before = CurrentSettings;
   RunPage();
-  EXPECT_EQ(CurrentSettings.InputName, before.InputName);
-  EXPECT_EQ(CurrentSettings.OutputName, before.OutputName);
-  EXPECT_EQ(CurrentSettings.DictionaryName, before.DictionaryName);
-  EXPECT_EQ(CurrentSettings.AsmDictionaryName, before.AsmDictionaryName);
+  EXPECT_EQ(CurrentSettings, before);
 }
 
 class IoPageBrowse : public IoPage {

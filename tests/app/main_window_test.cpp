@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "platform/headless.h"
+#include "platform/key_codes.h"
 #include "support/scripted_platform.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -193,6 +194,24 @@ TEST_F(MainWindow, AltXInTheSamePassAsAClickOnAvviaStartsNoRun) {
   EXPECT_TRUE(QuitRequested);
   EXPECT_EQ(PageTitle(), "Informazioni");
   EXPECT_FALSE(OutputWritten());
+}
+
+// The menu bar is dead while the file dialog is open: an Alt+X pressed
+// there is not taken up by the page after "Cancel", which stays live.
+TEST_F(MainWindow, AltXInTheFileDialogDoesNotEndTheFaceAfterCancel) {
+  bool quitAfterCancel = true;
+  Click(67, 12);             // the input's browse button: the dialog at (20, 9)
+  Key(40, 15, ScanX, true);   // polled by the dialog
+  Move(40, 15);
+  Click(25, 22);             // "Cancel"
+  Move(40, 15);
+  Then([&] { quitAfterCancel = QuitRequested; });
+  GoToInfo();
+  CloseBox();
+  Run();
+  EXPECT_FALSE(quitAfterCancel);
+  EXPECT_FALSE(QuitRequested);
+  EXPECT_EQ(PageTitle(), "Informazioni");
 }
 
 TEST_F(MainWindow, ExitEndsWithoutAsking) {

@@ -23,6 +23,7 @@
 #include "app/saved_settings.h"
 #include "app/settings.h"
 #include "platform/own_executable.h"
+#include "support/settings_printer.h"
 #include "support/ui_fixture.h"
 #include "ui/screen.h"
 #include "ui/widgets.h"
@@ -245,11 +246,12 @@ TEST_F(OptionsPageTest, FactoryButtonShowsTheFactoryValuesWithoutWritingTheFile)
   Click(60, 21, 30);
   Run();
 
-  EXPECT_EQ("/opt/quorlin/TPASCAL7.WRD", CurrentSettings.DictionaryName);
-  EXPECT_EQ("/opt/quorlin/BASM.WRD", CurrentSettings.AsmDictionaryName);
-  EXPECT_EQ(std::vector<int>({0, 0, 2, 1}),
-            std::vector<int>({CurrentSettings.KeywordCase, CurrentSettings.IdentifierCase,
-                              CurrentSettings.IndentSpaces, CurrentSettings.ProcedureDivider}));
+  FormatSettings factory;   // the delivered choices, the names beside the program
+  factory.InputName = CurrentSettings.InputName;
+  factory.OutputName = CurrentSettings.OutputName;
+  factory.DictionaryName = "/opt/quorlin/TPASCAL7.WRD";
+  factory.AsmDictionaryName = "/opt/quorlin/BASM.WRD";
+  EXPECT_EQ(factory, CurrentSettings);
   EXPECT_EQ(0, std::memcmp(FactorySettings.Bytes, SavedSettings.Bytes, SettingsBlockSize));
   EXPECT_EQ(12, MarkedRow(13));
   EXPECT_EQ(12, MarkedRow(50));
@@ -272,10 +274,7 @@ TEST_F(OptionsPageTest, OtherButtonsAndCellsDoNothing) {
   for (const auto& c : cases) Click(c.Column, c.Row, 3, c.Buttons);
   const uint64_t start = Screen.Clock;
   Run();
-  EXPECT_EQ(before.KeywordCase, CurrentSettings.KeywordCase);
-  EXPECT_EQ(before.IdentifierCase, CurrentSettings.IdentifierCase);
-  EXPECT_EQ(before.IndentSpaces, CurrentSettings.IndentSpaces);
-  EXPECT_EQ(before.ProcedureDivider, CurrentSettings.ProcedureDivider);
+  EXPECT_EQ(before, CurrentSettings);
   EXPECT_EQ(200u, Screen.Clock - start);
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -10,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_window.h"
@@ -25,8 +29,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // The first key read of a view copies the taller screen as the user sees it.
+// OnPresent, when set, runs once at the next showing of the screen: input
+// that comes while the program draws or runs, polling nothing.
 class ViewingPlatform : public ScriptedPlatform {
  public:
+  void Present(bool force) override {
+    ScriptedPlatform::Present(force);
+    if (auto action = std::exchange(OnPresent, nullptr)) action();
+  }
+  std::function<void()> OnPresent;
   uint8_t ReadKey() override {
     if (!InView) {
       InView = true;
@@ -70,6 +81,11 @@ class RunPageTest : public ::testing::Test {
 
   static void WriteFile(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string Numbered(int count) {
+    std::string s;
+    for (int i = 1; i <= count; ++i) s += "line " + std::to_string(i) + ";\r\n";
+    return s;
   }
   static std::string ReadFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
@@ -232,6 +248,97 @@ TEST_F(RunPageTest, ViewingTheOutputUsesTheTallerModeAndGivesThePageBack) {
   EXPECT_TRUE(MousePointerVisible());
 }
 
+// Clicks made while the page does not poll (during the run, or while the
+// viewer reads keys) do not act once it polls again: neither one on the
+// input view button drawn after the run, nor one where "Exit" is.
+TEST_F(RunPageTest, ClicksDuringTheRunAndTheViewerAreDropped) {
+  WriteFile(CurrentSettings.InputName, "program p; begin writeln('x') end.");
+  bool quitAfterView = true;
+  Screen.Steps.push_back({36, 4, LeftButton});
+  Screen.Steps.push_back({36, 4, 0, [&] {
+    Screen.OnPresent = [&] {
+      Screen.MouseReport(20, 20, LeftButton);
+      Screen.MouseReport(20, 20, 0);
+    };
+  }});
+  Screen.Steps.push_back({50, 20, LeftButton, [&] {
+    Screen.WhileWaiting.push_back([&] {
+      Screen.MouseReport(50, 4, LeftButton);
+      Screen.MouseReport(50, 4, 0);
+      Screen.PushKeys({27});
+    });
+  }});
+  Move(50, 20, 0);
+  Then([&] { quitAfterView = QuitRequested; });
+  CloseBox();
+  Run();
+  EXPECT_EQ(Screen.ViewShots.size(), 1u) << "only the output was viewed";
+  EXPECT_FALSE(quitAfterView);
+  EXPECT_FALSE(QuitRequested);
+}
+
+// The viewer takes the rows the terminal has whenever it draws, 25 at
+// least, also when the terminal is resized while it waits for a key; the
+// page under it comes back in 25 rows and its clicks act.
+TEST_F(RunPageTest, TheViewerFollowsAResizeAndThePageComesBack) {
+  WriteFile(CurrentSettings.InputName, Numbered(100));
+  struct Case {
+    int From, To, Rows;
+  } cases[] = {{40, 30, 30}, {40, 20, 25}, {30, 50, 50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.From) + " to " + std::to_string(c.To));
+    Screen.Steps.clear();
+    Screen.ViewShots.clear();
+    Screen.SetDisplayRows(c.From);
+    Move(40, 15);
+    Avvia();
+    std::vector<uint8_t> resized;
+    int resizedRows = 0, rowsAfter = 0;
+    std::string titleAfter;
+    Screen.Steps.push_back({20, 20, LeftButton, [&] {   // the input: lines as they were written
+      Screen.WhileWaiting.push_back([&] { Screen.Resize(c.To); });
+      Screen.WhileWaiting.push_back([&] {
+        resizedRows = Screen.TextRows();
+        resized.assign(Screen.TextMemory(), Screen.TextMemory() + resizedRows * BytesPerScreenRow);
+        Screen.PushKeys({27});
+      });
+    }});
+    Move(20, 20, 0);
+    Click(60, 4);   // "Info.": the page's clicks are live
+    Then([&] {
+      rowsAfter = Screen.TextRows();
+      titleAfter = Text(3, 7, 76);
+    });
+    CloseBox();
+    Run();
+    ASSERT_EQ(Screen.ViewShots.size(), 1u);
+    ASSERT_EQ(resizedRows, c.Rows);
+    EXPECT_EQ(ShotText(resized, 1, 1, 20), " File visualizzato: ");
+    EXPECT_EQ(ShotText(resized, 1, 2, 7), "line 1;");
+    EXPECT_EQ(ShotText(resized, 1, c.Rows - 1, 80).find("line " + std::to_string(c.Rows - 2) + ";"), 0u);
+    EXPECT_EQ(ShotText(resized, 1, c.Rows, 12), " 100 Linee, ");
+    EXPECT_EQ(ShotText(resized, 60, c.Rows, 16), "Linea: 1 Col: +0");
+    EXPECT_EQ(resized[(c.Rows - 1) * 160 + 1], 0x70);
+    EXPECT_EQ(rowsAfter, 25);
+    EXPECT_NE(titleAfter.find("Informazioni"), std::string::npos) << titleAfter;
+  }
+}
+
+// Names are shown in their cells: the title of a file named in UTF-8.
+TEST_F(RunPageTest, TheViewerTitleShowsAUtf8NameInCells) {
+  WriteFile(CurrentSettings.InputName, "begin end.");
+  CurrentSettings.OutputName = (Dir / "citt\xC3\xA0.pas").string();
+  Avvia();
+  Screen.Steps.push_back({50, 20, LeftButton, [&] { Screen.PushKeys({27}); }});
+  Move(50, 20, 0);
+  CloseBox();
+  Run();
+  ASSERT_EQ(Screen.ViewShots.size(), 1u);
+  const std::string shown = fs::path(Dir).lexically_normal().string() + "/citt\x85.pas";
+  EXPECT_EQ(ShotText(Screen.ViewShots[0], 21, 1, static_cast<int>(shown.size()) + 1), shown + " ");
+  EXPECT_TRUE(fs::exists(CurrentSettings.OutputName));
+}
+
 TEST_F(RunPageTest, AFileThatCannotBeOpenedShowsNothingAndClicksBetweenButtonsDoNothing) {
   std::vector<uint8_t> before, after;
   Avvia();   // no input: error 3, and no output file either
@@ -248,6 +355,56 @@ TEST_F(RunPageTest, AFileThatCannotBeOpenedShowsNothingAndClicksBetweenButtonsDo
   EXPECT_EQ(after, before);
   EXPECT_EQ(Screen.Mode, ModeColour80);
   EXPECT_EQ(Screen.Font, UiFont);
+}
+
+// A FIFO with nobody at its other end, as input, output or dictionary,
+// neither holds the run nor hangs the page.
+TEST_F(RunPageTest, FifosAsInputOutputAndDictionaryDoNotHoldTheRun) {
+  const std::string fifo = (Dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const FormatSettings usual = CurrentSettings;
+  WriteFile(usual.InputName, "program p; begin writeln('x') end.");
+  struct Case {
+    std::string name;
+    std::string FormatSettings::*field;
+    const char* errorLine;  // the error window's first line, or none
+    bool formatted;         // the output holds the program, formatted
+  };
+  const std::vector<Case> cases = {
+      {"input", &FormatSettings::InputName, nullptr, false},
+      {"output", &FormatSettings::OutputName, "Errore registrando il file di output.", false},
+      {"dictionary", &FormatSettings::DictionaryName, nullptr, true},
+  };
+  std::vector<std::vector<uint8_t>> pages(cases.size());
+  std::vector<std::string> outputs(cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    Then([&, i] {
+      CurrentSettings = usual;
+      CurrentSettings.*cases[i].field = fifo;
+      WriteFile(usual.OutputName, "old output");
+    });
+    Avvia();
+    Then([&, i] {
+      pages[i] = Page();
+      outputs[i] = ReadFile(usual.OutputName);
+    });
+  }
+  CloseBox();
+  ::alarm(10);
+  const auto start = std::chrono::steady_clock::now();
+  Run();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ::alarm(0);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(ShotText(pages[i], 36, 10, 9) == "Errore   ", c.errorLine != nullptr) << c.name;
+    if (c.errorLine) {
+      EXPECT_EQ(ShotText(pages[i], 12, 13, 37), c.errorLine) << c.name;
+    }
+    EXPECT_EQ(outputs[i].find("Writeln") != std::string::npos, c.formatted) << c.name << ": " << outputs[i];
+  }
+  EXPECT_EQ(outputs[0], "");            // an empty input gives an empty output
+  EXPECT_EQ(outputs[1], "old output");  // the output that could not be opened
 }
 
 }  // namespace

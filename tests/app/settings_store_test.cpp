@@ -8,10 +8,13 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <grp.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +26,7 @@
 
 #include "app/saved_settings.h"
 #include "platform/own_executable.h"
+#include "support/settings_printer.h"
 
 namespace quorlin {
 namespace {
@@ -89,9 +93,11 @@ class Child {
   Child(const fs::path& binary, const std::vector<std::string>& args, const fs::path& cwd,
         std::optional<uid_t> user = std::nullopt, std::optional<gid_t> group = std::nullopt) {
     int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
+      // The end signals take their default course, whatever the test runner set.
+      for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, SIG_DFL);
       ::dup2(in[0], 0);
       ::dup2(out[1], 1);
       ::dup2(out[1], 2);
@@ -121,24 +127,35 @@ class Child {
   void Send(const std::string& s) { EXPECT_EQ(static_cast<ssize_t>(s.size()), ::write(in_, s.data(), s.size())); }
   // Exit code; Output() has everything written after the last ReadLine.
   int Finish() {
-    if (pid_ <= 0) return -1;
+    if (pid_ <= 0) return code_;
     ::close(in_);
     char buf[4096];
     ssize_t n;
     while ((n = ::read(out_, buf, sizeof buf)) > 0) output_.append(buf, static_cast<size_t>(n));
     ::close(out_);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
+    int status = ended_;
+    if (status < 0) ::waitpid(pid_, &status, 0);
     pid_ = 0;
     code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return code_;
   }
+  // Stops the child where it is; false when it had ended already.
+  bool Stop() {
+    ::kill(pid_, SIGSTOP);
+    int status = 0;
+    ::waitpid(pid_, &status, WUNTRACED);
+    if (WIFSTOPPED(status)) return true;
+    ended_ = status;
+    return false;
+  }
+  void Signal(int signal) { ::kill(pid_, signal); }
   const std::string& Output() const { return output_; }
 
  private:
   pid_t pid_ = -1;
   int in_ = -1, out_ = -1;
   int code_ = -1;
+  int ended_ = -1;  // the status, when Stop found the child ended
   std::string output_;
 };
 
@@ -158,6 +175,57 @@ std::set<std::string> Listing(const fs::path& dir) {
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
   return names;
+}
+
+// New entries of a directory as they are created.
+class DirectoryWatch {
+ public:
+  explicit DirectoryWatch(const fs::path& dir) : fd_(::inotify_init1(IN_CLOEXEC)) {
+    ::inotify_add_watch(fd_, dir.c_str(), IN_CREATE);
+  }
+  ~DirectoryWatch() { ::close(fd_); }
+  // The next name created that begins with prefix; empty when none comes
+  // within the time.
+  std::string Next(const std::string& prefix, int ms = 5000) {
+    for (;;) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, ms) != 1) return {};
+      alignas(inotify_event) char buf[4096];
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+        const std::string name = e->len ? e->name : "";
+        if (name.rfind(prefix, 0) == 0) return name;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+// Runs saves in a child until one is stopped just after it created its
+// copy, with the copy still there; then hands the stopped child and the
+// copy's path to act. False when no save was caught so.
+template <class Act>
+bool CatchASave(const fs::path& helper, const fs::path& dir, Act act) {
+  for (int tries = 0; tries < 20; ++tries) {
+    DirectoryWatch watch(dir);
+    Child child(helper, {"save-many", "500"}, dir);
+    for (;;) {
+      const std::string name = watch.Next(".helper.");
+      if (name.empty() || !child.Stop()) break;
+      const fs::path copy = dir / name;
+      if (fs::is_regular_file(fs::symlink_status(copy))) {
+        act(child, copy);
+        return true;
+      }
+      child.Signal(SIGCONT);
+    }
+    child.Finish();
+  }
+  return false;
 }
 
 class SettingsStore : public ::testing::Test {
@@ -243,34 +311,105 @@ TEST_F(SettingsStore, FactoryValuesReachTheFileOnlyWithASave) {
   EXPECT_EQ(DeliveredBlock(), Block(ReadFile(helper_), saved_));
 }
 
-TEST_F(SettingsStore, AFileReplacedSinceTheStartIsNotWritten) {
-  // Another start saved meanwhile; or another program now has the name.
+TEST_F(SettingsStore, AFileReplacedSinceTheStartIsWrittenOnlyWhenByteIdentical) {
+  // Another start saved meanwhile; another program now has the name; one
+  // byte changed outside the blocks; or the same bytes put there anew.
   const fs::path other = dir_ / "other";
   fs::create_directory(other);
   fs::copy_file(helper_, other / "helper");
   ASSERT_EQ(0, RunProgram(other / "helper", {"save", "Y.WRD", "Z.WRD", "1", "1", "1", "1"}, other).Code);
+  const std::string delivered = ReadFile(SETTINGS_STORE_HELPER);
+  std::string oneByte = delivered;
+  oneByte.back() = static_cast<char>(oneByte.back() ^ 1);  // in the section headers, never loaded
   const struct {
-    fs::path Replacement;
-    std::string Reason;
+    std::string Replacement;
+    std::string Output;
   } cases[] = {
-      {other / "helper", "failed: Il file del programma \xC3\xA8 cambiato dall'avvio."},
-      {QUORLIN_BINARY, "failed: Il file del programma non \xC3\xA8 quello in uso."},
+      {ReadFile(other / "helper"), "failed: Il file del programma \xC3\xA8 cambiato dall'avvio."},
+      {ReadFile(QUORLIN_BINARY), "failed: Il file del programma non \xC3\xA8 quello in uso."},
+      {oneByte, "failed: Il file del programma \xC3\xA8 cambiato dall'avvio."},
+      {delivered, "saved"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Replacement);
+    SCOPED_TRACE(c.Output);
     Child child(helper_, {"wait", "save", "D:\\X.WRD", "BASM.WRD", "1", "3", "4", "0"}, dir_);
     ASSERT_EQ("waiting", child.ReadLine());
     const fs::path staged = dir_ / "staged";
-    fs::copy_file(c.Replacement, staged, fs::copy_options::overwrite_existing);
+    WriteFile(staged, c.Replacement);
+    fs::permissions(staged, fs::perms(0755));
     fs::rename(staged, helper_);
-    const std::string replaced = ReadFile(helper_);
     child.Send("\n");
-    EXPECT_EQ(1, child.Finish());
-    EXPECT_EQ(c.Reason + "\n", child.Output());
-    EXPECT_EQ(replaced, ReadFile(helper_));
+    const bool saved = c.Output == "saved";
+    EXPECT_EQ(saved ? 0 : 1, child.Finish());
+    EXPECT_EQ(c.Output + "\n", child.Output());
+    const std::string now = ReadFile(helper_);
+    if (saved) {
+      EXPECT_EQ("D:\\X.WRD", Block(now, saved_).substr(1, 8));
+      EXPECT_EQ(c.Replacement.substr(0, saved_), now.substr(0, saved_));
+    } else {
+      EXPECT_TRUE(c.Replacement == now);
+    }
     EXPECT_EQ((std::set<std::string>{"helper", "other"}), Listing(dir_));
     fs::copy_file(SETTINGS_STORE_HELPER, helper_, fs::copy_options::overwrite_existing);
   }
+}
+
+// Two copies started from the same file save at once: the second to get
+// the file sees the first one's save and says so; the first one's values
+// are kept whole.
+TEST_F(SettingsStore, OfTwoSimultaneousSavesExactlyOneSucceeds) {
+  for (int pair = 0; pair < 40; ++pair) {
+    SCOPED_TRACE(pair);
+    fs::copy_file(SETTINGS_STORE_HELPER, helper_, fs::copy_options::overwrite_existing);
+    Child a(helper_, {"wait", "save", "A.WRD", "BASM.WRD", "1", "1", "1", "1"}, dir_);
+    Child b(helper_, {"wait", "save", "B.WRD", "BASM.WRD", "2", "2", "2", "0"}, dir_);
+    ASSERT_EQ("waiting", a.ReadLine());
+    ASSERT_EQ("waiting", b.ReadLine());
+    a.Send("\n");
+    b.Send("\n");
+    const int codeA = a.Finish(), codeB = b.Finish();
+    ASSERT_EQ(1, (codeA == 0) + (codeB == 0)) << a.Output() << b.Output();
+    const std::string refused = "failed: Il file del programma \xC3\xA8 cambiato dall'avvio.\n";
+    EXPECT_EQ(refused, codeA == 0 ? b.Output() : a.Output());
+    EXPECT_EQ(codeA == 0 ? "A.WRD\nBASM.WRD\n1 1 1 1\n" : "B.WRD\nBASM.WRD\n2 2 2 0\n",
+              RunProgram(helper_, {"show"}, dir_).Output);
+    EXPECT_EQ(std::set<std::string>{"helper"}, Listing(dir_));
+  }
+}
+
+// An ending signal while the copy is being written removes it; the program
+// file stays whole.
+TEST_F(SettingsStore, AnEndingSignalDuringASaveLeavesNoCopy) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    EXPECT_TRUE(CatchASave(helper_, dir_, [&](Child& child, const fs::path&) {
+      child.Signal(signal);
+      child.Signal(SIGCONT);
+      EXPECT_EQ(128 + signal, child.Finish());
+      EXPECT_EQ(std::set<std::string>{"helper"}, Listing(dir_));
+      EXPECT_EQ(0, RunProgram(helper_, {"show"}, dir_).Code);
+    })) << "no save was caught with its copy";
+  }
+}
+
+// Someone who may write the directory puts a link on the copy's name while
+// the copy is written: the data never reaches the link's target, and the
+// link is not renamed over the program.
+TEST_F(SettingsStore, ALinkPutOnTheCopysNameIsNotFollowedNorRenamed) {
+  const fs::path victim = dir_ / "victim";
+  WriteFile(victim, "untouched");
+  EXPECT_TRUE(CatchASave(helper_, dir_, [&](Child& child, const fs::path& copy) {
+    fs::create_symlink(victim, dir_ / "link");
+    fs::rename(dir_ / "link", copy);
+    const std::string program = ReadFile(helper_);
+    child.Signal(SIGCONT);
+    EXPECT_EQ(1, child.Finish());
+    EXPECT_NE(std::string::npos, child.Output().find("failed: File del programma cambiato durante il salvataggio."))
+        << child.Output();
+    EXPECT_EQ("untouched", ReadFile(victim));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(helper_)));
+    EXPECT_TRUE(program == ReadFile(helper_));
+  })) << "no save was caught with its copy";
 }
 
 TEST_F(SettingsStore, AnUnwritableDirectoryOrFileChangesNothing) {
@@ -372,6 +511,7 @@ TEST(OwnExecutable, OffsetsFromProgramHeadersMatchTheSymbolTable) {
 
 TEST(SavedSettingsBlock, NamesAreStoredByTheirLength) {
   SettingsBlock block = SavedSettings;
+  ExtraSettingsBlock extra = SavedExtras;
   FormatSettings s;
   s.DictionaryName = "A.WRD";
   s.AsmDictionaryName = "";
@@ -379,19 +519,20 @@ TEST(SavedSettingsBlock, NamesAreStoredByTheirLength) {
   s.IdentifierCase = 2;
   s.IndentSpaces = 99;
   s.ProcedureDivider = 0;
-  ASSERT_TRUE(StoreSettingsInBlock(s, block));
+  ASSERT_TRUE(StoreSettingsInBlocks(s, block, extra));
   EXPECT_EQ("A.WRD", BlockString(block, 0));
   EXPECT_EQ("AL7.WRD", std::string(reinterpret_cast<char*>(block.Bytes) + 6, 7));
   EXPECT_EQ("", BlockString(block, BlockAsmNameOffset));
   EXPECT_EQ('B', block.Bytes[BlockAsmNameOffset + 1]);
+  EXPECT_EQ(std::string("\3\2\x63\0", 4), std::string(reinterpret_cast<char*>(block.Bytes) + 512, 4));
   FormatSettings back;
-  CopyBlockIntoSettings(block, back);
-  EXPECT_EQ(std::vector<int>({3, 2, 99, 0}),
-            std::vector<int>({back.KeywordCase, back.IdentifierCase, back.IndentSpaces, back.ProcedureDivider}));
+  CopyBlocksIntoSettings(block, extra, back);
+  EXPECT_EQ(s, back);
 }
 
 TEST(SavedSettingsBlock, ANameTooLongForTheBlockFailsTheSaveAndChangesNothing) {
   const SettingsBlock kept = SavedSettings;
+  const ExtraSettingsBlock keptExtra = SavedExtras;
   const FormatSettings current = CurrentSettings;
   CurrentSettings.DictionaryName = "/" + std::string(255, 'x');
   CurrentSettings.KeywordCase = 1;
@@ -399,6 +540,7 @@ TEST(SavedSettingsBlock, ANameTooLongForTheBlockFailsTheSaveAndChangesNothing) {
   EXPECT_FALSE(r.Saved);
   EXPECT_FALSE(r.Reason.empty());
   EXPECT_EQ(0, std::memcmp(kept.Bytes, SavedSettings.Bytes, SettingsBlockSize));
+  EXPECT_EQ(0, std::memcmp(keptExtra.Bytes, SavedExtras.Bytes, ExtraBlockSize));
   CurrentSettings = current;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "app/batch_face.h"
 #include "app/main_window.h"
 #include "app/screen_report.h"
 #include "app/settings.h"

@@ -2,10 +2,12 @@
 // opening rules and refused writes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -241,6 +243,136 @@ TEST(BufferedFile, OperationsOfTheOtherModeDoNothing) {
   BufferedFile never;
   never.WriteChar('x');
   never.Close();
+}
+
+TEST(BufferedFile, AWriteThatKeepsTheContentsEmptiesOnlyWhenAsked) {
+  TempDir dir;
+  const std::string name = (dir / "out.txt").string();
+  WriteFile(name, "old contents");
+  {
+    BufferedFile f;
+    ASSERT_TRUE(f.OpenKeepingContents(name));
+    f.Close();
+    EXPECT_EQ(ReadFile(name), "old contents");
+  }
+  BufferedFile f;
+  ASSERT_TRUE(f.OpenKeepingContents(name));
+  f.EmptyFile();
+  f.WriteText("new");
+  f.Close();
+  EXPECT_EQ(ReadFile(name), "new");
+  // A device has nothing to empty.
+  BufferedFile null;
+  ASSERT_TRUE(null.OpenKeepingContents("/dev/null"));
+  EXPECT_NO_THROW(null.EmptyFile());
+  null.Close();
+}
+
+// The bytes as a pipe delivers them: written, then the writing end closed.
+std::string PipeName(const std::string& bytes, int& readEnd) {
+  int ends[2];
+  if (::pipe(ends) != 0) throw std::runtime_error("pipe failed");
+  if (::write(ends[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+    throw std::runtime_error("pipe write failed");
+  ::close(ends[1]);
+  readEnd = ends[0];
+  return "/dev/fd/" + std::to_string(ends[0]);
+}
+
+TEST(BufferedFile, APipeReadsLikeAFileOfItsBytes) {
+  const std::vector<LineCase> cases = {
+      {"", {}},
+      {"ab\r\n", {"ab"}},
+      {"ab\n\ncd\r", {"ab", "", "cd"}},
+      {"0123\n5678", {"0123", "5678"}},  // a line end at a buffer's end
+  };
+  HangGuard guard(5);
+  for (const auto& c : cases) {
+    int readEnd = -1;
+    const std::string name = PipeName(c.bytes, readEnd);
+    BufferedFile f;
+    f.SetBufferSize(5);
+    ASSERT_TRUE(f.Open(name, ReadMode)) << Visible(c.bytes);
+    ::close(readEnd);
+    EXPECT_FALSE(f.Identity.Regular);
+    std::vector<std::string> got;
+    while (!f.AtEof() && got.size() < 20) got.push_back(f.ReadLine());
+    EXPECT_EQ(got, c.lines) << "bytes: " << Visible(c.bytes);
+    EXPECT_EQ(f.BytesRead, static_cast<int64_t>(c.bytes.size()));
+    EXPECT_EQ(f.FileSize, f.BytesRead) << "the end, once found, is the size";
+  }
+}
+
+TEST(BufferedFile, AnEndlessDeviceEndsAtTheStreamLimit) {
+  HangGuard guard(5);
+  for (const int64_t limit : {int64_t{10}, BufferedFile::DefaultStreamLimit}) {
+    BufferedFile f;
+    f.SetBufferSize(4096);
+    if (limit != BufferedFile::DefaultStreamLimit) f.SetStreamLimit(limit);
+    ASSERT_TRUE(f.Open("/dev/zero", ReadMode));
+    int64_t total = 0;
+    const uint8_t* p = nullptr;
+    while (size_t n = f.TakeBytes(p)) total += static_cast<int64_t>(n);
+    EXPECT_EQ(total, limit);
+    EXPECT_TRUE(f.AtEof());
+    // A line that never ends ends there too.
+    BufferedFile lines;
+    lines.SetStreamLimit(limit);
+    ASSERT_TRUE(lines.Open("/dev/zero", ReadMode));
+    EXPECT_EQ(lines.ReadLine().size(), static_cast<size_t>(limit));
+    EXPECT_TRUE(lines.AtEof());
+  }
+}
+
+TEST(BufferedFile, AFifoIsOpenedWithoutWaitingForItsOtherEnd) {
+  TempDir dir;
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  HangGuard guard(5);
+  const auto start = std::chrono::steady_clock::now();
+  {
+    // No writer: an empty file.
+    BufferedFile in;
+    ASSERT_TRUE(in.Open(fifo, ReadMode));
+    EXPECT_TRUE(in.AtEof());
+    EXPECT_EQ(in.ReadLine(), "");
+  }
+  {
+    // No reader: cannot be opened for writing.
+    BufferedFile out;
+    EXPECT_FALSE(out.Open(fifo, WriteMode));
+    EXPECT_EQ(out.Mode, NotOpen);
+  }
+  // With a reader, the bytes go through.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  BufferedFile out;
+  ASSERT_TRUE(out.OpenKeepingContents(fifo));
+  out.EmptyFile();
+  out.WriteLine("ab");
+  out.Close();
+  char got[8] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 4);
+  EXPECT_EQ(std::string(got), "ab\r\n");
+  ::close(reader);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST(StringOutput, CollectsEveryBlockInOrder) {
+  std::string text;
+  std::string expected;
+  {
+    StringOutput out(text, 7);
+    for (int i = 0; i < 300; ++i) {
+      const std::string word = "w" + std::to_string(i);
+      out.WriteText(word);
+      out.WriteChar(' ');
+      if (i % 17 == 0) out.WriteLine("");
+      expected += word + " " + (i % 17 == 0 ? "\r\n" : "");
+    }
+    EXPECT_EQ(text.size() % 7, 0u) << "only whole blocks before the close";
+  }  // the destructor closes
+  EXPECT_EQ(Visible(text), Visible(expected));
 }
 
 // Run in a child with a time and memory limit: a read loop that never sees

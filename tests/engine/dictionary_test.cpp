@@ -1,7 +1,12 @@
 // Dictionary loading and the binary-search lookup.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,6 +169,46 @@ TEST(Dictionary, LinesBeyondTheTableAreIgnored) {
   LoadWords(f, dir, lines);
   EXPECT_EQ(f.KeywordCount, 2520);
   ExpectLookUps(f, {{"w00000", true, "W00000"}, {"w02519", true, "W02519"}, {"w02520", false, "w02520"}}, "2600 lines");
+}
+
+// A file of endless empty lines: more lines than an int counts, if read on.
+class EndlessLines : public BufferedFile {
+ protected:
+  size_t ReadBlock(uint8_t* dst, size_t n) override {
+    std::memset(dst, '\n', n);
+    return n;
+  }
+};
+
+TEST(Dictionary, ReadingStopsAtTheLastLineTheTableHolds) {
+  HangGuard guard(10);
+  EndlessLines file;
+  file.SetStreamLimit(INT64_MAX);
+  ASSERT_TRUE(file.Open("/dev/zero", ReadMode));
+  auto table = std::make_unique<WordTable>();
+  EXPECT_EQ(ReadWordTable(file, *table), WordTable::MaxEntries);
+  EXPECT_EQ(file.BytesRead, WordTable::MaxEntries);  // not one line more
+}
+
+TEST(Dictionary, DevicesAndFifosLoadWithoutWaiting) {
+  TempDir dir;
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  HangGuard guard(5);
+  struct {
+    std::string name;
+    int16_t count;
+  } cases[] = {
+      {fifo, 0},         // no writer: an empty dictionary
+      {"/dev/null", 0},
+      {"/dev/zero", 1},  // one line without end, cut at the stream limit
+  };
+  for (const auto& c : cases) {
+    TestFormatter f;
+    f.DictionaryName = c.name;
+    EXPECT_TRUE(f.LoadDictionary()) << c.name;
+    EXPECT_EQ(f.KeywordCount, c.count) << c.name;
+  }
 }
 
 // A descendant's LoadDictionary serves both dictionaries.

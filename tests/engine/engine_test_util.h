@@ -1,7 +1,9 @@
 // Helpers shared by the engine's module tests: a formatter that records what
-// it reports, sources loaded byte by byte, temporary files and captured output.
+// it reports, sources loaded byte by byte, temporary files, captured output
+// and the table cases of VerifyFormat.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +60,16 @@ inline void WriteFile(const fs::path& p, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Kills the test (SIGALRM) if it is still running after the given time: a
+// wait that should not happen fails the test instead of hanging it.
+class HangGuard {
+ public:
+  explicit HangGuard(unsigned seconds) { ::alarm(seconds); }
+  ~HangGuard() { ::alarm(0); }
+  HangGuard(const HangGuard&) = delete;
+  HangGuard& operator=(const HangGuard&) = delete;
+};
+
 class TempDir {
  public:
   TempDir() {
@@ -94,27 +106,22 @@ inline void LoadWords(Formatter& f, const TempDir& dir, const std::vector<std::s
   ASSERT_TRUE(f.LoadDictionary());
 }
 
-// Points the formatter's OutputFile at a temporary file; Text() closes it and
-// returns what was written.
+// Points the formatter's OutputFile at a target in memory; Text() closes it
+// and returns what was written.
 class OutputCapture {
  public:
-  explicit OutputCapture(Formatter& f) : f_(f) {
-    path_ = dir_ / "out.txt";
-    if (!file_.Open(path_.string(), WriteMode)) throw std::runtime_error("cannot create output");
-    f_.OutputFile = &file_;
-  }
+  explicit OutputCapture(Formatter& f) : f_(f), file_(text_) { f_.OutputFile = &file_; }
   ~OutputCapture() { f_.OutputFile = nullptr; }
   std::string Text() {
     file_.Close();
     f_.OutputFile = nullptr;
-    return ReadFile(path_);
+    return text_;
   }
 
  private:
   Formatter& f_;
-  TempDir dir_;
-  fs::path path_;
-  BufferedFile file_;
+  std::string text_;
+  StringOutput file_;
 };
 
 // CR and LF shown as escapes, for readable failure messages.
@@ -136,6 +143,48 @@ inline std::string Join(const std::vector<std::string>& words) {
   std::string out;
   for (size_t i = 0; i < words.size(); ++i) out += (i ? "|" : "") + Visible(words[i]);
   return out;
+}
+
+// One row of a table of layout cases.
+struct FormatCase {
+  std::string Name;
+  std::string Source;
+  std::string Expected;
+  uint8_t KeywordCase = 3;  // both cases unchanged unless a case says otherwise
+  uint8_t IdentifierCase = 3;
+  uint8_t IndentSpaces = 2;
+  uint8_t ProcedureDivider = 1;
+  // Formatting the output again gives it back. False where the layout does
+  // not allow it (a rule that adds a line the next run reads anew).
+  bool Stable = true;
+};
+
+// The case's source (or another text) through the memory entry with the
+// case's settings and the given tables (none: empty tables).
+inline std::string FormatCaseText(const FormatCase& c, std::string_view source, const WordTables* tables,
+                                  std::vector<int>* errors = nullptr) {
+  TestFormatter f;
+  if (tables) f.UseWordTables(*tables);
+  f.KeywordCase = c.KeywordCase;
+  f.IdentifierCase = c.IdentifierCase;
+  f.IndentSpaces = c.IndentSpaces;
+  f.ProcedureDivider = c.ProcedureDivider;
+  std::string out;
+  f.FormatText(source, out);
+  if (errors) *errors = f.Errors;
+  return out;
+}
+
+// Checks a case's exact output and, for a stable case, that formatting that
+// output again changes nothing; every failure names the case.
+inline void VerifyFormat(const FormatCase& c, const WordTables* tables = nullptr) {
+  SCOPED_TRACE("case: " + c.Name);
+  std::vector<int> errors;
+  const std::string once = FormatCaseText(c, c.Source, tables, &errors);
+  EXPECT_TRUE(errors.empty()) << c.Name << ": error " << (errors.empty() ? 0 : errors[0]);
+  EXPECT_EQ(Visible(once), Visible(c.Expected)) << c.Name << ": source " << Visible(c.Source);
+  if (!c.Stable || once != c.Expected) return;
+  EXPECT_EQ(Visible(FormatCaseText(c, once, tables)), Visible(once)) << c.Name << ": formatting the output again";
 }
 
 }  // namespace quorlin::test

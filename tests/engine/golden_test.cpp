@@ -1,10 +1,10 @@
-// Every case under tests/golden runs through the whole engine and must give
-// its expected output byte for byte.
+// Every case under tests/golden runs through the whole engine (its memory
+// entry, with the case's dictionaries) and must give its expected output
+// byte for byte.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -102,23 +102,6 @@ std::string LineDiff(const std::string& expected, const std::string& actual) {
   return out.str();
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "quorlin-golden-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 class GoldenTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenTest, OutputMatches) {
@@ -130,9 +113,6 @@ TEST_P(GoldenTest, OutputMatches) {
   const std::string expected = ReadFile(GoldenDir / (name + ".out"));
 
   RecordingFormatter f;
-  TempDir dir;
-  f.InputName = input.string();
-  f.OutputName = (dir.Path() / (name + ".out")).string();
   std::istringstream settings(ReadFile(GoldenDir / (name + ".settings")));
   std::string item;
   bool dictionary = false, asmDictionary = false;
@@ -166,13 +146,13 @@ TEST_P(GoldenTest, OutputMatches) {
   ASSERT_TRUE(fs::exists(f.DictionaryName)) << f.DictionaryName;
   ASSERT_TRUE(fs::exists(f.AsmDictionaryName)) << f.AsmDictionaryName;
 
-  f.Run();
+  ASSERT_EQ(f.LoadWordTables(), 0);
+  std::string actual;
+  f.FormatText(original, actual);
 
   EXPECT_EQ(f.Aborted, 0);
   EXPECT_TRUE(f.Errors.empty()) << "first error code " << (f.Errors.empty() ? 0 : f.Errors[0]);
-  const std::string actual = ReadFile(f.OutputName);
   EXPECT_TRUE(actual == expected) << name << ": output differs\n" << LineDiff(expected, actual);
-  EXPECT_EQ(ReadFile(input), original) << "the input was changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenTest, ::testing::ValuesIn(CaseNames()),

@@ -13,18 +13,13 @@ namespace {
 using namespace quorlin;
 using namespace quorlin::test;
 
-// The run's format loop over a source held in memory, both case settings
-// unchanged.
+// The engine's memory entry, both case settings unchanged.
 std::string Layout(TestFormatter& f, const std::string& source) {
   f.KeywordCase = 3;
   f.IdentifierCase = 3;
-  LoadSource(f, source);
-  OutputCapture out(f);
-  while (!f.AtEndOfSource() && !f.Aborted) {
-    f.ScanWord();
-    f.DispatchWord();
-  }
-  return out.Text();
+  std::string out;
+  f.FormatText(source, out);
+  return out;
 }
 
 std::string Layout(const std::string& source) {

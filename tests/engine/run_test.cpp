@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -221,6 +224,78 @@ TEST(Run, LargestInputIsFormatted) {
   EXPECT_EQ(f.Length, 524288);
   EXPECT_TRUE(f.AtEndOfSource());
   EXPECT_FALSE(ReadFile(fx.output).empty());
+}
+
+TEST(Run, AnInputOverTheLimitKeepsAnExistingOutput) {
+  RunFixture fx;
+  WriteFile(fx.input, std::string(524288 + 1, 'x'));
+  WriteFile(fx.output, "old contents");
+  TestFormatter f;
+  fx.Prepare(f);
+  f.Run();
+  EXPECT_EQ(f.Errors, std::vector<int>{101});
+  EXPECT_EQ(ReadFile(fx.output), "old contents");
+}
+
+// Pipes, FIFOs and devices as input, output, dictionary, or input and
+// output at once: read to their end, written as they are, and never waited on.
+TEST(Run, PipesFifosAndDevices) {
+  RunFixture fx;
+  const std::string fifo = (fx.dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int ends[2] = {-1, -1};
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::string program = "begin if a then b:=1 end.";
+  ASSERT_EQ(::write(ends[1], program.data(), program.size()), static_cast<ssize_t>(program.size()));
+  ::close(ends[1]);
+  const std::string pipe = "/dev/fd/" + std::to_string(ends[0]);
+  const std::string formatted = "\r\nBEGIN\r\n  IF a THEN\r\n    b := 1\r\nEND.";
+
+  struct Case {
+    std::string name;
+    std::function<void(Formatter&)> names;
+    std::vector<int> errors;
+    std::string output;  // what the output file holds afterwards
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO without writer is an empty input", [&](Formatter& f) { f.InputName = fifo; }, {}, ""},
+      {"a pipe is read to its end", [&](Formatter& f) { f.InputName = pipe; }, {}, formatted},
+      {"a FIFO without reader cannot be the output", [&](Formatter& f) { f.OutputName = fifo; }, {4}, "old"},
+      {"one FIFO as input and output", [&](Formatter& f) { f.InputName = f.OutputName = fifo; }, {4}, "old"},
+      {"an endless device is too large at once", [&](Formatter& f) { f.InputName = "/dev/zero"; }, {101}, "old"},
+      {"a FIFO as dictionary is empty", [&](Formatter& f) { f.DictionaryName = fifo; }, {},
+       "\r\nbegin\r\n  if a then\r\n    b := 1\r\nend."},
+      {"a device as dictionary", [&](Formatter& f) { f.AsmDictionaryName = "/dev/null"; }, {}, formatted},
+  };
+  HangGuard guard(10);
+  for (const auto& c : cases) {
+    WriteFile(fx.input, program);
+    WriteFile(fx.output, "old");
+    TestFormatter f;
+    fx.Prepare(f);
+    c.names(f);
+    const auto start = std::chrono::steady_clock::now();
+    f.Run();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
+    EXPECT_EQ(f.Errors, c.errors) << c.name;
+    EXPECT_EQ(Visible(ReadFile(fx.output)), Visible(c.output)) << c.name;
+  }
+  ::close(ends[0]);
+}
+
+TEST(Run, TheSameDeviceAsInputAndOutputStaysADevice) {
+  RunFixture fx;
+  const std::string device = (fx.dir / "null").string();
+  if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "no device can be made here";
+  TestFormatter f;
+  fx.Prepare(f);
+  f.InputName = f.OutputName = device;
+  f.Run();
+  EXPECT_TRUE(f.Errors.empty());
+  struct stat st {};
+  ASSERT_EQ(::lstat(device.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(st.st_rdev, makedev(1, 3));
 }
 
 // The same file as input and output: formatted in place, never emptied.

@@ -116,4 +116,27 @@ TEST_F(OptionsEndToEnd, SavedChoicesComeBackAtTheNextStartAndWithD) {
   EXPECT_NE(ReadFile(work / "default.pas"), ReadFile(work / "saved.pas"));
 }
 
+// The program's file is named at the start of the interactive face: another
+// program put in its place afterwards is refused as not the one running
+// (named later, the name would lead nowhere: "non trovato").
+TEST_F(OptionsEndToEnd, AProgramFileReplacedAfterTheStartIsNotWritten) {
+  const fs::path program = Dir / "quorlin";
+  fs::copy_file(QUORLIN_BINARY, program);
+  fs::permissions(program, fs::perms(0755));
+  Start(program, Dir);
+  ASSERT_TRUE(WaitForRow(12, "INPUT.PAS")) << Screen();
+  const fs::path staged = Dir / "staged";
+  fs::copy_file(fs::read_symlink("/proc/self/exe"), staged);
+  fs::rename(staged, program);
+  const std::string replaced = ReadFile(program);
+
+  Click(20, 4);    // "Opzioni"
+  ASSERT_TRUE(WaitForRow(10, "Formato Parole Riservate")) << Screen();
+  Click(60, 19);   // "Salva Opzioni"
+  EXPECT_TRUE(WaitFor("Il file del programma non \xC3\xA8 quello in uso.")) << Screen();
+  Keys("M-x");
+  EXPECT_EQ(0, WaitForExit());
+  EXPECT_EQ(replaced, ReadFile(program));
+}
+
 }  // namespace

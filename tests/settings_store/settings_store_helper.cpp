@@ -1,10 +1,13 @@
 // Runs settings commands in order, each on this program's own file:
 //   save PASCAL ASM K I S P   CurrentSettings := these, then SaveSettings
 //   save-current              SaveSettings
+//   save-many N               N saves, the keyword case 1 and 2 in turn;
+//                             stops at the first that fails
 //   factory                   RestoreFactorySettings
 //   show                      LoadSavedSettings, then the six values
 //   wait                      read one line from standard input
-// Exit code 1 when a save failed, 2 on a bad command line.
+// Exit code 1 when a save failed, 2 on a bad command line. An ending signal
+// removes a copy being written, as in the program's faces.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -12,9 +15,13 @@
 
 #include "app/saved_settings.h"
 #include "platform/cp437.h"
+#include "platform/own_executable.h"
+#include "platform/pending_files.h"
 
 int main(int argc, char** argv) {
   using namespace quorlin;
+  (void)OwnExecutablePath();   // taken at the start, as the interactive face does
+  InstallPendingFileHandlers();
   int code = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string command = argv[i];
@@ -35,6 +42,19 @@ int main(int argc, char** argv) {
         std::cout << "failed: " << Cp437TextToUtf8(r.Reason) << "\n";
         code = 1;
       }
+    } else if (command == "save-many" && i + 1 < argc) {
+      const int n = std::atoi(argv[++i]);
+      int saved = 0;
+      for (; saved < n; ++saved) {
+        CurrentSettings.KeywordCase = static_cast<uint8_t>(1 + saved % 2);
+        const SaveResult r = SaveSettings();
+        if (!r.Saved) {
+          std::cout << "failed: " << Cp437TextToUtf8(r.Reason) << "\n";
+          code = 1;
+          break;
+        }
+      }
+      std::cout << "saved " << saved << "\n";
     } else if (command == "factory") {
       RestoreFactorySettings();
     } else if (command == "show") {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/key_codes.h"
 #include "platform/terminal.h"
 #include "ui/console.h"
 #include "ui/mouse.h"
@@ -40,13 +41,13 @@ int main(int argc, char** argv) {
   for (;;) {
     PollMouse();
     if (ClickedIn(3, 14, 4) || ClickedIn(1, 2, 1)) break;
-    if ((LastScanCode() == 0x2D || LastScanCode() == 0x3E) && (KeyboardFlags() & AltFlag)) break;
+    if ((LastScanCode() == ScanX || LastScanCode() == ScanF4) && (KeyboardFlags() & AltFlag)) break;
     if (KeyPressed()) {
       const uint8_t key = ReadKey();
       GotoXY(4, 10);
       WriteText("Tasto: ");
       WriteNumber(key);
-      if (key == 0) {
+      if (key == KeyExtended) {
         WriteText(",");
         WriteNumber(ReadKey());
       }

@@ -345,6 +345,43 @@ TEST_F(FileDialog, VanishedDirectoriesGiveEmptyListsNotErrors) {
   EXPECT_EQ(CurrentDirectory(), Root);
 }
 
+// UTF-8 names are listed in their code page 437 cells, a character the
+// code page lacks as the stand-in, and picked by their real names; the
+// mask matches the cells, one character a "?".
+TEST_F(FileDialog, NamesThatAreNotAsciiAreShownInCellsAndPickedAsTheyAre) {
+  fs::create_directory("st\xC3\xA0ti");           // "stàti"
+  Touch("citt\xC3\xA0.pas");                       // "città.pas"
+  Touch("\xE2\x82\xACuro.pas");                    // "€uro.pas": no euro sign in the code page
+  Touch("prezzo\xC2\xA3.txt");                     // "prezzo£.txt"
+  Look();
+  Screen.PushMouseCell(X + 25, Y + 13, LeftButton);   // the mask field
+  Screen.PushKeys({27, 'c', 'i', 't', 't', '?', '.', '*', '\r'});
+  Screen.PushMouseCell(X + 25, Y + 13, 0);
+  Look();
+  Click(FileColumn + 3, Y + 3);
+  Run();
+  EXPECT_EQ(Shown(0, DirColumn), (std::vector<std::string>{".", "..", "st\x85ti"}));
+  EXPECT_EQ(Shown(0, FileColumn), (std::vector<std::string>{"citt\x85.pas", "prezzo\x9C.txt", "\xFEuro.pas"}));
+  EXPECT_EQ(Text(0, FileColumn, Y + 3, 2), PasFileIcon);
+  EXPECT_EQ(Shown(1, FileColumn), std::vector<std::string>{"citt\x85.pas"});
+  EXPECT_EQ(Name, Root + "/citt\xC3\xA0.pas");
+}
+
+TEST_F(FileDialog, ANameWithAStandInOpensByItsRealName) {
+  Touch("\xE2\x82\xACuro.pas");
+  Touch("x\xFF.pas");   // not UTF-8 at all
+  Look();
+  Click(FileColumn + 3, Y + 3);
+  Run();
+  EXPECT_EQ(Shown(0, FileColumn), (std::vector<std::string>{"x\xFE.pas", "\xFEuro.pas"}));
+  EXPECT_EQ(Name, Root + "/x\xFF.pas");
+  EXPECT_TRUE(fs::exists(Name));
+  Click(FileColumn + 3, Y + 4);
+  Run();
+  EXPECT_EQ(Name, Root + "/\xE2\x82\xACuro.pas");
+  EXPECT_TRUE(fs::exists(Name));
+}
+
 TEST(DirectoryServices, FullPathAndMasks) {
   const std::string cwd = CurrentDirectory();
   EXPECT_EQ(FullPath("a/./b//c/../d"), cwd + "/a/b/d");

@@ -1,0 +1,159 @@
+// The memory entry: the same output, errors and progress as a run on files,
+// word tables loaded once and shared by engines on several threads, and the
+// table cases of VerifyFormat.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine_test_util.h"
+
+namespace {
+
+using namespace quorlin;
+using namespace quorlin::test;
+
+const std::string DataDir = QUORLIN_SOURCE_DIR "/data/";
+
+void UseShippedDictionaries(Formatter& f) {
+  f.DictionaryName = DataDir + "TPASCAL7.WRD";
+  f.AsmDictionaryName = DataDir + "BASM.WRD";
+}
+
+struct Choices {
+  uint8_t keyword, identifier, indent, divider;
+};
+
+void Apply(const Choices& c, Formatter& f) {
+  f.KeywordCase = c.keyword;
+  f.IdentifierCase = c.identifier;
+  f.IndentSpaces = c.indent;
+  f.ProcedureDivider = c.divider;
+}
+
+const std::vector<Choices> SomeChoices = {{0, 0, 2, 1}, {1, 2, 0, 0}, {2, 1, 5, 1}, {3, 3, 1, 0}};
+
+std::vector<std::string> Sources() {
+  std::vector<std::string> sources = {
+      ReadFile(QUORLIN_SOURCE_DIR "/examples/demo.pas"),
+      ReadFile(QUORLIN_SOURCE_DIR "/tests/golden/asm_example.pas"),
+      ReadFile(QUORLIN_SOURCE_DIR "/tests/golden/unit_example.pas"),
+      ReadFile(QUORLIN_SOURCE_DIR "/tests/golden/variant_record.pas"),
+      "",
+  };
+  for (size_t i = 0; i + 1 < sources.size(); ++i) EXPECT_FALSE(sources[i].empty()) << "source file " << i << " is missing";
+  return sources;
+}
+
+TEST(FormatText, GivesWhatARunOnFilesWrites) {
+  TempDir dir;
+  const std::string in = (dir / "in.pas").string(), out = (dir / "out.pas").string();
+  int n = 0;
+  for (const std::string& source : Sources()) {
+    for (const Choices& c : SomeChoices) {
+      ++n;
+      WriteFile(in, source);
+      TestFormatter onFiles;
+      UseShippedDictionaries(onFiles);
+      Apply(c, onFiles);
+      onFiles.InputName = in;
+      onFiles.OutputName = out;
+      onFiles.Run();
+
+      TestFormatter inMemory;
+      UseShippedDictionaries(inMemory);
+      Apply(c, inMemory);
+      ASSERT_EQ(inMemory.LoadWordTables(), 0);
+      std::string text = "kept ";
+      EXPECT_EQ(inMemory.FormatText(source, text), 0) << n;
+      EXPECT_EQ(Visible(text), Visible("kept " + ReadFile(out))) << "source and choices " << n;
+      EXPECT_EQ(inMemory.Errors, onFiles.Errors) << n;
+      EXPECT_EQ(inMemory.Progress, onFiles.Progress) << n;
+      if (!source.empty()) {
+        EXPECT_GT(inMemory.Progress, 0) << n;
+      }
+    }
+  }
+}
+
+TEST(FormatText, ASourceOverTheLimitIsErrorOneHundredAndOne) {
+  TestFormatter f;
+  std::string text = "kept";
+  EXPECT_EQ(f.FormatText(std::string(524288 + 1, ' '), text), ErrorSourceTooLarge);
+  EXPECT_EQ(f.Errors, std::vector<int>{ErrorSourceTooLarge});
+  EXPECT_EQ(f.ReadPos, 0);
+  EXPECT_EQ(text, "kept");
+}
+
+TEST(FormatText, WordTablesLoadedOnceServeEnginesOnSeveralThreads) {
+  const std::vector<std::string> sources = Sources();
+  // What each engine gives with tables of its own.
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < 16; ++i) {
+    TestFormatter f;
+    UseShippedDictionaries(f);
+    Apply(SomeChoices[i % SomeChoices.size()], f);
+    ASSERT_EQ(f.LoadWordTables(), 0);
+    expected.emplace_back();
+    f.FormatText(sources[i % sources.size()], expected.back());
+  }
+
+  WordTables tables;
+  {
+    TestFormatter loader;
+    UseShippedDictionaries(loader);
+    ASSERT_EQ(loader.LoadWordTables(), 0);
+    tables = loader.ShareWordTables();
+  }  // the tables outlive the engine that loaded them
+  EXPECT_GT(tables.PascalCount, 0);
+  EXPECT_GT(tables.AssemblerCount, 0);
+
+  std::vector<int> wrong(expected.size(), 0);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < expected.size(); ++i)
+    threads.emplace_back([&, i] {
+      for (int repeat = 0; repeat < 5; ++repeat) {
+        Formatter f;
+        f.UseWordTables(tables);
+        Apply(SomeChoices[i % SomeChoices.size()], f);
+        std::string text;
+        f.FormatText(sources[i % sources.size()], text);
+        if (text != expected[i]) ++wrong[i];
+      }
+    });
+  for (auto& t : threads) t.join();
+  for (size_t i = 0; i < wrong.size(); ++i) EXPECT_EQ(wrong[i], 0) << "engine " << i;
+
+  // An engine on shared tables loads none: they are never written.
+  TestFormatter sharer;
+  sharer.UseWordTables(tables);
+  UseShippedDictionaries(sharer);
+  EXPECT_FALSE(sharer.LoadDictionary());
+  EXPECT_EQ(sharer.LoadWordTables(), ErrorPascalDictionary);
+  EXPECT_EQ(sharer.KeywordCount, tables.PascalCount);
+}
+
+TEST(VerifyFormat, CasesAndTheirSecondRun) {
+  const std::vector<FormatCase> cases = {
+      {"empty source", "", ""},
+      {"one statement", "a;", " a;\r\n"},
+      {"a block", "begin if a then b:=1 end.", "\r\nbegin\r\n  if a then\r\n    b := 1\r\nend."},
+      {"upper-case keywords from the table", "begin end.", "\r\nBEGIN\r\nEND.", 1},
+      {"indentation 4", "begin a end.", "\r\nbegin\r\n    a\r\nend.", 3, 3, 4},
+      // The output ends with the line end after the record's "end;": run
+      // again, the layout goes on after it with the section's indentation.
+      {"variant part",
+       "type t = record a: byte; case b: byte of 0: (c: char) end;",
+       "\r\ntype\r\n  t = \r\n    record\r\n      a : byte;\r\n      case b : byte of\r\n        0 : ( c : char )"
+       "\r\n\r\n    end;\r\n",
+       3, 3, 2, 1, false},
+  };
+  TestFormatter loader;
+  UseShippedDictionaries(loader);
+  ASSERT_EQ(loader.LoadWordTables(), 0);
+  const WordTables tables = loader.ShareWordTables();
+  for (const auto& c : cases) VerifyFormat(c, &tables);
+}
+
+}  // namespace
