@@ -84,7 +84,6 @@ bool JobsValue(std::string_view value, unsigned& jobs) {
 }
 
 bool LongOption(std::string_view p, BatchRequest& request) {
-  request.LongOptions = true;
   constexpr std::string_view Jobs = "--jobs=";
   if (p == "--check") {
     request.Check = true;
@@ -107,9 +106,11 @@ bool ClassicOption(const std::string& p, FormatSettings& settings, BatchRequest&
   if (letter == 'I') {
     settings.InputName = value;
     request.InputGiven = true;
+    request.InputStream = value == "-";
   } else if (letter == 'O') {
     settings.OutputName = value;
     request.OutputGiven = true;
+    request.OutputStream = value == "-";
   } else if (letter == 'D') {
     CopyBlocksIntoSettings(SavedSettings, SavedExtras, settings);
   } else if (const ChoiceSpec* choice = ChoiceOfLetter(letter)) {
@@ -130,7 +131,6 @@ bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& se
     } else if (p == "--") {
       onlyPaths = request.FileForm = true;
     } else if (p == "--help" || p == "--version") {
-      request.LongOptions = true;
       (p == "--help" ? request.Help : request.Version) = true;
       return true;
     } else if (p.size() > 2 && p[0] == '-' && p[1] == '-') {
@@ -148,6 +148,16 @@ bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& se
 bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& settings) {
   BatchRequest request;
   return ParseCommandLine(params, settings, request) && request.Classic();
+}
+
+bool UsesNewForms(const std::vector<std::string>& params) {
+  for (const std::string& p : params) {
+    if (p.empty()) continue;
+    if (p[0] != '-' && p[0] != '/') return true;
+    if (p[0] == '-' && p.size() >= 2 && p[1] == '-') return true;
+    if (p.size() == 3 && (p[1] == 'i' || p[1] == 'I' || p[1] == 'o' || p[1] == 'O') && p[2] == '-') return true;
+  }
+  return false;
 }
 
 const std::vector<std::string>& UsageLines() {

@@ -18,16 +18,17 @@ struct BatchRequest {
   bool FileForm = false;  // paths were given, or a lone "--"
   bool InputGiven = false;   // an -i option was met
   bool OutputGiven = false;  // an -o option was met
+  bool InputStream = false;   // the last -i was -i-: standard input
+  bool OutputStream = false;  // the last -o was -o-: standard output
   bool Check = false;
   bool NoVerify = false;
   bool Help = false;     // parsing stopped at --help
   bool Version = false;  // parsing stopped at --version
   unsigned Jobs = 0;     // --jobs=N; 0 means one per processor
-  bool LongOptions = false;  // any option beginning with "--" was met
 
-  // Nothing beyond the classic options: the classic run, on the screen
-  // when a person is at the terminal.
-  bool Classic() const { return !FileForm && !LongOptions; }
+  // The classic run, on the screen when a person is at the terminal:
+  // --jobs and --no-verify change nothing in it.
+  bool Classic() const { return !FileForm && !InputStream && !OutputStream && !Check && !Help && !Version; }
 };
 
 // False when a parameter was not understood or -i or -o came with files:
@@ -35,8 +36,13 @@ struct BatchRequest {
 // to right; those before the bad one have been applied.
 bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& settings, BatchRequest& request);
 
-// The classic parse: false also for every form beyond the classic options.
+// The classic parse: false also for the forms beyond the classic run.
 bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& settings);
+
+// A parameter of the forms beyond the classic options is there (a file, a
+// long option, -i- or -o-): a usage error then goes to standard error as
+// plain text, never to the screen.
+bool UsesNewForms(const std::vector<std::string>& params);
 
 // The usage text, CP437, one entry a line.
 const std::vector<std::string>& UsageLines();

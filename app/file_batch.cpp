@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/buffered_file.h"
+#include "platform/outside_text.h"
 #include "platform/process.h"
 
 namespace quorlin {
@@ -25,11 +26,11 @@ FileOutcome DoOne(const BatchItem& item, const FileWork& work) {
   try {
     return work(item.Name);
   } catch (const FatalFileError& e) {
-    return Failure(3, e.what());
+    return Failure(3, OutsideTextToUtf8(e.what()));
   } catch (const std::bad_alloc&) {
     return Failure(1, "memoria insufficiente");
   } catch (const std::exception& e) {
-    return Failure(1, e.what());
+    return Failure(1, OutsideTextToUtf8(e.what()));
   }
 }
 
@@ -42,9 +43,16 @@ void Count(BatchTotals& totals, const FileOutcome& outcome) {
   }
 }
 
-BatchTotals RunInOrder(const std::vector<BatchItem>& items, const FileWork& work, BatchReport& report) {
+bool Stopping(const std::atomic<int>* stop) { return stop && stop->load() != 0; }
+
+BatchTotals RunInOrder(const std::vector<BatchItem>& items, const FileWork& work, BatchReport& report,
+                       const std::atomic<int>* stop) {
   BatchTotals totals;
   for (size_t i = 0; i < items.size(); ++i) {
+    if (Stopping(stop)) {
+      totals.Stopped = true;
+      break;
+    }
     const FileOutcome outcome = DoOne(items[i], work);
     Count(totals, outcome);
     report.FileDone(items[i], outcome);
@@ -62,29 +70,42 @@ unsigned JobCount(unsigned requested, size_t files) {
 }
 
 BatchTotals RunFileBatch(const std::vector<BatchItem>& items, unsigned jobs, const FileWork& work,
-                         BatchReport& report) {
-  if (jobs <= 1 || items.size() <= 1) return RunInOrder(items, work, report);
+                         BatchReport& report, const std::atomic<int>* stop) {
+  if (jobs <= 1 || items.size() <= 1) return RunInOrder(items, work, report, stop);
 
   std::vector<std::optional<FileOutcome>> results(items.size());
   std::mutex mutex;
   std::condition_variable finished;
   std::atomic<size_t> next{0};
-  size_t done = 0;
+  size_t done = 0, working = 0;
   auto worker = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < items.size();) {
+    for (size_t i; !Stopping(stop) && (i = next.fetch_add(1)) < items.size();) {
       FileOutcome outcome = DoOne(items[i], work);
       std::lock_guard<std::mutex> lock(mutex);
       results[i] = std::move(outcome);
       ++done;
       finished.notify_one();
     }
+    std::lock_guard<std::mutex> lock(mutex);
+    --working;
+    finished.notify_one();
   };
   std::vector<std::thread> threads;
   try {
-    while (threads.size() < jobs) threads.emplace_back(worker);
+    while (threads.size() < jobs) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++working;
+      }
+      threads.emplace_back(worker);
+    }
   } catch (const std::system_error&) {
     // Fewer threads than asked; none at all leaves the work to this one.
-    if (threads.empty()) return RunInOrder(items, work, report);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      --working;
+    }
+    if (threads.empty()) return RunInOrder(items, work, report, stop);
   }
 
   BatchTotals totals;
@@ -94,9 +115,15 @@ BatchTotals RunFileBatch(const std::vector<BatchItem>& items, unsigned jobs, con
     size_t doneNow;
     {
       std::unique_lock<std::mutex> lock(mutex);
-      finished.wait(lock, [&] { return results[reported].has_value() || done != shownDone; });
+      finished.wait(lock, [&] { return results[reported].has_value() || done != shownDone || working == 0; });
       doneNow = done;
-      if (results[reported]) outcome = std::move(results[reported]);
+      if (results[reported]) {
+        outcome = std::move(results[reported]);
+      } else if (working == 0 && doneNow == shownDone) {
+        // Every worker has stopped and this item was never begun.
+        totals.Stopped = true;
+        break;
+      }
       results[reported].reset();
     }
     if (outcome) {

@@ -1,6 +1,7 @@
 // A run over many files: the per-file work spread over worker threads, the
 // outcomes reported in the order of the files, whatever order they finish in.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -15,7 +16,7 @@ enum class FileChange { Unchanged, Changed, Failed };
 struct FileOutcome {
   FileChange Change = FileChange::Unchanged;
   int ExitCode = 0;    // when failed: 1 for a run error, 3 for a refused read or write
-  std::string Reason;  // when failed: CP437, for the line "FILE: reason"
+  std::string Reason;  // when failed: for the line "FILE: reason", as it is written out (UTF-8)
 };
 
 // The work on one file. Called from several threads at once.
@@ -35,6 +36,7 @@ struct BatchTotals {
   size_t Changed = 0;
   size_t Errors = 0;
   int WorstExitCode = 0;  // 3 over 1, 0 without errors
+  bool Stopped = false;   // stop was set before every item was done
 };
 
 // No more files are written at once than the pending-file registry holds.
@@ -45,8 +47,9 @@ constexpr unsigned MaxJobs = 64;
 unsigned JobCount(unsigned requested, size_t files);
 
 // With one job every file is done on the calling thread, strictly in order.
-// All reports are made on the calling thread.
+// All reports are made on the calling thread. Once stop is not 0 no file is
+// begun; the ones under way are finished and reported.
 BatchTotals RunFileBatch(const std::vector<BatchItem>& items, unsigned jobs, const FileWork& work,
-                         BatchReport& report);
+                         BatchReport& report, const std::atomic<int>* stop = nullptr);
 
 }  // namespace quorlin

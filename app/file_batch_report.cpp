@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/outside_text.h"
 
 namespace quorlin {
 
@@ -20,22 +21,6 @@ void WriteAll(int fd, std::string_view text) {
     if (n <= 0) return;
     text.remove_prefix(static_cast<size_t>(n));
   }
-}
-
-std::string PrintableName(std::string_view name) {
-  static const char Hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) {
-      out += "\\x";
-      out += Hex[c >> 4];
-      out += Hex[c & 15];
-    } else {
-      out += ch;
-    }
-  }
-  return out;
 }
 
 std::string SummaryLine(const BatchTotals& t, bool check) {
@@ -57,10 +42,10 @@ void StreamBatchReport::ClearCounter() {
 void StreamBatchReport::FileDone(const BatchItem& item, const FileOutcome& outcome) {
   if (outcome.Change == FileChange::Failed) {
     ClearCounter();
-    WriteAll(errorFd_, PrintableName(item.Name) + ": " + Cp437TextToUtf8(outcome.Reason) + "\n");
+    WriteAll(errorFd_, OutsideTextToUtf8(item.Name) + ": " + outcome.Reason + "\n");
   } else if (outcome.Change == FileChange::Changed && check_) {
     ClearCounter();  // standard output may be the same terminal
-    WriteAll(listFd_, PrintableName(item.Name) + "\n");
+    WriteAll(listFd_, OutsideTextToUtf8(item.Name) + "\n");
   }
 }
 

@@ -20,6 +20,8 @@ class StreamBatchReport : public BatchReport {
   void Progress(size_t done, size_t total) override;
   // Takes the counter away and, on a terminal, writes the summary.
   void Finish(const BatchTotals& totals);
+  // Takes the counter away: the run was cut short.
+  void Abandon() { ClearCounter(); }
 
  private:
   void ClearCounter();
@@ -31,10 +33,6 @@ class StreamBatchReport : public BatchReport {
 
 // "N file, M modificati, K errori" (or "da modificare" in check mode), CP437.
 std::string SummaryLine(const BatchTotals& totals, bool check);
-
-// A file name for a line of text: control bytes are written as \xHH so that
-// one name stays one line.
-std::string PrintableName(std::string_view name);
 
 // Writes all of text, giving up when the stream refuses it.
 void WriteAll(int fd, std::string_view text);

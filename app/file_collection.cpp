@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/cp437.h"
 #include "platform/file_tree.h"
 
 namespace quorlin {
@@ -41,7 +42,7 @@ class Collector {
     } else if (status.Kind == PathKind::Directory) {
       TakeDirectory(name, status);
     } else if (failedNames_.insert(name).second) {
-      Items.push_back({name, KindReason(status)});
+      Items.push_back({name, Cp437TextToUtf8(KindReason(status))});
     }
   }
 
@@ -53,7 +54,7 @@ class Collector {
   void TakeDirectory(const std::string& name, const PathStatus& status) {
     const Identity id{status.Device, status.Inode};
     if (std::find(open_.begin(), open_.end(), id) != open_.end()) {
-      Items.push_back({name, "ciclo di collegamenti simbolici"});
+      Items.push_back({name, Cp437TextToUtf8("ciclo di collegamenti simbolici")});
       return;
     }
     // Named twice, or reached again through a link: its files are all in.
@@ -61,7 +62,7 @@ class Collector {
     std::vector<std::string> entries;
     int error = 0;
     if (!ReadDirectoryNames(name, entries, error)) {
-      Items.push_back({name, "cartella non leggibile (" + SystemErrorReason(error) + ")"});
+      Items.push_back({name, Cp437TextToUtf8("cartella non leggibile (" + SystemErrorReason(error) + ")")});
       return;
     }
     std::sort(entries.begin(), entries.end());
@@ -76,7 +77,7 @@ class Collector {
       } else if (s.Kind == PathKind::File) {
         TakeFile(path, s);
       } else {
-        Items.push_back({path, KindReason(s)});
+        Items.push_back({path, Cp437TextToUtf8(KindReason(s))});
       }
     }
     open_.pop_back();

@@ -11,7 +11,7 @@ namespace quorlin {
 // name that could not be taken (its error line is due at that place).
 struct BatchItem {
   std::string Name;   // the parameter, or it joined with the path below it
-  std::string Error;  // CP437 reason; empty for a file to format
+  std::string Error;  // the reason, as it is written out (UTF-8); empty for a file to format
 };
 
 // .pas, .pp, .inc, .dpr and .lpr, in any letter case.

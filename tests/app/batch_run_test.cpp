@@ -107,7 +107,7 @@ TEST_F(BatchRun, FormatsSilentlyAndFindsDictionariesBesideTheProgram) {
 
 TEST_F(BatchRun, BadOptionShowsUsageOnStandardErrorAndFormatsNothing) {
   Spit(dir / "INPUT.PAS", Program);
-  for (const char* bad : {"-x", "x.pas", "-", "-k5", "-s2x"}) {
+  for (const char* bad : {"-x", "-", "-k5", "-s2x"}) {
     const Result r = RunQuorlin({bad}, dir);
     EXPECT_EQ(2, r.code) << bad;
     EXPECT_NE(std::string::npos, r.err.find("Quorlin 1.0")) << bad;

@@ -184,12 +184,46 @@ TEST(ParseCommandLine, HelpAndVersionStopTheParseWhereTheyStand) {
   }
 }
 
-TEST(ParseCommandLine, ClassicParseRefusesEveryNewForm) {
-  for (const std::vector<std::string>& params :
-       std::vector<std::vector<std::string>>{{"a.pas"}, {"--"}, {"--check"}, {"--jobs=2"}, {"--help"}, {"--version"}}) {
+TEST(ParseCommandLine, ClassicParseRefusesTheFormsBeyondTheClassicRun) {
+  for (const std::vector<std::string>& params : std::vector<std::vector<std::string>>{
+           {"a.pas"}, {"--"}, {"--check"}, {"--help"}, {"--version"}, {"-i-"}, {"-O-"}, {"-i-", "-ia.pas", "-o-"}}) {
     FormatSettings s = DefaultSettings();
     EXPECT_FALSE(ParseCommandLine(params, s)) << params[0];
   }
+  // These change nothing in a run of one file into another.
+  for (const std::vector<std::string>& params : std::vector<std::vector<std::string>>{
+           {"--jobs=2", "-ia.pas"}, {"--no-verify"}, {"-i-", "-ia.pas"}}) {
+    FormatSettings s = DefaultSettings();
+    EXPECT_TRUE(ParseCommandLine(params, s)) << params[0];
+  }
+}
+
+TEST(ParseCommandLine, StreamsAreTheLastDash) {
+  const struct {
+    std::vector<std::string> params;
+    bool in, out;
+  } cases[] = {
+      {{"-i-"}, true, false}, {{"/O-"}, false, true}, {{"-i-", "-o-"}, true, true},
+      {{"-i-", "-ix.pas"}, false, false}, {{"-i--"}, false, false},  // -i-- names a file "--"
+  };
+  for (const auto& c : cases) {
+    FormatSettings s = DefaultSettings();
+    BatchRequest r;
+    ASSERT_TRUE(ParseCommandLine(c.params, s, r)) << c.params[0];
+    EXPECT_EQ(c.in, r.InputStream) << c.params[0];
+    EXPECT_EQ(c.out, r.OutputStream) << c.params[0];
+  }
+}
+
+TEST(UsesNewForms, WhatMakesAUsageErrorPlainText) {
+  const struct {
+    std::vector<std::string> params;
+    bool uses;
+  } cases[] = {
+      {{"-k9"}, false},  {{"-x", "/Iold.pas"}, false}, {{"-"}, false},         {{""}, false},
+      {{"-k9", "a.pas"}, true}, {{"--frob"}, true},    {{"-k9", "-i-"}, true}, {{"/O-"}, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.uses, UsesNewForms(c.params)) << ::testing::PrintToString(c.params);
 }
 
 TEST(SettingsBlocks, DeliveredValuesInTheirLayout) {

@@ -32,7 +32,7 @@ class Captured {
 TEST(StreamBatchReport, ErrorLinesAndCheckListWithoutATerminal) {
   const BatchItem changed{"src/a.pas", {}}, same{"src/b.pas", {}}, bad{"src/c\n.pas", {}};
   const FileOutcome ch{FileChange::Changed, 0, {}}, un{FileChange::Unchanged, 0, {}};
-  const FileOutcome fail{FileChange::Failed, 1, "\x8A troppo grosso"};
+  const FileOutcome fail{FileChange::Failed, 1, "\xC3\xA8 troppo grosso"};
   for (bool check : {false, true}) {
     Captured out, err;
     StreamBatchReport report(out.Fd(), err.Fd(), check, false);
@@ -43,7 +43,7 @@ TEST(StreamBatchReport, ErrorLinesAndCheckListWithoutATerminal) {
     report.Progress(3, 3);
     report.Finish({3, 1, 1, 1});
     EXPECT_EQ(check ? "src/a.pas\n" : "", out.Text()) << check;
-    EXPECT_EQ("src/c\\x0A.pas: \xC3\xA8 troppo grosso\n", err.Text()) << check;
+    EXPECT_EQ("src/c\xE2\x97\x99.pas: \xC3\xA8 troppo grosso\n", err.Text()) << check;  // LF shows as its glyph
   }
 }
 
@@ -62,12 +62,10 @@ TEST(StreamBatchReport, CounterAndSummaryOnATerminal) {
             err.Text());
 }
 
-TEST(StreamBatchReport, SummaryAndNames) {
+TEST(StreamBatchReport, SummaryLine) {
   EXPECT_EQ("3 file, 2 modificati, 0 errori", SummaryLine({3, 2, 0, 0}, false));
   EXPECT_EQ("1 file, 1 modificato, 1 errore", SummaryLine({1, 1, 1, 1}, false));
   EXPECT_EQ("4 file, 0 da modificare, 2 errori", SummaryLine({4, 0, 2, 1}, true));
-  EXPECT_EQ("plain name.pas", PrintableName("plain name.pas"));
-  EXPECT_EQ("a\\x1B[2Jb\\x7F\xC3\xA8", PrintableName("a\x1B[2Jb\x7F\xC3\xA8"));
 }
 
 }  // namespace
