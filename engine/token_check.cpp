@@ -1,6 +1,7 @@
 #include "engine/token_check.h"
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace quorlin {
@@ -15,11 +16,25 @@ struct Token {
   int32_t line;
 };
 
-bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsAlnum(unsigned char c) { return IsLetter(c) || IsDigit(c); }
-bool IsHexDigit(unsigned char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+// Character classes by table: the check reads every byte of two texts.
+enum : uint8_t { Letter = 1, Digit = 2, HexLetter = 4 };
+constexpr struct ClassTable {
+  uint8_t of[256] = {};
+  char upper[256] = {};
+  constexpr ClassTable() {
+    for (int c = 0; c < 256; ++c) upper[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    for (int c = 'A'; c <= 'Z'; ++c) of[c] = of[c + 32] = Letter;
+    of['_'] = Letter;
+    for (int c = '0'; c <= '9'; ++c) of[c] = Digit;
+    for (int c = 'A'; c <= 'F'; ++c) of[c] = of[c + 32] = Letter | HexLetter;
+  }
+} Classes;
+
+bool IsLetter(unsigned char c) { return Classes.of[c] & Letter; }
+bool IsDigit(unsigned char c) { return Classes.of[c] & Digit; }
+bool IsAlnum(unsigned char c) { return Classes.of[c] & (Letter | Digit); }
+bool IsHexDigit(unsigned char c) { return Classes.of[c] & (Digit | HexLetter); }
+char Upper(char c) { return Classes.upper[static_cast<unsigned char>(c)]; }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -59,7 +74,17 @@ bool IsReserved(std::string_view word) {
   return false;
 }
 
-constexpr std::string_view TwoCharSymbols[] = {":=", "<=", ">=", "<>", "..", "(.", ".)"};
+// := <= >= <> .. (. .)
+bool TwoCharSymbol(unsigned char a, unsigned char b) {
+  switch (a) {
+    case ':': return b == '=';
+    case '<': return b == '=' || b == '>';
+    case '>': return b == '=';
+    case '.': return b == '.' || b == ')';
+    case '(': return b == '.';
+    default: return false;
+  }
+}
 
 // The text's tokens one at a time.
 class Tokenizer {
@@ -83,11 +108,13 @@ class Tokenizer {
     const unsigned char c = At(pos_);
     const unsigned char next = At(pos_ + 1);
     if (c <= 32) {
-      if (c == '\n') {
-        ++line_;
-        gapBreak_ = true;
-      }
-      ++pos_;
+      // The whole run of blanks at once.
+      do {
+        if (s_[pos_] == '\n') {
+          ++line_;
+          gapBreak_ = true;
+        }
+      } while (++pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) <= 32);
     } else if (c == '{') {
       Comment(1, s_.find('}', pos_ + 1), 1);
     } else if (c == '(' && next == '*') {
@@ -101,18 +128,19 @@ class Tokenizer {
     } else if (IsLetter(c) || (c == '@' && (next == '@' || IsAlnum(next)))) {
       const size_t start = Begin();
       while (At(pos_) == '@') ++pos_;
-      while (IsAlnum(At(pos_))) ++pos_;
+      SkipAlnum();
       Emit(Kind::Word, start);
     } else if (IsDigit(c) || (c == '$' && IsAlnum(next))) {
       Number();
     } else {
       const size_t start = Begin();
-      size_t length = 1;
-      for (std::string_view two : TwoCharSymbols)
-        if (s_.substr(pos_, 2) == two) length = 2;
-      pos_ += length;
+      pos_ += TwoCharSymbol(c, next) ? 2 : 1;
       Emit(Kind::Symbol, start);
     }
+  }
+
+  void SkipAlnum() {
+    while (pos_ < s_.size() && IsAlnum(static_cast<unsigned char>(s_[pos_]))) ++pos_;
   }
 
   size_t Begin() {
@@ -125,8 +153,10 @@ class Tokenizer {
   void Comment(size_t open, size_t close, size_t closeLength) {
     const size_t start = Begin();
     const size_t end = close == std::string_view::npos ? s_.size() : close + closeLength;
-    for (; pos_ < end; ++pos_)
-      if (s_[pos_] == '\n') ++line_;
+    for (const char* p = s_.data() + pos_; (p = static_cast<const char*>(std::memchr(p, '\n', s_.data() + end - p)));
+         ++p)
+      ++line_;
+    pos_ = end;
     if (At(start + open) == '$') {
       Emit(Kind::Directive, start);
     } else {
@@ -191,19 +221,19 @@ class Tokenizer {
     const size_t start = Begin();
     const bool hex = At(pos_) == '$';
     if (hex) ++pos_;
-    while (IsAlnum(At(pos_))) ++pos_;
+    SkipAlnum();
     if (!hex) {
       size_t digits = start;
       if (At(pos_) == '.' && IsDigit(At(pos_ + 1))) {
         digits = ++pos_;
-        while (IsAlnum(At(pos_))) ++pos_;
+        SkipAlnum();
       }
       const unsigned char last = At(pos_ - 1);
       bool onlyDigits = pos_ - digits >= 2;
       for (size_t i = digits; onlyDigits && i + 1 < pos_; ++i) onlyDigits = IsDigit(At(i));
       if (onlyDigits && (last == 'E' || last == 'e') && (At(pos_) == '+' || At(pos_) == '-') && IsDigit(At(pos_ + 1))) {
         ++pos_;
-        while (IsAlnum(At(pos_))) ++pos_;
+        SkipAlnum();
       }
     }
     Emit(Kind::Number, start);
@@ -219,7 +249,8 @@ class Tokenizer {
   void Emit(Kind kind, size_t start) {
     const Token t{kind, static_cast<uint32_t>(start), static_cast<uint32_t>(pos_), startLine_};
     const std::string_view text = Text(t);
-    const bool closesAsm = inAsm_ && kind == Kind::Word && EqualNoCase(text, "END");
+    const bool word3 = kind == Kind::Word && text.size() == 3;
+    const bool closesAsm = inAsm_ && word3 && EqualNoCase(text, "END");
     if (inAsm_ && gapBreak_ && !closesAsm && asmTokens_ > 0 && lastSeparates_ && SeparatesAsm(kind, text))
       queue_[queued_++] = Token{Kind::AsmBreak, t.start, t.start, startLine_};
     gapBreak_ = false;
@@ -227,11 +258,11 @@ class Tokenizer {
       inAsm_ = false;
     } else if (inAsm_) {
       ++asmTokens_;
-    } else if (kind == Kind::Word && EqualNoCase(text, "ASM")) {
+    } else if (word3 && EqualNoCase(text, "ASM")) {
       inAsm_ = true;
       asmTokens_ = 0;
     }
-    lastSeparates_ = SeparatesAsm(kind, text);
+    if (inAsm_ || closesAsm) lastSeparates_ = SeparatesAsm(kind, text);
     if (kind != Kind::Directive) {
       lastCode_ = t;
       haveLastCode_ = true;
@@ -284,7 +315,8 @@ class TokenStream {
 class OpenBlocks {
  public:
   void Take(const Token& t, std::string_view text) {
-    if (t.kind == Kind::Word && !(InAsm() && !EqualNoCase(text, "END"))) {
+    // Only words of two to six letters open or close a block.
+    if (t.kind == Kind::Word && text.size() >= 2 && text.size() <= 6 && !(InAsm() && !EqualNoCase(text, "END"))) {
       if (EqualNoCase(text, "BEGIN")) {
         stack_.push_back({Block::Begin, false});
       } else if (EqualNoCase(text, "ASM")) {
