@@ -2,8 +2,11 @@
 // the files whatever order the workers finish in, failures kept per file.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <map>
+#include <set>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -125,6 +128,34 @@ TEST(RunFileBatch, FailuresStayWithTheirFileAndTheWorstCodeWins) {
     EXPECT_EQ(1u, totals.Changed);
     EXPECT_EQ(4u, totals.Errors);
     EXPECT_EQ(3, totals.WorstExitCode);
+  }
+}
+
+// A stop (an ending signal) lets the files under way finish and report, and
+// begins no other.
+TEST(RunFileBatch, StopFinishesTheFilesUnderWayAndBeginsNoOther) {
+  for (unsigned jobs : {1u, 4u}) {
+    const auto items = Numbered(1000);
+    std::atomic<int> stop{0};
+    std::mutex mutex;
+    std::set<std::string> worked;
+    const FileWork work = [&](const std::string& name) {
+      if (name == "10") stop = SIGTERM;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::lock_guard<std::mutex> lock(mutex);
+      worked.insert(name);
+      return FileOutcome{};
+    };
+    RecordingReport report;
+    report.expectedTotal = items.size();
+    const BatchTotals totals = RunFileBatch(items, jobs, work, report, &stop);
+    EXPECT_TRUE(totals.Stopped) << jobs;
+    ASSERT_GE(report.names.size(), 11u) << jobs;
+    EXPECT_LT(report.names.size(), 20u) << jobs;
+    // What was begun was finished and reported, in order, and nothing else was begun.
+    EXPECT_EQ(worked.size(), report.names.size()) << jobs;
+    for (size_t i = 0; i < report.names.size(); ++i) EXPECT_EQ(items[i].Name, report.names[i]) << jobs;
+    EXPECT_EQ(report.names.size(), totals.Files) << jobs;
   }
 }
 
