@@ -24,7 +24,7 @@ constexpr struct ClassTable {
   constexpr ClassTable() {
     for (int c = 0; c < 256; ++c) upper[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     for (int c = 'A'; c <= 'Z'; ++c) of[c] = of[c + 32] = Letter;
-    of['_'] = Letter;
+    of[static_cast<unsigned char>('_')] = Letter;
     for (int c = '0'; c <= '9'; ++c) of[c] = Digit;
     for (int c = 'A'; c <= 'F'; ++c) of[c] = of[c + 32] = Letter | HexLetter;
   }
