@@ -28,9 +28,10 @@ int RunInteractiveFace() {
   Platform* terminal = TerminalPlatform();
   if (!terminal || !terminal->ResetMouse()) return ShowMouseMessage();
   SetCurrentPlatform(terminal);
-  // From now on "Orig. Opzioni" brings back the dictionaries beside the
-  // program; the program file itself is not written here.
-  const std::string directory = ProgramDirectory();
+  // From now on "Orig. Opzioni" brings back the shipped dictionaries: beside
+  // the program, or in the data directory of an installed tree. The program
+  // file itself is not written here.
+  const std::string directory = ShippedDictionaryDirectory(CurrentSettings.DictionaryName);
   SetBlockString(FactorySettings, 0, directory + CurrentSettings.DictionaryName);
   SetBlockString(FactorySettings, BlockAsmNameOffset, directory + CurrentSettings.AsmDictionaryName);
   LoadSavedSettings();
