@@ -9,6 +9,9 @@ namespace quorlin {
 #ifndef QUORLIN_DATA_DIR
 #define QUORLIN_DATA_DIR "/usr/local/share/quorlin"
 #endif
+#ifndef QUORLIN_DATA_FROM_BIN
+#define QUORLIN_DATA_FROM_BIN "../share/quorlin"
+#endif
 
 void AppFormatter::ReportError(uint8_t code) {
   Formatter::ReportError(code);
@@ -84,13 +87,28 @@ std::string ProgramDirectory() {
   return path.substr(0, path.rfind('/') + 1);
 }
 
+namespace {
+// Beside the program, in the data directory of the tree it is installed in,
+// in the data directory chosen at build time.
+std::vector<std::string> DataDirectories() {
+  const std::string program = ProgramDirectory();
+  return {program, program + QUORLIN_DATA_FROM_BIN "/", std::string(QUORLIN_DATA_DIR "/")};
+}
+}  // namespace
+
 std::string ResolveDictionaryName(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos || ::access(name.c_str(), F_OK) == 0) return name;
-  for (const std::string& dir : {ProgramDirectory(), std::string(QUORLIN_DATA_DIR "/")}) {
+  for (const std::string& dir : DataDirectories()) {
     const std::string candidate = dir + name;
     if (::access(candidate.c_str(), F_OK) == 0) return candidate;
   }
   return name;
+}
+
+std::string ShippedDictionaryDirectory(const std::string& name) {
+  for (const std::string& dir : DataDirectories())
+    if (::access((dir + name).c_str(), F_OK) == 0) return dir;
+  return ProgramDirectory();
 }
 
 }  // namespace quorlin

@@ -69,8 +69,14 @@ std::string ProgressBarCells(int32_t filled, uint8_t width);
 std::string ProgressBarText(int32_t position, int32_t total, uint8_t width, uint8_t& percentage);
 
 // A dictionary name without a directory that is not in the current directory
-// is looked for beside the program, then in the installed data directory.
+// is looked for beside the program, then in the data directory of the tree
+// the program is installed in (wherever that tree was unpacked), then in the
+// data directory chosen at build time.
 std::string ResolveDictionaryName(const std::string& name);
+
+// Where the shipped dictionary of that name is: the first of the places
+// above that holds it, else the program's directory. With its trailing "/".
+std::string ShippedDictionaryDirectory(const std::string& name);
 
 // The directory of the running program, with its trailing "/".
 std::string ProgramDirectory();

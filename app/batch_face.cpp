@@ -6,8 +6,10 @@
 #include "app/app_formatter.h"
 #include "app/command_line.h"
 #include "app/fatal_error.h"
+#include "app/file_form.h"
 #include "app/screen_report.h"
 #include "app/settings.h"
+#include "app/stream_form.h"
 #include "engine/buffered_file.h"
 #include "platform/cp437.h"
 #include "platform/key_wait.h"
@@ -85,6 +87,26 @@ int RunBatchOnScreen(const std::vector<std::string>& params) {
 }
 
 int RunBatchFace(const std::vector<std::string>& params) {
+  // The forms beyond the classic run never draw and never wait for a key:
+  // their texts are plain lines on the standard streams.
+  FormatSettings settings = CurrentSettings;
+  BatchRequest request;
+  if (!ParseCommandLine(params, settings, request)) {
+    if (UsesNewForms(params)) {
+      WriteTextLines(2, UsageLines());
+      return ExitUsage;
+    }
+  } else if (request.Help) {
+    WriteTextLines(1, HelpLines());
+    return ExitSuccess;
+  } else if (request.Version) {
+    WriteTextLines(1, {VersionLine()});
+    return ExitSuccess;
+  } else if (request.FileForm) {
+    return RunFileForm(settings, request);
+  } else if (!request.Classic()) {
+    return RunStreamForm(settings, request);
+  }
   const bool person = AtInteractiveTerminal();
   // A person at a terminal that holds the 80 x 25 screen sees the run there:
   // the bar, the error windows and the final message on row 25.

@@ -11,6 +11,7 @@ enum ExitCode : int {
   ExitRunError = 1,    // the run reported an error (codes 1 to 4, 101, 102)
   ExitUsage = 2,       // a parameter was not understood
   ExitFatalFile = 3,   // the system refused a read, write or close
+  ExitCheckFailed = 4,  // --check: a file would change
 };
 
 int RunBatchFace(const std::vector<std::string>& params);

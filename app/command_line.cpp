@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "quorlin_build_version.h"
+
 namespace quorlin {
 
 std::optional<int64_t> ParseInteger(std::string_view t) {
@@ -68,28 +70,94 @@ const ChoiceSpec* ChoiceOfLetter(char letter) {
   return nullptr;
 }
 
+// --jobs=N: a decimal count of at least 1.
+bool JobsValue(std::string_view value, unsigned& jobs) {
+  if (value.empty() || value.size() > 9) return false;
+  unsigned n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (n == 0) return false;
+  jobs = n;
+  return true;
+}
+
+bool LongOption(std::string_view p, BatchRequest& request) {
+  constexpr std::string_view Jobs = "--jobs=";
+  if (p == "--check") {
+    request.Check = true;
+  } else if (p == "--no-verify") {
+    request.NoVerify = true;
+  } else if (p.substr(0, Jobs.size()) == Jobs) {
+    return JobsValue(p.substr(Jobs.size()), request.Jobs);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ClassicOption(const std::string& p, FormatSettings& settings, BatchRequest& request) {
+  if (p.size() < 2) return false;
+  // Option letters are case-insensitive; file names keep their case.
+  char letter = p[1];
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  const std::string_view value = std::string_view(p).substr(2);
+  if (letter == 'I') {
+    settings.InputName = value;
+    request.InputGiven = true;
+    request.InputStream = value == "-";
+  } else if (letter == 'O') {
+    settings.OutputName = value;
+    request.OutputGiven = true;
+    request.OutputStream = value == "-";
+  } else if (letter == 'D') {
+    CopyBlocksIntoSettings(SavedSettings, SavedExtras, settings);
+  } else if (const ChoiceSpec* choice = ChoiceOfLetter(letter)) {
+    return ApplyChoice(*choice, value, settings);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& settings) {
+bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& settings, BatchRequest& request) {
+  bool onlyPaths = false;
   for (const std::string& p : params) {
-    if (p.size() < 2 || (p[0] != '-' && p[0] != '/')) return false;
-    // Option letters are case-insensitive; file names keep their case.
-    char letter = p[1];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
-    const std::string_view value = std::string_view(p).substr(2);
-    if (letter == 'I') {
-      settings.InputName = value;
-    } else if (letter == 'O') {
-      settings.OutputName = value;
-    } else if (letter == 'D') {
-      CopyBlocksIntoSettings(SavedSettings, SavedExtras, settings);
-    } else if (const ChoiceSpec* choice = ChoiceOfLetter(letter)) {
-      if (!ApplyChoice(*choice, value, settings)) return false;
-    } else {
+    if (onlyPaths) {
+      request.Paths.push_back(p);
+    } else if (p == "--") {
+      onlyPaths = request.FileForm = true;
+    } else if (p == "--help" || p == "--version") {
+      (p == "--help" ? request.Help : request.Version) = true;
+      return true;
+    } else if (p.size() > 2 && p[0] == '-' && p[1] == '-') {
+      if (!LongOption(p, request)) return false;
+    } else if (!p.empty() && p[0] != '-' && p[0] != '/') {
+      request.Paths.push_back(p);
+      request.FileForm = true;
+    } else if (!ClassicOption(p, settings, request)) {
       return false;
     }
   }
-  return true;
+  return !(request.FileForm && (request.InputGiven || request.OutputGiven));
+}
+
+bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& settings) {
+  BatchRequest request;
+  return ParseCommandLine(params, settings, request) && request.Classic();
+}
+
+bool UsesNewForms(const std::vector<std::string>& params) {
+  for (const std::string& p : params) {
+    if (p.empty()) continue;
+    if (p[0] != '-' && p[0] != '/') return true;
+    if (p[0] == '-' && p.size() >= 2 && p[1] == '-') return true;
+    if (p.size() == 3 && (p[1] == 'i' || p[1] == 'I' || p[1] == 'o' || p[1] == 'O') && p[2] == '-') return true;
+  }
+  return false;
 }
 
 const std::vector<std::string>& UsageLines() {
@@ -112,5 +180,32 @@ const std::vector<std::string>& UsageLines() {
   }();
   return lines;
 }
+
+std::vector<std::string> HelpLines() {
+  std::vector<std::string> lines = UsageLines();
+  const std::vector<std::string> more = {
+      "Altre forme:",
+      "  NOME ...        ( formatta sul posto i file nominati; una cartella vale per",
+      "                    tutti i file .pas .pp .inc .dpr .lpr che contiene )",
+      "  -- NOME ...     ( dopo -- ogni parametro \x8A un file o una cartella )",
+      "  -i- -o-         ( legge lo standard input, scrive sullo standard output )",
+      "  --check         ( non scrive nulla; elenca i file che cambierebbero )",
+      "  --jobs=N        ( N file alla volta; senza, uno per processore )",
+      "  --no-verify     ( scrive senza confrontare i simboli con il sorgente )",
+      "  --help          ( questo testo )",
+      "  --version       ( la versione del programma )",
+      "",
+      "Uscita: 0 fatto, 1 errore di un file, 2 parametri errati,",
+      "        3 lettura o scrittura rifiutata, 4 con --check: file da formattare",
+      "",
+      "Esempio: quorlin -k2 -s4 src",
+      "         find /src -name '*.pas' -exec quorlin -k2 -- {} +",
+      "",
+  };
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
+
+std::string VersionLine() { return "quorlin " QUORLIN_VERSION " (build " QUORLIN_BUILD_ID ")"; }
 
 }  // namespace quorlin

@@ -10,12 +10,48 @@
 
 namespace quorlin {
 
-// False when a parameter was not understood: the usage text is due and
-// nothing is formatted. The options before the bad one have been applied.
+// What a command line asks beyond the classic options.
+struct BatchRequest {
+  // Files and directories to format in place: plain parameters, and every
+  // parameter after a lone "--".
+  std::vector<std::string> Paths;
+  bool FileForm = false;  // paths were given, or a lone "--"
+  bool InputGiven = false;   // an -i option was met
+  bool OutputGiven = false;  // an -o option was met
+  bool InputStream = false;   // the last -i was -i-: standard input
+  bool OutputStream = false;  // the last -o was -o-: standard output
+  bool Check = false;
+  bool NoVerify = false;
+  bool Help = false;     // parsing stopped at --help
+  bool Version = false;  // parsing stopped at --version
+  unsigned Jobs = 0;     // --jobs=N; 0 means one per processor
+
+  // The classic run, on the screen when a person is at the terminal:
+  // --jobs and --no-verify change nothing in it.
+  bool Classic() const { return !FileForm && !InputStream && !OutputStream && !Check && !Help && !Version; }
+};
+
+// False when a parameter was not understood or -i or -o came with files:
+// the usage text is due and nothing is formatted. Options are applied left
+// to right; those before the bad one have been applied.
+bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& settings, BatchRequest& request);
+
+// The classic parse: false also for the forms beyond the classic run.
 bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& settings);
+
+// A parameter of the forms beyond the classic options is there (a file, a
+// long option, -i- or -o-): a usage error then goes to standard error as
+// plain text, never to the screen.
+bool UsesNewForms(const std::vector<std::string>& params);
 
 // The usage text, CP437, one entry a line.
 const std::vector<std::string>& UsageLines();
+
+// --help: the usage text, then the forms beyond the classic options.
+std::vector<std::string> HelpLines();
+
+// --version: the program, its version and the build it comes from.
+std::string VersionLine();
 
 // An integer as the option -s reads it: optional sign, then decimal digits or
 // "$" and hexadecimal digits, nothing after, within 32 bits.

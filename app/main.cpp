@@ -9,6 +9,7 @@
 #include "app/mouse_message.h"
 #include "app/settings.h"
 #include "engine/buffered_file.h"
+#include "platform/fatal_line.h"
 #include "platform/own_executable.h"
 #include "platform/terminal.h"
 #include "ui/line_editor.h"
@@ -27,9 +28,10 @@ int RunInteractiveFace() {
   Platform* terminal = TerminalPlatform();
   if (!terminal || !terminal->ResetMouse()) return ShowMouseMessage();
   SetCurrentPlatform(terminal);
-  // From now on "Orig. Opzioni" brings back the dictionaries beside the
-  // program; the program file itself is not written here.
-  const std::string directory = ProgramDirectory();
+  // From now on "Orig. Opzioni" brings back the shipped dictionaries: beside
+  // the program, or in the data directory of an installed tree. The program
+  // file itself is not written here.
+  const std::string directory = ShippedDictionaryDirectory(CurrentSettings.DictionaryName);
   SetBlockString(FactorySettings, 0, directory + CurrentSettings.DictionaryName);
   SetBlockString(FactorySettings, BlockAsmNameOffset, directory + CurrentSettings.AsmDictionaryName);
   LoadSavedSettings();
@@ -50,6 +52,8 @@ int RunInteractiveFace() {
 // The batch face starts nothing it does not use: the terminal is opened only
 // when the run is drawn on it.
 int main(int argc, char** argv) {
+  // A failure of the terminal ends with the same line as a refused read.
+  SetFatalLineWriter(WriteFatalErrorLine);
   std::vector<std::string> params(argv + 1, argv + argc);
   CurrentSettings = DefaultSettings();
   if (!params.empty()) return RunBatchFace(params);

@@ -7,25 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/format_choices.h"
 #include "engine/formatter.h"
 
 namespace quorlin {
 
-inline constexpr std::string_view DefaultInputName = "INPUT.PAS";
-inline constexpr std::string_view DefaultOutputName = "OUTPUT.PAS";
-inline constexpr std::string_view DefaultDictionaryName = "TPASCAL7.WRD";
-inline constexpr std::string_view DefaultAsmDictionaryName = "BASM.WRD";
-
-// The choices, one byte each, with their defaults. Kept apart from the
-// names so the delivered blocks can be built from them at compile time.
-struct FormatChoices {
-  uint8_t KeywordCase = 0;       // 0 dictionary spelling, 1 upper, 2 lower, 3 unchanged
-  uint8_t IdentifierCase = 0;    // 0 standardized, 1 upper, 2 lower, 3 unchanged
-  uint8_t IndentSpaces = 2;
-  uint8_t ProcedureDivider = 1;  // 0 or 1
-  bool operator==(const FormatChoices&) const = default;
-};
-
+// The choices and the four file names of a run.
 struct FormatSettings : FormatChoices {
   std::string InputName{DefaultInputName};
   std::string OutputName{DefaultOutputName};

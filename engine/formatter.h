@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/buffered_file.h"
+#include "engine/format_choices.h"
 #include "engine/keywords.h"
 #include "engine/source_store.h"
 #include "engine/word_table.h"
@@ -70,14 +71,14 @@ class Formatter : public SourceStore {
   void FormatSource();
 
   // Settings of the run.
-  std::string InputName = "INPUT.PAS";
-  std::string OutputName = "OUTPUT.PAS";
-  std::string DictionaryName = "TPASCAL7.WRD";
-  std::string AsmDictionaryName = "BASM.WRD";
-  uint8_t KeywordCase = 0;
-  uint8_t IdentifierCase = 0;
-  uint8_t IndentSpaces = 2;
-  uint8_t ProcedureDivider = 1;
+  std::string InputName{DefaultInputName};
+  std::string OutputName{DefaultOutputName};
+  std::string DictionaryName{DefaultDictionaryName};
+  std::string AsmDictionaryName{DefaultAsmDictionaryName};
+  uint8_t KeywordCase = FormatChoices{}.KeywordCase;
+  uint8_t IdentifierCase = FormatChoices{}.IdentifierCase;
+  uint8_t IndentSpaces = FormatChoices{}.IndentSpaces;
+  uint8_t ProcedureDivider = FormatChoices{}.ProcedureDivider;
   // 0 while the run may go on; otherwise the code of the last error reported.
   uint8_t Aborted = 0;
   // False when the descendant's ShowProgress does nothing: the engine then

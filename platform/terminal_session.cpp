@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/fatal_line.h"
 #include "platform/pending_files.h"
 
 namespace quorlin {
@@ -262,8 +263,7 @@ std::string TerminalLostReason() { return Session.LostErrno ? Reason(Session.Los
 void TerminalFailure(const std::string& reason) {
   RemovePendingFiles();
   GiveTerminalBack();
-  const std::string line = "quorlin: errore fatale: " + reason + "\n";
-  WriteAll(2, line.data(), line.size());
+  WriteFatalLine(reason);
   std::exit(FatalExitCode);
 }
 

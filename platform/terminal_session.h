@@ -34,8 +34,8 @@ bool TakeResumed();   // back from Ctrl-Z: the screen must be drawn afresh
 std::string TerminalLostReason();
 
 // Ends the program on a failure of the terminal: the pending files go, the
-// terminal is given back, "quorlin: errore fatale: " and the reason go to
-// standard error, and the exit code is the platform's fatal one, 3.
+// terminal is given back, the reason goes to the fatal line's writer
+// (platform/fatal_line.h), and the exit code is the platform's fatal one, 3.
 [[noreturn]] void TerminalFailure(const std::string& reason);
 
 // All of the bytes, with interrupted writes retried; safe in a handler.

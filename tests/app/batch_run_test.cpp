@@ -107,11 +107,39 @@ TEST_F(BatchRun, FormatsSilentlyAndFindsDictionariesBesideTheProgram) {
 
 TEST_F(BatchRun, BadOptionShowsUsageOnStandardErrorAndFormatsNothing) {
   Spit(dir / "INPUT.PAS", Program);
-  for (const char* bad : {"-x", "x.pas", "-", "-k5", "-s2x"}) {
+  for (const char* bad : {"-x", "-", "-k5", "-s2x"}) {
     const Result r = RunQuorlin({bad}, dir);
     EXPECT_EQ(2, r.code) << bad;
     EXPECT_NE(std::string::npos, r.err.find("Quorlin 1.0")) << bad;
     EXPECT_NE(std::string::npos, r.err.find("Sintassi:")) << bad;
+    EXPECT_EQ("", r.out) << bad;
+    EXPECT_FALSE(fs::exists(dir / "OUTPUT.PAS")) << bad;
+  }
+}
+
+TEST_F(BatchRun, HelpAndVersionGoToStandardOutput) {
+  const Result help = RunQuorlin({"--help", "-x"}, dir);
+  EXPECT_EQ(0, help.code);
+  EXPECT_EQ("", help.err);
+  EXPECT_EQ(0u, help.out.find("Quorlin 1.0"));
+  EXPECT_NE(std::string::npos, help.out.find("\nAltre forme:\n"));
+  EXPECT_NE(std::string::npos, help.out.find("ogni parametro \xC3\xA8 un file"));  // UTF-8 on the way out
+
+  const Result version = RunQuorlin({"--version"}, dir);
+  EXPECT_EQ(0, version.code);
+  EXPECT_EQ("", version.err);
+  EXPECT_EQ(0u, version.out.find("quorlin 1.0 (build "));
+  EXPECT_EQ(1, std::count(version.out.begin(), version.out.end(), '\n'));
+  EXPECT_FALSE(fs::exists(dir / "OUTPUT.PAS"));
+}
+
+TEST_F(BatchRun, UnknownLongOptionIsAUsageError) {
+  Spit(dir / "INPUT.PAS", Program);
+  for (const char* bad : {"--frobnicate", "--HELP", "--jobs=0", "--jobs", "---"}) {
+    const Result r = RunQuorlin({bad}, dir);
+    EXPECT_EQ(2, r.code) << bad;
+    EXPECT_NE(std::string::npos, r.err.find("Sintassi:")) << bad;
+    EXPECT_EQ(std::string::npos, r.err.find("Altre forme:")) << bad;
     EXPECT_EQ("", r.out) << bad;
     EXPECT_FALSE(fs::exists(dir / "OUTPUT.PAS")) << bad;
   }

@@ -1,6 +1,8 @@
 // The batch options, applied left to right.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/command_line.h"
 #include "app/settings.h"
 #include "support/settings_printer.h"
@@ -97,6 +99,133 @@ TEST(ParseCommandLine, SavedSettingsComeInWhereDStands) {
   SavedSettings = kept;
 }
 
+TEST(ParseCommandLine, NewFormsBesideTheClassicOptions) {
+  using Paths = std::vector<std::string>;
+  const struct {
+    std::vector<std::string> params;
+    bool ok;
+    Paths paths;
+    bool fileForm;
+  } cases[] = {
+      {{"a.pas", "src"}, true, {"a.pas", "src"}, true},
+      // Options anywhere apply to every file.
+      {{"a.pas", "-k2", "b.pas"}, true, {"a.pas", "b.pas"}, true},
+      // After a lone "--" everything is a path, even what looks like an option.
+      {{"-k2", "--", "/abs/x.pas", "-k3", "--", "--help", ""}, true, {"/abs/x.pas", "-k3", "--", "--help", ""}, true},
+      {{"--"}, true, {}, true},
+      // -i and -o cannot name the file of a run over files.
+      {{"-ia.pas", "b.pas"}, false, {"b.pas"}, true},
+      {{"b.pas", "-oa.pas"}, false, {"b.pas"}, true},
+      {{"-i", "name.pas"}, false, {"name.pas"}, true},
+      {{"-ia.pas", "--"}, false, {}, true},
+      // Long options are spelled in full, in lower case.
+      {{"--check", "--no-verify", "--jobs=3", "x"}, true, {"x"}, true},
+      {{"--CHECK"}, false, {}, false},
+      {{"--jobs"}, false, {}, false},
+      {{"--jobs="}, false, {}, false},
+      {{"--jobs=0"}, false, {}, false},
+      {{"--jobs=-1"}, false, {}, false},
+      {{"--jobs=2x"}, false, {}, false},
+      {{"--jobs=9999999999"}, false, {}, false},
+      {{"--frobnicate"}, false, {}, false},
+      {{"---"}, false, {}, false},
+      // A classic option still refuses what it refused.
+      {{"a.pas", "-k5"}, false, {"a.pas"}, true},
+      {{""}, false, {}, false},
+  };
+  for (const auto& c : cases) {
+    FormatSettings s = DefaultSettings();
+    BatchRequest r;
+    const std::string what = ::testing::PrintToString(c.params);
+    EXPECT_EQ(c.ok, ParseCommandLine(c.params, s, r)) << what;
+    EXPECT_EQ(c.paths, r.Paths) << what;
+    EXPECT_EQ(c.fileForm, r.FileForm) << what;
+  }
+}
+
+TEST(ParseCommandLine, LongOptionsAndTheirValues) {
+  FormatSettings s = DefaultSettings();
+  BatchRequest r;
+  ASSERT_TRUE(ParseCommandLine({"--jobs=12", "-K3", "--check", "src", "--no-verify", "-s4"}, s, r));
+  EXPECT_EQ(12u, r.Jobs);
+  EXPECT_TRUE(r.Check);
+  EXPECT_TRUE(r.NoVerify);
+  EXPECT_FALSE(r.Classic());
+  EXPECT_EQ(2, s.KeywordCase);
+  EXPECT_EQ(4, s.IndentSpaces);
+
+  BatchRequest plain;
+  FormatSettings t = DefaultSettings();
+  ASSERT_TRUE(ParseCommandLine({"-ia.pas", "-ob.pas", "-k2"}, t, plain));
+  EXPECT_TRUE(plain.Classic());
+  EXPECT_EQ(0u, plain.Jobs);
+  EXPECT_FALSE(plain.Check || plain.NoVerify || plain.Help || plain.Version);
+}
+
+TEST(ParseCommandLine, HelpAndVersionStopTheParseWhereTheyStand) {
+  const struct {
+    std::vector<std::string> params;
+    bool ok, help, version;
+  } cases[] = {
+      {{"--help"}, true, true, false},
+      {{"--version"}, true, false, true},
+      {{"-k2", "--version", "-k9"}, true, false, true},  // what follows is not looked at
+      {{"-ia.pas", "b.pas", "--help"}, true, true, false},
+      {{"-k9", "--help"}, false, false, false},           // a bad option before it still counts
+      {{"--", "--help"}, true, false, false},             // a file named --help
+  };
+  for (const auto& c : cases) {
+    FormatSettings s = DefaultSettings();
+    BatchRequest r;
+    const std::string what = ::testing::PrintToString(c.params);
+    EXPECT_EQ(c.ok, ParseCommandLine(c.params, s, r)) << what;
+    EXPECT_EQ(c.help, r.Help) << what;
+    EXPECT_EQ(c.version, r.Version) << what;
+  }
+}
+
+TEST(ParseCommandLine, ClassicParseRefusesTheFormsBeyondTheClassicRun) {
+  for (const std::vector<std::string>& params : std::vector<std::vector<std::string>>{
+           {"a.pas"}, {"--"}, {"--check"}, {"--help"}, {"--version"}, {"-i-"}, {"-O-"}, {"-i-", "-ia.pas", "-o-"}}) {
+    FormatSettings s = DefaultSettings();
+    EXPECT_FALSE(ParseCommandLine(params, s)) << params[0];
+  }
+  // These change nothing in a run of one file into another.
+  for (const std::vector<std::string>& params : std::vector<std::vector<std::string>>{
+           {"--jobs=2", "-ia.pas"}, {"--no-verify"}, {"-i-", "-ia.pas"}}) {
+    FormatSettings s = DefaultSettings();
+    EXPECT_TRUE(ParseCommandLine(params, s)) << params[0];
+  }
+}
+
+TEST(ParseCommandLine, StreamsAreTheLastDash) {
+  const struct {
+    std::vector<std::string> params;
+    bool in, out;
+  } cases[] = {
+      {{"-i-"}, true, false}, {{"/O-"}, false, true}, {{"-i-", "-o-"}, true, true},
+      {{"-i-", "-ix.pas"}, false, false}, {{"-i--"}, false, false},  // -i-- names a file "--"
+  };
+  for (const auto& c : cases) {
+    FormatSettings s = DefaultSettings();
+    BatchRequest r;
+    ASSERT_TRUE(ParseCommandLine(c.params, s, r)) << c.params[0];
+    EXPECT_EQ(c.in, r.InputStream) << c.params[0];
+    EXPECT_EQ(c.out, r.OutputStream) << c.params[0];
+  }
+}
+
+TEST(UsesNewForms, WhatMakesAUsageErrorPlainText) {
+  const struct {
+    std::vector<std::string> params;
+    bool uses;
+  } cases[] = {
+      {{"-k9"}, false},  {{"-x", "/Iold.pas"}, false}, {{"-"}, false},         {{""}, false},
+      {{"-k9", "a.pas"}, true}, {{"--frob"}, true},    {{"-k9", "-i-"}, true}, {{"/O-"}, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.uses, UsesNewForms(c.params)) << ::testing::PrintToString(c.params);
+}
+
 TEST(SettingsBlocks, DeliveredValuesInTheirLayout) {
   for (const SettingsBlock* b : {&FactorySettings, &SavedSettings}) {
     EXPECT_EQ("TPASCAL7.WRD", BlockString(*b, 0));
@@ -109,6 +238,26 @@ TEST(SettingsBlocks, DeliveredValuesInTheirLayout) {
     for (unsigned char c : b->Bytes) nonZero += c != 0;
     EXPECT_EQ(1 + 12 + 1 + 8 + 2, nonZero);  // every other byte is 0
   }
+}
+
+TEST(UsageText, HelpAddsASectionInsideEightyColumns) {
+  const std::vector<std::string> help = HelpLines();
+  const auto& usage = UsageLines();
+  ASSERT_GT(help.size(), usage.size());
+  EXPECT_TRUE(std::equal(usage.begin(), usage.end(), help.begin()));
+  EXPECT_EQ("Altre forme:", help[usage.size()]);
+  for (const char* option : {"--check", "--jobs=N", "--no-verify", "--help", "--version", "-i- -o-", "-- NOME"}) {
+    EXPECT_TRUE(std::any_of(help.begin(), help.end(), [&](const std::string& l) { return l.find(option) != std::string::npos; }))
+        << option;
+  }
+  for (const std::string& line : help) EXPECT_LT(line.size(), 80u) << line;
+}
+
+TEST(UsageText, VersionLineNamesTheBuild) {
+  const std::string line = VersionLine();
+  EXPECT_EQ(0u, line.find("quorlin 1.0 (build "));
+  EXPECT_EQ(')', line.back());
+  EXPECT_GT(line.size(), std::string("quorlin 1.0 (build )").size());
 }
 
 TEST(UsageText, LinesAsShown) {

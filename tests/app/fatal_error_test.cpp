@@ -13,6 +13,8 @@
 #include <string>
 
 #include "app/fatal_error.h"
+#include "platform/fatal_line.h"
+#include "platform/terminal_session.h"
 
 namespace quorlin {
 namespace {
@@ -33,6 +35,17 @@ TEST(FatalErrorLine, NamesItsFileInGlyphs) {
   // A name in UTF-8 reads as it is.
   EXPECT_EQ("quorlin: errore fatale: Lettura non riuscita \"citt\xC3\xA0.pas\": x\n",
             FatalErrorLine("Lettura non riuscita \"citt\xC3\xA0.pas\": x"));
+}
+
+// The terminal's failure, handed over by the platform, is written by the
+// same function as a refused read, as the program sets it up at start.
+TEST(FatalErrorLine, TheTerminalsFailureIsTheSameLine) {
+  EXPECT_EXIT(
+      {
+        SetFatalLineWriter(WriteFatalErrorLine);
+        TerminalFailure("tcsetattr: \x1b[31mInput/output error");
+      },
+      ::testing::ExitedWithCode(3), "^quorlin: errore fatale: tcsetattr: \u2190\\[31mInput/output error\n$");
 }
 
 TEST(FatalErrorLine, ThePlainBatchFaceWritesTheNameInGlyphs) {

@@ -6,23 +6,22 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/formatter.h"
-
-namespace fs = std::filesystem;
+#include "engine_test_util.h"
 
 namespace {
 
-const fs::path GoldenDir = fs::path(QUORLIN_SOURCE_DIR) / "tests" / "golden";
+using quorlin::test::ReadFile;
+using quorlin::test::TestFormatter;
+namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+const fs::path GoldenDir = fs::path(QUORLIN_SOURCE_DIR) / "tests" / "golden";
+// The settings of a case that has no .settings file.
+constexpr char CommonSettings[] =
+    "keyword=3 identifier=3 indent=2 divider=1 dictionary=pascal_small.wrd asm=asm_mov_int_push_pop.wrd";
 
 std::vector<std::string> CaseNames() {
   std::vector<std::string> names;
@@ -31,15 +30,6 @@ std::vector<std::string> CaseNames() {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-class RecordingFormatter : public quorlin::Formatter {
- public:
-  void ReportError(uint8_t code) override {
-    Formatter::ReportError(code);
-    Errors.push_back(code);
-  }
-  std::vector<int> Errors;
-};
 
 // One output line per source line, with CR, LF and the spaces at a line's
 // end made visible.
@@ -107,13 +97,13 @@ class GoldenTest : public ::testing::TestWithParam<std::string> {};
 TEST_P(GoldenTest, OutputMatches) {
   const std::string name = GetParam();
   const fs::path input = GoldenDir / (name + ".pas");
+  const fs::path settingsFile = GoldenDir / (name + ".settings");
   ASSERT_TRUE(fs::exists(GoldenDir / (name + ".out"))) << name << ".out is missing";
-  ASSERT_TRUE(fs::exists(GoldenDir / (name + ".settings"))) << name << ".settings is missing";
   const std::string original = ReadFile(input);
   const std::string expected = ReadFile(GoldenDir / (name + ".out"));
 
-  RecordingFormatter f;
-  std::istringstream settings(ReadFile(GoldenDir / (name + ".settings")));
+  TestFormatter f;
+  std::istringstream settings(fs::exists(settingsFile) ? ReadFile(settingsFile) : std::string(CommonSettings));
   std::string item;
   bool dictionary = false, asmDictionary = false;
   while (settings >> item) {

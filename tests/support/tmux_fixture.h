@@ -30,6 +30,13 @@ inline std::string Shell(const std::string& command) {
   return out;
 }
 
+// One word for the shell, whatever its bytes.
+inline std::string Quote(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 inline std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
@@ -53,14 +60,27 @@ class TmuxFixture : public ::testing::Test {
   }
 
   std::string Tmux() const { return "tmux -L " + Socket; }
-  // Starts the program in an 80 x 25 pane. Its exit status goes to a file:
-  // tmux may mark the pane dead before it has collected the status.
+  // The server is started with remain-on-exit already on: set after the
+  // session, it came too late for a program that ends at once, and its
+  // pane, text and all, was gone.
+  std::string NewSession(int rows, const fs::path& cwd) const {
+    return Tmux() + " start-server \\; set-option -g remain-on-exit on \\; new-session -d -x 80 -y " +
+           std::to_string(rows) + " -c " + Quote(cwd.string());
+  }
+  // Starts the program in an 80 x 25 pane; args are words for the pane's
+  // shell. Its exit status goes to a file: tmux may mark the pane dead
+  // before it has collected the status.
   void Start(const fs::path& program, const fs::path& cwd, const std::string& args = {}) {
     Shell(Tmux() + " kill-server");
     fs::remove(Status);
-    Shell(Tmux() + " new-session -d -x 80 -y 25 -c '" + cwd.string() + "' \"'" + program.string() + "' " + args +
-          "; echo \\$? > " + Status.string() + "\"");
-    Shell(Tmux() + " set-option -g remain-on-exit on");
+    const std::string command = Quote(program.string()) + " " + args + "; echo $? > " + Quote(Status.string());
+    Shell(NewSession(25, cwd) + " " + Quote(command));
+  }
+  // An interactive shell in the pane instead, for what it shows of a
+  // command's end (its status, the terminal's modes) and for job control.
+  void StartShell(int rows = 25) {
+    Shell(Tmux() + " kill-server");
+    Shell(NewSession(rows, Dir) + " -e \"PS1=$ \" 'bash --norc --noprofile'");
   }
   // The exit status, or -1 if the program has not ended within the time.
   int WaitForExit(int ms = 10000) {
@@ -73,7 +93,18 @@ class TmuxFixture : public ::testing::Test {
     return -1;
   }
 
-  std::string Screen() { return Shell(Tmux() + " capture-pane -p"); }
+  // The pane's text, with its colours and attributes as escapes if asked.
+  std::string Screen(bool escapes = false) { return Shell(Tmux() + " capture-pane -p" + (escapes ? " -e" : "")); }
+  // The same with what scrolled off the top, wrapped lines joined.
+  std::string History(bool escapes = false) {
+    return Shell(Tmux() + " capture-pane -p -J -S -" + (escapes ? " -e" : ""));
+  }
+  // One of tmux's pane flags or values, as "#{name}" gives it.
+  std::string Flag(const std::string& name) {
+    std::string value = Shell(Tmux() + " display-message -p '#{" + name + "}'");
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
   // One text row of the pane, 1-based.
   std::string Row(int row) {
     std::istringstream lines(Screen());
@@ -97,7 +128,7 @@ class TmuxFixture : public ::testing::Test {
     return false;
   }
 
-  void Literal(const std::string& bytes) { Shell(Tmux() + " send-keys -l '" + bytes + "'"); }
+  void Literal(const std::string& bytes) { Shell(Tmux() + " send-keys -l " + Quote(bytes)); }
   void Keys(const std::string& keys) { Shell(Tmux() + " send-keys " + keys); }
   // A left click as the terminal reports it: SGR press, a pause, release.
   void Click(int column, int row, int holdMs = 60, int afterMs = 60) {

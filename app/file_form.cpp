@@ -1,0 +1,81 @@
+#include "app/file_form.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "app/batch_face.h"
+#include "app/file_batch_report.h"
+#include "app/file_collection.h"
+#include "app/memory_format.h"
+#include "engine/in_place_file.h"
+#include "platform/cp437.h"
+#include "platform/pending_files.h"
+#include "platform/process.h"
+
+namespace quorlin {
+
+namespace {
+FileOutcome Failed(std::string reason) { return {FileChange::Failed, ExitRunError, std::move(reason)}; }
+}  // namespace
+
+FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables, const FormatSettings& settings,
+                              bool check, bool verify) {
+  std::string source, reason;
+  FileIdentity asRead;
+  if (!ReadSourceFile(name, source, asRead, reason)) return Failed(reason);
+  if (!asRead.Regular) return Failed(Cp437TextToUtf8("non \x8A un file regolare"));
+  const MemoryFormat formatted = FormatInMemory(source, tables, settings, verify);
+  if (!formatted.Failure.empty()) return Failed(formatted.Failure);
+  // An unchanged file is not written, so its modification time stays.
+  if (formatted.Text == source) return {};
+  if (check) return {FileChange::Changed, 0, {}};
+  InPlaceFile place;
+  errno = 0;
+  if (!place.Prepare(name, asRead)) {
+    return Failed(Cp437TextToUtf8("il file non pu\x95 essere riscritto" +
+                                  (errno ? " (" + SystemErrorReason(errno) + ")" : std::string())));
+  }
+  if (!place.Commit(formatted.Text))
+    return Failed(Cp437TextToUtf8("il file \x8A cambiato mentre veniva formattato: lasciato com'era"));
+  return {FileChange::Changed, 0, {}};
+}
+
+int FileFormExitCode(const BatchTotals& totals, bool check) {
+  if (totals.WorstExitCode) return totals.WorstExitCode;
+  return check && totals.Changed ? ExitCheckFailed : ExitSuccess;
+}
+
+int RunFileForm(const FormatSettings& settings, const BatchRequest& request) {
+  // A reader of the lines that goes away must not stop the run half way.
+  // An ending signal stops it between files (each one is finished), so
+  // that no temporary file stays behind; before the workers start, the
+  // handlers of the pending files see to that.
+  IgnoreBrokenPipe();
+  InstallPendingFileHandlers();
+  EndSignalWatch signals;
+  const std::vector<BatchItem> items = CollectFiles(request.Paths);
+  size_t files = 0;
+  for (const BatchItem& item : items) files += item.Error.empty();
+  WordTables tables;
+  if (files) {
+    std::string reason;
+    if (LoadSharedTables(settings, tables, reason)) {
+      WriteAll(2, reason + "\n");
+      return ExitRunError;
+    }
+  }
+  StreamBatchReport report(1, 2, request.Check, ::isatty(2));
+  const FileWork work = [&](const std::string& name) {
+    return FormatFileInPlace(name, tables, settings, request.Check, !request.NoVerify);
+  };
+  const BatchTotals totals = RunFileBatch(items, JobCount(request.Jobs, files), work, report, &signals.SignalFlag());
+  if (totals.Stopped) {
+    report.Abandon();
+    signals.EndIfSignalled();
+  }
+  report.Finish(totals);
+  return FileFormExitCode(totals, request.Check);
+}
+
+}  // namespace quorlin

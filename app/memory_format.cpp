@@ -1,0 +1,88 @@
+#include "app/memory_format.h"
+
+#include <cerrno>
+
+#include "app/app_formatter.h"
+#include "app/file_collection.h"
+#include "engine/formatter.h"
+#include "engine/token_check.h"
+#include "platform/cp437.h"
+#include "platform/outside_text.h"
+
+namespace quorlin {
+
+std::string EngineErrorReason(uint8_t code) {
+  switch (code) {
+    case ErrorPascalDictionary:
+      return Cp437TextToUtf8("il dizionario delle parole riservate di Turbo Pascal non pu\x95 essere aperto");
+    case ErrorAsmDictionary:
+      return Cp437TextToUtf8("il dizionario delle parole riservate dell'assembler non pu\x95 essere aperto");
+    case ErrorInputFile: return Cp437TextToUtf8("il file di input non pu\x95 essere aperto");
+    case ErrorOutputFile: return Cp437TextToUtf8("il file di output non pu\x95 essere scritto");
+    case ErrorSourceTooLarge: return Cp437TextToUtf8("file troppo grosso (pi\x97 di 512 KB): non elaborato");
+    default: return "errore numero " + std::to_string(code);
+  }
+}
+
+uint8_t LoadSharedTables(const FormatSettings& settings, WordTables& tables, std::string& reason) {
+  AppFormatter loader;
+  CopySettings(settings, loader);
+  const uint8_t code = loader.LoadWordTables();
+  if (code) {
+    const std::string& name = code == ErrorPascalDictionary ? settings.DictionaryName : settings.AsmDictionaryName;
+    reason = OutsideTextToUtf8(name) + ": " + EngineErrorReason(code);
+    return code;
+  }
+  tables = loader.ShareWordTables();
+  return 0;
+}
+
+MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, const FormatSettings& settings,
+                            bool verify) {
+  MemoryFormat result;
+  if (static_cast<int64_t>(source.size()) > MaxSourceBytes) {
+    result.Failure = EngineErrorReason(ErrorSourceTooLarge);
+    return result;
+  }
+  // A plain engine: nothing to show while it works, and no dictionary of its own.
+  Formatter engine;
+  CopySettings(settings, engine);
+  engine.UseWordTables(tables);
+  if (const uint8_t code = engine.FormatText(source, result.Text)) {
+    result.Failure = EngineErrorReason(code);
+    return result;
+  }
+  if (verify) {
+    const TokenCheck check = CheckTokens(source, result.Text);
+    if (!check.Same)
+      result.Failure = Cp437TextToUtf8("il controllo dei simboli ha fermato la scrittura: il risultato si scosta dal "
+                                       "sorgente alla riga " +
+                                       std::to_string(check.SourceLine) + " (riga " + std::to_string(check.OutputLine) +
+                                       " del risultato)");
+  }
+  return result;
+}
+
+bool ReadSourceFile(const std::string& name, std::string& text, FileIdentity& identity, std::string& reason) {
+  BufferedFile input;
+  input.SetBufferSize(Formatter::RunBufferSize);
+  input.SetStreamLimit(MaxSourceBytes + 1);
+  errno = 0;
+  if (!input.Open(name, ReadMode)) {
+    // errno stays 0 when what opened was a directory.
+    reason = Cp437TextToUtf8(errno ? SystemErrorReason(errno) : "\x8A una cartella");
+    return false;
+  }
+  identity = input.Identity;
+  text.clear();
+  const uint8_t* p = nullptr;
+  while (static_cast<int64_t>(text.size()) <= MaxSourceBytes) {
+    const size_t n = input.TakeBytes(p);
+    if (n == 0) break;
+    text.append(reinterpret_cast<const char*>(p), n);
+  }
+  input.Close();
+  return true;
+}
+
+}  // namespace quorlin

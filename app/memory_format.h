@@ -1,0 +1,44 @@
+// One source formatted in memory, as the forms beyond the classic run do
+// it (files in place, the standard streams, the check mode): the word
+// tables loaded once, the engine's memory entry, then the safety check of
+// the tokens before anything may be written.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/settings.h"
+#include "engine/buffered_file.h"
+#include "engine/word_table.h"
+
+namespace quorlin {
+
+// The largest source the engine takes: 512 KB.
+constexpr int64_t MaxSourceBytes = 524288;
+
+// Loads both dictionaries of the settings (names resolved as for any run).
+// 0, or the error code (1 or 2) with the line for it in `reason`: the
+// dictionary's name and what went wrong, UTF-8.
+uint8_t LoadSharedTables(const FormatSettings& settings, WordTables& tables, std::string& reason);
+
+struct MemoryFormat {
+  std::string Text;
+  // Empty when the text was formatted (and, if asked, checked); else why
+  // not, for the line "NAME: reason" (UTF-8).
+  std::string Failure;
+};
+
+// Formats with the tables and the choices of the settings; with verify, a
+// text whose tokens are not the source's is refused.
+MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, const FormatSettings& settings,
+                            bool verify);
+
+// Reads a named source whole, up to one byte past the limit, so that a
+// larger one can be told. False, with the reason (UTF-8), when it cannot be
+// opened. A read the system refuses throws FatalFileError.
+bool ReadSourceFile(const std::string& name, std::string& text, FileIdentity& identity, std::string& reason);
+
+// The one-line reason for an engine error code, UTF-8.
+std::string EngineErrorReason(uint8_t code);
+
+}  // namespace quorlin

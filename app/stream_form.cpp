@@ -1,0 +1,84 @@
+#include "app/stream_form.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/batch_face.h"
+#include "app/fatal_error.h"
+#include "app/file_batch_report.h"
+#include "app/memory_format.h"
+#include "engine/buffered_file.h"
+#include "engine/source_store.h"
+#include "platform/outside_text.h"
+#include "platform/process.h"
+#include "platform/standard_streams.h"
+
+namespace quorlin {
+
+namespace {
+
+constexpr const char* StandardInputName = "standard input";
+constexpr const char* StandardOutputName = "standard output";
+
+int RunError(const std::string& name, const std::string& reason) {
+  WriteAll(2, OutsideTextToUtf8(name) + ": " + reason + "\n");
+  return ExitRunError;
+}
+
+int Refused(const char* what, const char* name, int error) {
+  WriteFatalErrorLine(std::string(what) + " \"" + name + "\": " + std::strerror(error));
+  return ExitFatalFile;
+}
+
+int Run(const FormatSettings& settings, const BatchRequest& request) {
+  WordTables tables;
+  std::string reason;
+  if (LoadSharedTables(settings, tables, reason)) {
+    WriteAll(2, reason + "\n");
+    return ExitRunError;
+  }
+  const std::string inputName = request.InputStream ? StandardInputName : settings.InputName;
+  std::string source;
+  if (request.InputStream) {
+    int error = 0;
+    if (!ReadStandardInput(MaxSourceBytes, source, error)) return Refused("Lettura non riuscita", StandardInputName, error);
+  } else {
+    FileIdentity identity;
+    if (!ReadSourceFile(settings.InputName, source, identity, reason))
+      return RunError(inputName, EngineErrorReason(ErrorInputFile) + " (" + reason + ")");
+  }
+  const MemoryFormat formatted = FormatInMemory(source, tables, settings, !request.NoVerify);
+  if (!formatted.Failure.empty()) return RunError(inputName, formatted.Failure);
+
+  if (request.Check) {
+    if (formatted.Text == source) return ExitSuccess;
+    if (!request.InputStream) WriteAll(1, OutsideTextToUtf8(inputName) + "\n");
+    return ExitCheckFailed;
+  }
+  if (request.OutputStream) {
+    int error = 0;
+    if (!WriteStandardOutput(formatted.Text, error)) return Refused("Scrittura non riuscita", StandardOutputName, error);
+    return ExitSuccess;
+  }
+  BufferedFile output;
+  output.SetBufferSize(Formatter::RunBufferSize);
+  if (!output.Open(settings.OutputName, WriteMode)) return RunError(settings.OutputName, EngineErrorReason(ErrorOutputFile));
+  output.WriteText(formatted.Text);
+  output.Close();
+  return ExitSuccess;
+}
+
+}  // namespace
+
+int RunStreamForm(const FormatSettings& settings, const BatchRequest& request) {
+  // A reader that goes away is a refused write, reported like any other.
+  IgnoreBrokenPipe();
+  try {
+    return Run(settings, request);
+  } catch (const FatalFileError& e) {
+    WriteFatalErrorLine(e.what());
+    return ExitFatalFile;
+  }
+}
+
+}  // namespace quorlin

@@ -1,0 +1,25 @@
+// The safety check before a formatted text is written: the output read back
+// as Turbo Pascal 7 tokens must be the source's tokens. Letter case, blanks,
+// line ends and ordinary comments do not count; directives do, byte for
+// byte; inside an assembler block a line end or comment between two
+// instructions counts, since it ends the first. The one token the output may
+// lack is a ";" directly before the END of a record with a variant part,
+// which the layout drops. Written apart from the scanner, so that it does
+// not share the scanner's mistakes.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace quorlin {
+
+struct TokenCheck {
+  bool Same = true;
+  // Where the two texts part (1-based): the line of the first token that
+  // differs in each, or of its last token where one text ended first.
+  int32_t SourceLine = 0;
+  int32_t OutputLine = 0;
+};
+
+TokenCheck CheckTokens(std::string_view source, std::string_view output);
+
+}  // namespace quorlin

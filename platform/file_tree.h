@@ -1,0 +1,35 @@
+// What the names of a run over many files stand for: the kind and identity
+// of a path with symbolic links followed, and the names in a directory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorlin {
+
+enum class PathKind {
+  File,          // a regular file
+  Directory,
+  Other,         // a device, a pipe, a socket
+  Missing,       // nothing by that name
+  DanglingLink,  // a symbolic link whose target does not exist
+  LinkLoop,      // symbolic links that lead back to themselves
+  Failed,        // the system refused to tell (Error says why)
+};
+
+struct PathStatus {
+  PathKind Kind = PathKind::Failed;
+  // The same file reached by two names has the same pair.
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  int Error = 0;  // errno, for Missing and Failed
+};
+
+PathStatus InspectPath(const std::string& path);
+
+// The names in a directory, "." and ".." left out, in the order the system
+// gives them. False, with errno in error, when it cannot be read whole.
+bool ReadDirectoryNames(const std::string& path, std::vector<std::string>& names, int& error);
+
+}  // namespace quorlin

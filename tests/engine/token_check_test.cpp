@@ -1,0 +1,97 @@
+// The safety check: what may differ between a source and its formatted text
+// (case, blanks, line ends, ordinary comments, the one dropped ";") and what
+// may not, and where the two are said to part.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/token_check.h"
+#include "engine_test_util.h"
+
+namespace {
+
+using namespace quorlin;
+using namespace quorlin::test;
+
+TEST(CheckTokens, WhatMayAndMayNotDiffer) {
+  const struct {
+    const char* source;
+    const char* output;
+    bool same;
+    int32_t sourceLine, outputLine;
+  } cases[] = {
+      {"program p; begin x:=1 end.", "PROGRAM\r\n  P;\r\n\r\nBEGIN\r\n  X := 1\r\nEND.", true, 0, 0},
+      {"", "", true, 0, 0},
+      {"x {c} y (* d *) z // e\n w", "X Y Z W", true, 0, 0},
+      {"{$I+}(*$R-*) x", "{$I+}\r\n(*$R-*)\r\nX", true, 0, 0},
+      {"{$i+} x", "{$I+} X", false, 1, 1},  // a directive is kept byte for byte
+      {"s := 'abc'", "S := 'ABC'", false, 1, 1},
+      {"c := #$0d^m'x'", "C := #$0D^M'x'", true, 0, 0},
+      {"c := 'a'#13", "C := 'a' #13", false, 1, 1},  // two constants where there was one
+      {"s := 'it''s'", "S := 'it''s'", true, 0, 0},
+      {"c := ^M; p^.x := q^^", "C := ^M; P^.X := Q^^", true, 0, 0},
+      {"x := 1.5e-3 + $ff + 1E-5", "X := 1.5E-3 + $FF + 1E-5", true, 0, 0},
+      {"x := 1E-5", "X := 1E - 5", false, 1, 1},
+      {"a := b <> c", "A := B < > C", false, 1, 1},
+      {"x := a += 1", "X := A + = 1", true, 0, 0},  // Turbo Pascal 7 has no "+="
+      {"begin x := 1; y := 2 end", "BEGIN X := 1; END", false, 1, 1},
+      {"a\nb\nc\nd", "A\r\nB\r\nX\r\nD", false, 3, 3},
+      {"a\nb", "A\r\nB\r\nC", false, 2, 3},   // the output goes on: the source's last line
+      {"a\nb\nc", "A\r\nB", false, 3, 2},
+      {"", "x", false, 1, 1},
+      // The ";" the variant rule drops, and no other.
+      {"type r = record case b: boolean of true: (x: integer); end;",
+       "TYPE\r\n  R = RECORD CASE B : BOOLEAN OF TRUE : (X : INTEGER) END;", true, 0, 0},
+      {"type r = record x: integer; end;", "TYPE R = RECORD X : INTEGER END;", false, 1, 1},
+      {"begin x := 1; end", "BEGIN X := 1 END", false, 1, 1},
+      // "of object" opens no block: the variant part is still the record's.
+      {"r: record p: procedure of object; case b: byte of 0: (); end;",
+       "R : RECORD P : PROCEDURE OF OBJECT; CASE B : BYTE OF 0 : () END;", true, 0, 0},
+      // An assembler line end ends an instruction; a ";" or a label's ":" does too.
+      {"asm mov ax, 1; mov bx, 2 end", "ASM\r\n    MOV AX, 1;\r\n    MOV BX, 2\r\nEND", true, 0, 0},
+      {"asm mov ax, 1 {c} mov bx, 2 end", "ASM\r\n    MOV AX, 1\r\n    MOV BX, 2\r\nEND", true, 0, 0},
+      {"asm @@1: nop end", "ASM\r\n  @@1 :\r\n    NOP\r\nEND", true, 0, 0},
+      {"asm\n mov ax, 1\n mov bx, 2\nend", "ASM MOV AX, 1 MOV BX, 2 END", false, 3, 1},
+      {"asm mov ax, 1 mov bx, 2 end", "ASM\r\n MOV AX, 1\r\n MOV BX, 2\r\nEND", false, 1, 3},
+      {"begin\n x := 1\n + 2\nend", "BEGIN X := 1 + 2 END", true, 0, 0},
+      {"'open", "'open", true, 0, 0},
+      {"{ open", "", true, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const TokenCheck check = CheckTokens(c.source, c.output);
+    EXPECT_EQ(c.same, check.Same) << c.source;
+    if (!c.same) {
+      EXPECT_EQ(c.sourceLine, check.SourceLine) << c.source;
+      EXPECT_EQ(c.outputLine, check.OutputLine) << c.source;
+    }
+  }
+}
+
+// What the engine makes of real sources passes; a dictionary that leaves
+// the assembler's instructions out makes the layout join two of them, and
+// the check sees it.
+TEST(CheckTokens, EngineOutputPassesUnlessTheLayoutJoinsInstructions) {
+  const std::string data = QUORLIN_SOURCE_DIR "/data/";
+  const auto format = [&](const std::string& source, const std::string& asmDictionary) {
+    TestFormatter f;
+    f.DictionaryName = data + "TPASCAL7.WRD";
+    f.AsmDictionaryName = asmDictionary;
+    EXPECT_EQ(0, f.LoadWordTables());
+    std::string out;
+    EXPECT_EQ(0, f.FormatText(source, out));
+    return out;
+  };
+  for (const char* name : {"/examples/demo.pas", "/tests/golden/asm_example.pas", "/tests/golden/unit_example.pas",
+                           "/tests/golden/variant_record.pas", "/tests/golden/nested_variant_record.pas"}) {
+    const std::string source = ReadFile(std::string(QUORLIN_SOURCE_DIR) + name);
+    ASSERT_FALSE(source.empty()) << name;
+    EXPECT_TRUE(CheckTokens(source, format(source, data + "BASM.WRD")).Same) << name;
+  }
+  const std::string source = "begin\r\n  asm\r\n    mov ax, 1\r\n    int 21h\r\n  end;\r\nend.";
+  EXPECT_TRUE(CheckTokens(source, format(source, data + "BASM.WRD")).Same);
+  const TokenCheck broken = CheckTokens(source, format(source, QUORLIN_SOURCE_DIR "/tests/golden/empty.wrd"));
+  EXPECT_FALSE(broken.Same);
+  EXPECT_EQ(4, broken.SourceLine);
+}
+
+}  // namespace
