@@ -37,6 +37,7 @@ void CopySettings(const FormatSettings& settings, Formatter& engine) {
   engine.IdentifierCase = settings.IdentifierCase;
   engine.IndentSpaces = settings.IndentSpaces;
   engine.ProcedureDivider = settings.ProcedureDivider;
+  engine.KeepComments = settings.KeepComments;
 }
 
 std::vector<std::string> ErrorMessageLines(uint8_t code) {

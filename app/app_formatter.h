@@ -30,7 +30,7 @@ class AppFormatter : public Formatter {
   ReportDisplay* Display;
 };
 
-// The eight settings of a run, in the order the engine takes them.
+// The settings of a run, in the order the engine takes them.
 void CopySettings(const FormatSettings& settings, Formatter& engine);
 
 // The message lines of an error code, CP437.

@@ -70,7 +70,12 @@ bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& se
         break;
       }
       case 'P': settings.ProcedureDivider = value == "+" ? 1 : 0; break;
-      case 'D': CopyBlockIntoSettings(SavedSettings, settings); break;
+      case 'C': settings.KeepComments = value == "+" ? 1 : 0; break;
+      case 'D':
+        CopyBlockIntoSettings(SavedSettings, settings);
+        // The saved choice of comments: no block keeps one yet, so "drop".
+        settings.KeepComments = 0;
+        break;
       default: return false;
     }
   }
@@ -88,6 +93,7 @@ const std::vector<std::string>& UsageLines() {
       "  -v[1,2,3,4]  ( 1=\"Standard\", 2=MAIUSCOLO, 3=minuscolo, 4=Ignora )",
       "  -sN          ( N spazi di indentatura)",
       "  -p[+,-]      ( \"+\"=usa divisore procedure, \"-\"=non usare divisore procedure )",
+      "  -c[+,-]      ( \"+\"=mantieni i commenti, \"-\"=elimina i commenti )",
       "  -d           ( usa le opzioni salvate precedentemente )",
       "",
       "Esempio: QUORLIN -iOLDPROG.PAS -oNEWPROG.PAS -s2 -k1 -v4 -p-",

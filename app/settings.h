@@ -15,6 +15,7 @@ struct FormatSettings {
   uint8_t IdentifierCase = 0;
   uint8_t IndentSpaces = 2;
   uint8_t ProcedureDivider = 1;
+  uint8_t KeepComments = 0;
 };
 
 // A settings block: two strings of up to 255 characters (a length byte and

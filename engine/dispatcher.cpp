@@ -19,7 +19,16 @@ void Formatter::DispatchWord() {
     WritePlainWord();
     return;
   }
-  NestingGuard guard(nesting_);
+  const bool outermost = nesting_ == 0;
+  {
+    NestingGuard guard(nesting_);
+    DispatchByKeyword();
+  }
+  // Comments after the last word of the run have no word left to go before.
+  if (outermost && KeepComments && AtEndOfSource()) FinishKeptComments();
+}
+
+void Formatter::DispatchByKeyword() {
   const Keyword k = ClassifyKeyword(CurWordUpper);
   switch (k) {
     case Keyword::Begin: return BeginRule();

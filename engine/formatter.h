@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/buffered_file.h"
 #include "engine/source_store.h"
@@ -41,6 +42,9 @@ class Formatter : public SourceStore {
   uint8_t IdentifierCase = 0;
   uint8_t IndentSpaces = 2;
   uint8_t ProcedureDivider = 1;
+  // 1: ordinary comments are written where a reader expects them; 0: they
+  // are dropped and every output byte is as it always was.
+  uint8_t KeepComments = 0;
   uint8_t Aborted = 0;
 
   // Word tables: the current one (searched by LookUpWord) and the assembler one.
@@ -156,6 +160,30 @@ class Formatter : public SourceStore {
   bool LiteralContinues() const;
   void Emit(std::string_view s);
   bool LoadRunInput();
+  void DispatchByKeyword();
+
+  // Kept comments (comments.cpp). The scanner notes the source spans that
+  // held comments before a word; they are written when that word is.
+  struct CommentSpan {
+    int32_t From, To;
+  };
+  void NoteComments(int32_t from, int32_t to);
+  void EmitKeepingComments(std::string_view s);
+  void EndLineKeepingComments();
+  void PlaceWord(std::string_view word);
+  void WriteTrailingComments();
+  void WriteComment(int32_t from, int32_t to);
+  void ReleaseBlanks();
+  void Put(std::string_view s);
+  void PutLineEnd();
+  void FinishKeptComments();
+  std::vector<CommentSpan> commentSpans_;
+  int32_t commentsWrittenTo_ = 0;  // comments before this index were written after their word
+  std::string heldBlanks_;         // the rules' spacing, held until it is known what follows
+  bool lineHasText_ = false;
+  bool lineMustEnd_ = false;       // after a "//" or an own-line comment nothing may join the line
+  bool afterComment_ = false;      // the last text written was a comment
+  bool outputTaken_ = false;       // an unterminated comment runs to the end: nothing may follow it
 
   // Lookups repeat the same few hundred words: a direct-mapped memo of
   // (table, upper-cased word) -> entry number. The tables do not change

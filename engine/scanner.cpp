@@ -180,6 +180,7 @@ void Formatter::ScanWord() {
   if (InParens) WordInParens = 1;
   BreakBeforeWord = false;
   const int32_t afterPrevious = ReadPos;
+  int32_t commentsEnd = -1;
   for (;;) {
     // Most words follow none or one blank; indentation is long runs of
     // blanks, passed eight at a time.
@@ -231,11 +232,13 @@ void Formatter::ScanWord() {
       ReadPos = end;
     } else if (!AtEndOfSource() && SkipComment(ReadPos)) {
       BreakBeforeWord = true;
+      commentsEnd = ReadPos;
     } else {
       ScanOperatorRun();
     }
     if (!CurWord.empty() || AtEndOfSource()) break;
   }
+  if (commentsEnd >= 0 && KeepComments) NoteComments(afterPrevious, commentsEnd);
   WordOut = CurWord;
   AssignUpperCaseAscii(CurWordUpper, WordOut);
   ApplyWordCase(WordOut, CurWordUpper);
@@ -249,6 +252,7 @@ const std::string& Formatter::PeekWord() {
   const int32_t savedReadPos = ReadPos;
   const bool savedBreak = BreakBeforeWord;
   const bool savedTouches = WordTouchesPrevious;
+  const size_t savedSpans = commentSpans_.size();
 
   ScanWord();
   NextWordUpper = CurWordUpper;
@@ -261,6 +265,7 @@ const std::string& Formatter::PeekWord() {
   ReadPos = savedReadPos;
   BreakBeforeWord = savedBreak;
   WordTouchesPrevious = savedTouches;
+  commentSpans_.resize(savedSpans);
   return peekResult_;
 }
 
