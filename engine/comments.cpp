@@ -15,6 +15,12 @@ namespace {
 bool IsLineEnd(uint8_t c) { return c == 10 || c == 13; }
 bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
 
+// The divider line the heading rule writes: "{", 76 "=", "}".
+bool IsDivider(std::string_view s) {
+  return s.size() == 78 && s.front() == '{' && s.back() == '}' &&
+         s.find_first_not_of('=', 1) == s.size() - 1;
+}
+
 bool IsSpacing(std::string_view s) {
   for (char c : s)
     if (c != ' ' && c != '\r' && c != '\n') return false;
@@ -69,6 +75,7 @@ void Formatter::EmitKeepingComments(std::string_view s) {
     return;
   }
   // The rules' own text (the divider line): comments wait for their word.
+  if (IsDivider(s)) dividerWritten_ = true;
   ReleaseBlanks();
   if (lineMustEnd_) PutLineEnd();
   Put(s);
@@ -98,34 +105,42 @@ void Formatter::PlaceWord(std::string_view word) {
   }
   Put(lineEnds);
   const bool startsLine = !lineHasText_;
-  const std::string_view indent = startsLine ? lead : std::string_view(IndentText);
+  const std::string_view wordIndent = startsLine ? lead : std::string_view(IndentText);
 
-  bool wrote = false;
+  bool wrote = false, ownLine = false;
   for (const CommentSpan& span : commentSpans_) {
     int32_t pos = span.From;
     for (;;) {
       while (pos < span.To && IsWhiteSpace(At(pos))) ++pos;
       int32_t end = pos;
       if (pos >= span.To || !SkipComment(end)) break;
-      // A comment that began its source line stands on a line of its own.
+      if (dividerWritten_ && IsDividerInSource(pos, end)) {
+        // The divider of an earlier run: the one just written takes its place.
+        pos = end;
+        continue;
+      }
+      // A comment that began its source line stands on a line of its own,
+      // at the indentation of the code; comments after it on the same
+      // source line stay on its line.
       int32_t before = pos;
       while (before > 0 && IsBlank(At(before - 1))) --before;
-      const bool ownLine = before == 0 || IsLineEnd(At(before - 1));
-      if (lineMustEnd_ || (ownLine && lineHasText_)) PutLineEnd();
+      const bool beganLine = before == 0 || IsLineEnd(At(before - 1));
+      if (lineMustEnd_ || (beganLine && lineHasText_)) PutLineEnd();
       if (!lineHasText_) {
-        Put(indent);
+        Put(IndentText);
       } else if (lastWritten_ != ' ') {
         Put(" ");
       }
       WriteComment(pos, end);
-      if (ownLine) lineMustEnd_ = true;
+      ownLine |= beganLine;
       wrote = true;
       pos = end;
     }
   }
   commentSpans_.clear();
+  dividerWritten_ = false;
 
-  if (wrote && startsLine) lineMustEnd_ = true;
+  if (ownLine || (wrote && startsLine)) lineMustEnd_ = true;
   if (text.empty() && !endsLine) {
     // The end of the source: nothing is left to place.
     if (!wrote && !lineMustEnd_) Put(lead);
@@ -134,7 +149,7 @@ void Formatter::PlaceWord(std::string_view word) {
   }
   if (lineMustEnd_ && lineHasText_) {
     PutLineEnd();
-    Put(indent);
+    Put(wordIndent);
   } else {
     Put(lead.empty() && afterComment_ ? std::string_view(" ") : lead);
   }
@@ -189,6 +204,13 @@ void Formatter::WriteComment(int32_t from, int32_t to) {
   const bool closed = first == '/' || (first == '{' ? to - from >= 2 && At(to - 1) == '}'
                                                     : to - from >= 4 && At(to - 1) == ')' && At(to - 2) == '*');
   if (to >= Length && !closed) outputTaken_ = true;
+}
+
+bool Formatter::IsDividerInSource(int32_t from, int32_t to) const {
+  if (to - from != 78 || At(from) != '{' || At(to - 1) != '}') return false;
+  for (int32_t i = from + 1; i < to - 1; ++i)
+    if (At(i) != '=') return false;
+  return true;
 }
 
 void Formatter::FinishKeptComments() { PlaceWord({}); }

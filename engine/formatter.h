@@ -177,12 +177,14 @@ class Formatter : public SourceStore {
   void Put(std::string_view s);
   void PutLineEnd();
   void FinishKeptComments();
+  bool IsDividerInSource(int32_t from, int32_t to) const;
   std::vector<CommentSpan> commentSpans_;
   int32_t commentsWrittenTo_ = 0;  // comments before this index were written after their word
   std::string heldBlanks_;         // the rules' spacing, held until it is known what follows
   bool lineHasText_ = false;
   bool lineMustEnd_ = false;       // after a "//" or an own-line comment nothing may join the line
   bool afterComment_ = false;      // the last text written was a comment
+  bool dividerWritten_ = false;    // a divider line waits for its heading
   bool outputTaken_ = false;       // an unterminated comment runs to the end: nothing may follow it
 
   // Lookups repeat the same few hundred words: a direct-mapped memo of

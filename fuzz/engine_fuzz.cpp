@@ -1,5 +1,7 @@
 // Runs the whole engine on arbitrary bytes with the shipped dictionaries and
 // checks that formatting kept every token (case and comments aside).
+// QUORLIN_FUZZ_COMMENTS=1 keeps comments, and every comment must then come
+// through as a token too.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -86,6 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // characters), so the token check cannot judge it.
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   if (bytes.find("^^") != std::string_view::npos) return -1;
+  static const bool keepComments = [] {
+    const char* v = std::getenv("QUORLIN_FUZZ_COMMENTS");
+    return v != nullptr && v[0] == '1';
+  }();
+  const auto comments = keepComments ? quorlin::roundtrip::Comments::Kept : quorlin::roundtrip::Comments::Dropped;
   const std::string in = WorkDir() + "/in.pas", out = WorkDir() + "/out.pas";
   {
     FILE* f = std::fopen(in.c_str(), "wb");
@@ -103,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Unchanged case keeps the check exact; the case rules have their own tests.
     engine.KeywordCase = 3;
     engine.IdentifierCase = 3;
+    engine.KeepComments = keepComments;
     engine.Run();
     aborted = engine.Aborted;
   }
@@ -117,12 +125,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::erase_if(t, [](const Token& k) { return k.Key == "<line end>"; });
     return t;
   };
-  auto a = words(Tokenize(source, Syntax::TurboPascal7));
+  auto a = words(Tokenize(source, Syntax::TurboPascal7, comments));
   // Garbage can look like a variant part to the rules where the checker sees
-  // none; a ";" directly before END is never needed, so any may go.
-  for (size_t i = 0; i + 1 < a.size(); ++i)
-    if (a[i].Key == ";" && a[i + 1].Key == "END") a[i].DroppableSemicolon = true;
-  const auto b = words(Tokenize(formatted, Syntax::TurboPascal7));
+  // none; a ";" directly before END (comments between) is never needed, so
+  // any may go.
+  for (size_t i = 0; i + 1 < a.size(); ++i) {
+    size_t next = i + 1;
+    while (next + 1 < a.size() && a[next].Kind == TokenKind::Comment) ++next;
+    if (a[i].Key == ";" && a[next].Key == "END") a[i].DroppableSemicolon = true;
+  }
+  const auto b = words(Tokenize(formatted, Syntax::TurboPascal7, comments));
   Difference d = CompareTokens(a, b);
   // A literal or directive left open runs to the end of the source and
   // takes in whatever the layout writes after it: such a source has no
