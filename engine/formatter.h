@@ -168,20 +168,40 @@ class Formatter : public SourceStore {
     int32_t From, To;
   };
   void NoteComments(int32_t from, int32_t to);
-  void EmitKeepingComments(std::string_view s);
-  void EndLineKeepingComments();
+  void RestoreCommentSpans(size_t count);
+  void UpdateCommentsWait();
+  void PutRaw(std::string_view s);
+  void WriteTextKeepingComments(std::string_view a, std::string_view b, std::string_view c);
+  void WriteLineKeepingComments(std::string_view a, std::string_view b);
+  void WriteTextWhileCommentsWait(std::string_view a, std::string_view b, std::string_view c);
+  void WriteLineWhileCommentsWait(std::string_view a, std::string_view b);
+  int32_t SkipBlanks(int32_t pos) const;
+  void EmitWhileCommentsWait(std::string_view s);
   void PlaceWord(std::string_view word);
   void WriteTrailingComments();
   void WriteComment(int32_t from, int32_t to);
+  bool IsDividerInSource(int32_t from, int32_t to) const;
   void ReleaseBlanks();
-  void Put(std::string_view s);
+  void DropHeldBlanks();
+  void PutBlanks(std::string_view s, bool lineEnd);
+  void PutText(std::string_view s);
   void PutLineEnd();
   void FinishKeptComments();
-  bool IsDividerInSource(int32_t from, int32_t to) const;
+  // Text was written since the last line end. The rules' blanks are always
+  // followed by a word or a line end, so the last byte tells (a NUL byte
+  // is text).
+  bool LineHasText() const { return lastWritten_ != 10; }
   std::vector<CommentSpan> commentSpans_;
-  int32_t commentsWrittenTo_ = 0;  // comments before this index were written after their word
-  std::string heldBlanks_;         // the rules' spacing, held until it is known what follows
-  bool lineHasText_ = false;
+  int32_t commentsWrittenTo_ = 0;  // comments before this index have been written
+  int32_t trailingFrom_ = -1;      // the end of the last word placed, while its comments may wait
+  std::string heldBlanks_;         // the rules' spacing, held while a comment waits
+  bool heldLineEnd_ = false;       // the held spacing holds a line end
+  // Comments after the word on its source line go before the next line end.
+  void WordPlaced() {
+    trailingFrom_ = ReadPos;
+    dividerWritten_ = false;
+  }
+  bool commentsWait_ = false;      // spans, held blanks, a comment just written...: the slow path
   bool lineMustEnd_ = false;       // after a "//" or an own-line comment nothing may join the line
   bool afterComment_ = false;      // the last text written was a comment
   bool dividerWritten_ = false;    // a divider line waits for its heading
@@ -206,7 +226,7 @@ class Formatter : public SourceStore {
   int nesting_ = 0;
   int variantDepth_ = 0;
   bool variantNested_ = false;
-  uint8_t lastWritten_ = 0;
+  uint8_t lastWritten_ = 10;  // as after a line end: nothing is on the first line yet
   bool peeking_ = false;
   // PeekWord's saved words, kept as members so the hot path does not allocate.
   std::string savedCurWord_, savedPrevWord_, savedWordOut_, savedCurWordUpper_;

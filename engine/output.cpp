@@ -14,7 +14,6 @@ void Formatter::Outdent() {
 }
 
 void Formatter::Emit(std::string_view s) {
-  if (KeepComments) return EmitKeepingComments(s);
   if (s.empty()) return;
   // Two words never touch: a rule's keyword written at indentation 0 after
   // a line a plain word left open would otherwise run into it.
@@ -24,15 +23,16 @@ void Formatter::Emit(std::string_view s) {
 }
 
 void Formatter::WriteText(std::string_view a, std::string_view b, std::string_view c) {
+  if (KeepComments) return WriteTextKeepingComments(a, b, c);
   Emit(a);
   Emit(b);
   Emit(c);
 }
 
 void Formatter::WriteLine(std::string_view a, std::string_view b) {
+  if (KeepComments) return WriteLineKeepingComments(a, b);
   Emit(a);
   Emit(b);
-  if (KeepComments) return EndLineKeepingComments();
   OutputFile->WriteChar(13);
   OutputFile->WriteChar(10);
   lastWritten_ = 10;

@@ -265,7 +265,7 @@ const std::string& Formatter::PeekWord() {
   ReadPos = savedReadPos;
   BreakBeforeWord = savedBreak;
   WordTouchesPrevious = savedTouches;
-  commentSpans_.resize(savedSpans);
+  if (commentSpans_.size() != savedSpans) RestoreCommentSpans(savedSpans);
   return peekResult_;
 }
 

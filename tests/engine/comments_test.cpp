@@ -62,6 +62,12 @@ std::string Code(const std::string& s) {
   return WithoutBlanks(code);
 }
 
+// A literal with NUL bytes inside.
+template <size_t N>
+std::string Bytes(const char (&s)[N]) {
+  return std::string(s, N - 1);
+}
+
 struct PlacementCase {
   std::string source;
   std::string output;
@@ -87,8 +93,13 @@ TEST(KeptComments, MeetTheOtherLayoutRules) {
        "PROCEDURE P ( a : Byte; { first } b : Byte );\r\n"},
       // A "//" comment before a directive: the directive starts the next line.
       {"BEGIN x := 1 // one\n{$I+} END.", "\r\nBEGIN\r\n  x := 1 // one\r\n  {$I+}\r\nEND."},
-      // Blanks held for the line after a "//" comment do not join its text.
-      {"BEGIN\nx := 1; // one\n", "\r\nBEGIN\r\n  x := 1; // one\r\n"},
+      // The blank the variant rule writes before its line end would join
+      // the text of a "//" comment.
+      {"TYPE T = RECORD CASE Byte OF 0: (I: Integer) // c\n; END;",
+       "\r\nTYPE\r\n  T = \r\n    RECORD\r\n      CASE Byte OF\r\n        0 : ( I : Integer ) // c\r\n"
+       "    END;\r\n"},
+      // A "//" comment that ends in a NUL byte still ends its line.
+      {Bytes("PROGRAM P // a\0\nB."), Bytes("PROGRAM\r\n  P // a\0\r\n  B.")},
       // A comment before the first word of the source.
       {"  { start } PROGRAM P;", "{ start }\r\nPROGRAM\r\n  P;\r\n"},
       // The first plain word of a source keeps the space the rules give it.
@@ -214,6 +225,11 @@ TEST(KeptComments, CommentsBetweenEveryPairOfWords) {
       EXPECT_TRUE(at == out.size() || out[at] == '\r') << "code after " << text;
     }
   }
+  size_t written = 0;
+  for (size_t i = 0; (i = out.find_first_of("{(/", i)) != std::string::npos; ++i)
+    written += (out[i] == '{' && i + 1 < out.size() && out[i + 1] >= '0' && out[i + 1] <= '9') ||
+               out.compare(i, 2, "(*") == 0 || out.compare(i, 2, "//") == 0;
+  EXPECT_EQ(written, static_cast<size_t>(n)) << "comments written twice";
   // Without the comments the characters are those of the classic output.
   const std::string kept = Code(out), classic = Code(Format(plain, 0));
   const size_t at2 = std::mismatch(kept.begin(), kept.end(), classic.begin(), classic.end()).first - kept.begin();
