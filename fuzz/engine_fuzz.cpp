@@ -73,10 +73,19 @@ bool OpenAtEnd(const Token& t, const std::string& source) {
   return false;
 }
 
-// The tokens' characters in order, without the ";" that may go before END.
+// The tokens' characters in order, without the ";" that may go before END
+// and the divider lines the formatter adds.
 std::string Characters(const std::vector<Token>& t) {
   std::string r;
-  for (const Token& k : t) r += k.Key;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i].Kind == TokenKind::Comment && t[i].Key == quorlin::roundtrip::DividerText) continue;
+    if (t[i].Key == ";") {
+      size_t next = i + 1;
+      while (next < t.size() && (t[next].Kind == TokenKind::Comment || t[next].Key == ";")) ++next;
+      if (next < t.size() && t[next].Key.starts_with("END")) continue;
+    }
+    r += t[i].Key;
+  }
   for (size_t at; (at = r.find(";END")) != std::string::npos;) r.erase(at, 1);
   return r;
 }

@@ -394,6 +394,10 @@ Difference CompareTokens(const std::vector<Token>& in, const std::vector<Token>&
     } else if (j < out.size() && out[j].Kind == TokenKind::Comment && out[j].Key == DividerText) {
       ++j;
       ++d.AddedDividers;
+    } else if (i < in.size() && in[i].Kind == TokenKind::Comment && in[i].Key == DividerText) {
+      // One of an earlier run, replaced by the one written before the heading.
+      ++i;
+      ++d.ReplacedDividers;
     } else if (foreignBreak(in, i) || foreignBreak(out, j)) {
       if (d.ForeignBreaks++ == 0) {
         d.ForeignInIndex = i;

@@ -51,15 +51,17 @@ struct Difference {
   std::size_t InIndex = 0;   // index of the first differing token in `in`
   std::size_t OutIndex = 0;  // and in `out`
   std::size_t DroppedSemicolons = 0;
-  std::size_t AddedDividers = 0;  // divider comments found in `out` alone
+  std::size_t AddedDividers = 0;     // divider comments found in `out` alone
+  std::size_t ReplacedDividers = 0;  // and in `in` alone
   std::size_t ForeignBreaks = 0;  // assembler line ends passed over, see below
   std::size_t ForeignInIndex = 0;
   std::size_t ForeignOutIndex = 0;
 };
 
-// Walks both sequences; the only token that may be missing from `out` is a
-// DroppableSemicolon of `in`, and the only one `out` may add is a divider
-// comment. Given the upper-cased instruction words of the
+// Walks both sequences; the only tokens that may be missing from `out` are
+// a DroppableSemicolon of `in` and a divider comment (the formatter writes
+// its own before a heading in its place), and the only one `out` may add is
+// a divider comment. Given the upper-cased instruction words of the
 // assembler dictionary, an assembler line end that one side lacks before a
 // token that is not such a word is passed over and counted: the formatter
 // starts instruction lines at dictionary words only, so code for other

@@ -223,9 +223,16 @@ TEST(PascalTokens, OutputMayAddDividers) {
   const Difference d = CompareTokens(Kept("procedure p; begin end;"), Kept(divider + "\r\nprocedure p; begin end;"));
   EXPECT_TRUE(d.Equal);
   EXPECT_EQ(d.AddedDividers, 1u);
-  // One of the input is a comment like any other, and so is any other text.
-  EXPECT_FALSE(CompareTokens(Kept(divider + "\nprocedure p;"), Kept("procedure p;")).Equal);
+  // One of the input may give way to the one written before the heading,
+  // after the comments above it.
+  const Difference moved = CompareTokens(Kept("x; {a}\n" + divider + "\n{b}\nprocedure p;"),
+                                         Kept("x;\r\n" + divider + "\r\n{a}\r\n{b}\r\nprocedure p;"));
+  EXPECT_TRUE(moved.Equal);
+  EXPECT_EQ(moved.AddedDividers, 1u);
+  EXPECT_EQ(moved.ReplacedDividers, 1u);
+  // Any other comment text is kept.
   EXPECT_FALSE(CompareTokens(Kept("procedure p;"), Kept("{=}\r\nprocedure p;")).Equal);
+  EXPECT_FALSE(CompareTokens(Kept("{=}\nprocedure p;"), Kept("procedure p;")).Equal);
 }
 
 TEST(PascalTokens, DescribeShowsBothSides) {

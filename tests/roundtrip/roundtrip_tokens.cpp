@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
   const auto outTokens = Tokenize(*out, Syntax::Successors, comments);
   const Difference d = CompareTokens(inTokens, outTokens);
   if (d.Equal) {
-    std::printf("equal: %zu tokens, %zu variant-part \";\" dropped, %zu dividers added\n", inTokens.size(),
-                d.DroppedSemicolons, d.AddedDividers);
+    std::printf("equal: %zu tokens, %zu variant-part \";\" dropped, %zu dividers added, %zu replaced\n",
+                inTokens.size(), d.DroppedSemicolons, d.AddedDividers, d.ReplacedDividers);
     return 0;
   }
   const auto inTp7 = Tokenize(*in, Syntax::TurboPascal7, comments);
