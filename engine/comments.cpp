@@ -26,10 +26,23 @@ bool IsDivider(std::string_view s) {
 void Formatter::NoteComments(int32_t from, int32_t to) {
   // Those already written after the word before are not written again.
   from = std::max(from, commentsWrittenTo_);
-  if (from < to) {
+  if (from >= to) return;
+  // The comments of one gap between words make one span.
+  if (!commentSpans_.empty() && commentSpans_.back().From == from) {
+    commentSpans_.back().To = to;
+  } else {
     commentSpans_.push_back({from, to});
-    commentsWait_ = true;
   }
+  commentsWait_ = true;
+}
+
+// The dispatch of a word by the run's loop: comments after the last word of
+// the run have no word left to go before.
+void Formatter::DispatchOutermostKeepingComments() {
+  outermostDispatch_ = true;
+  DispatchWord();
+  outermostDispatch_ = false;
+  if (AtEndOfSource()) FinishKeptComments();
 }
 
 void Formatter::RestoreCommentSpans(size_t count) {

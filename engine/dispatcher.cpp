@@ -14,21 +14,13 @@ struct NestingGuard {
 }  // namespace
 
 void Formatter::DispatchWord() {
+  if (KeepComments && nesting_ == 0 && !outermostDispatch_) return DispatchOutermostKeepingComments();
   ShowProgress(1);
   if (nesting_ >= MaxNesting) {
     WritePlainWord();
     return;
   }
-  const bool outermost = nesting_ == 0;
-  {
-    NestingGuard guard(nesting_);
-    DispatchByKeyword();
-  }
-  // Comments after the last word of the run have no word left to go before.
-  if (outermost && KeepComments && AtEndOfSource()) FinishKeptComments();
-}
-
-void Formatter::DispatchByKeyword() {
+  NestingGuard guard(nesting_);
   const Keyword k = ClassifyKeyword(CurWordUpper);
   switch (k) {
     case Keyword::Begin: return BeginRule();

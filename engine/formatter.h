@@ -160,7 +160,6 @@ class Formatter : public SourceStore {
   bool LiteralContinues() const;
   void Emit(std::string_view s);
   bool LoadRunInput();
-  void DispatchByKeyword();
 
   // Kept comments (comments.cpp). The scanner notes the source spans that
   // held comments before a word; they are written when that word is.
@@ -187,6 +186,7 @@ class Formatter : public SourceStore {
   void PutText(std::string_view s);
   void PutLineEnd();
   void FinishKeptComments();
+  void DispatchOutermostKeepingComments();
   // Text was written since the last line end. The rules' blanks are always
   // followed by a word or a line end, so the last byte tells (a NUL byte
   // is text).
@@ -206,6 +206,7 @@ class Formatter : public SourceStore {
   bool afterComment_ = false;      // the last text written was a comment
   bool dividerWritten_ = false;    // a divider line waits for its heading
   bool outputTaken_ = false;       // an unterminated comment runs to the end: nothing may follow it
+  bool outermostDispatch_ = false;  // the run's loop is dispatching a word
 
   // Lookups repeat the same few hundred words: a direct-mapped memo of
   // (table, upper-cased word) -> entry number. The tables do not change

@@ -180,7 +180,6 @@ void Formatter::ScanWord() {
   if (InParens) WordInParens = 1;
   BreakBeforeWord = false;
   const int32_t afterPrevious = ReadPos;
-  int32_t commentsEnd = -1;
   for (;;) {
     // Most words follow none or one blank; indentation is long runs of
     // blanks, passed eight at a time.
@@ -232,13 +231,12 @@ void Formatter::ScanWord() {
       ReadPos = end;
     } else if (!AtEndOfSource() && SkipComment(ReadPos)) {
       BreakBeforeWord = true;
-      commentsEnd = ReadPos;
+      if (KeepComments) NoteComments(afterPrevious, ReadPos);
     } else {
       ScanOperatorRun();
     }
     if (!CurWord.empty() || AtEndOfSource()) break;
   }
-  if (commentsEnd >= 0 && KeepComments) NoteComments(afterPrevious, commentsEnd);
   WordOut = CurWord;
   AssignUpperCaseAscii(CurWordUpper, WordOut);
   ApplyWordCase(WordOut, CurWordUpper);
