@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/buffered_file.h"
 #include "engine/format_choices.h"
@@ -77,6 +78,9 @@ class Formatter : public SourceStore {
   uint8_t IdentifierCase = FormatChoices{}.IdentifierCase;
   uint8_t IndentSpaces = FormatChoices{}.IndentSpaces;
   uint8_t ProcedureDivider = FormatChoices{}.ProcedureDivider;
+  // 1: ordinary comments are written where a reader expects them; 0: they
+  // are dropped and every output byte is as it always was.
+  uint8_t KeepComments = FormatChoices{}.KeepComments;
   // 0 while the run may go on; otherwise the code of the last error reported.
   uint8_t Aborted = 0;
 
@@ -221,6 +225,53 @@ class Formatter : public SourceStore {
   void RunInPlace();
   void RunAfterReading();
 
+  // Kept comments (comments.cpp). The scanner notes the source spans that
+  // held comments before a word; they are written when that word is.
+  struct CommentSpan {
+    int32_t From, To;
+  };
+  void NoteComments(int32_t from, int32_t to);
+  void RestoreCommentSpans(size_t count);
+  void UpdateCommentsWait();
+  void PutRaw(std::string_view s);
+  void WriteTextKeepingComments(std::string_view a, std::string_view b, std::string_view c);
+  void WriteLineKeepingComments(std::string_view a, std::string_view b);
+  void WriteTextWhileCommentsWait(std::string_view a, std::string_view b, std::string_view c);
+  void WriteLineWhileCommentsWait(std::string_view a, std::string_view b);
+  int32_t SkipBlanks(int32_t pos) const;
+  void EmitWhileCommentsWait(std::string_view s);
+  void PlaceWord(std::string_view word);
+  void WriteTrailingComments();
+  void WriteComment(int32_t from, int32_t to);
+  bool IsDividerInSource(int32_t from, int32_t to) const;
+  void ReleaseBlanks();
+  void DropHeldBlanks();
+  void PutBlanks(std::string_view s, bool lineEnd);
+  void PutText(std::string_view s);
+  void PutLineEnd();
+  void FinishKeptComments();
+  void DispatchOutermostKeepingComments();
+  // Text was written since the last line end. The rules' blanks are always
+  // followed by a word or a line end, so the last byte tells (a NUL byte
+  // is text).
+  bool LineHasText() const { return lastWritten_ != 10; }
+  std::vector<CommentSpan> commentSpans_;
+  int32_t commentsWrittenTo_ = 0;  // comments before this index have been written
+  int32_t trailingFrom_ = -1;      // the end of the last word placed, while its comments may wait
+  std::string heldBlanks_;         // the rules' spacing, held while a comment waits
+  bool heldLineEnd_ = false;       // the held spacing holds a line end
+  // Comments after the word on its source line go before the next line end.
+  void WordPlaced() {
+    trailingFrom_ = ReadPos;
+    dividerWritten_ = false;
+  }
+  bool commentsWait_ = false;      // spans, held blanks, a comment just written...: the slow path
+  bool lineMustEnd_ = false;       // after a "//" or an own-line comment nothing may join the line
+  bool afterComment_ = false;      // the last text written was a comment
+  bool dividerWritten_ = false;    // a divider line waits for its heading
+  bool outputTaken_ = false;       // an unterminated comment runs to the end: nothing may follow it
+  bool outermostDispatch_ = false;  // the run's loop is dispatching a word
+
   // Lookups repeat the same few hundred words: a direct-mapped memo of
   // (table, upper-cased word) -> entry number. The tables do not change
   // during a run, so a hit gives exactly what the search gives.
@@ -246,7 +297,8 @@ class Formatter : public SourceStore {
   // parenDepth_ where the innermost open record began: a CASE deeper is a variant's nested part.
   int32_t recordParenDepth_ = 0;
   // The last byte written, so that a rule never runs two words together.
-  uint8_t lastWritten_ = 0;
+  // As after a line end: nothing is on the first line yet.
+  uint8_t lastWritten_ = 10;
   // PeekWord's saved words, kept as members so the hot path does not allocate.
   std::string savedCurWord_, savedPrevWord_, savedWordOut_, savedCurWordUpper_;
   std::string peekResult_;

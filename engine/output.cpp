@@ -23,12 +23,14 @@ void Formatter::Emit(std::string_view s) {
 }
 
 void Formatter::WriteText(std::string_view a, std::string_view b, std::string_view c) {
+  if (KeepComments) return WriteTextKeepingComments(a, b, c);
   Emit(a);
   Emit(b);
   Emit(c);
 }
 
 void Formatter::WriteLine(std::string_view a, std::string_view b) {
+  if (KeepComments) return WriteLineKeepingComments(a, b);
   Emit(a);
   Emit(b);
   OutputFile->WriteChar(13);

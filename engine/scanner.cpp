@@ -233,6 +233,7 @@ void Formatter::ScanWord() {
       ReadPos = end;
     } else if (!AtEndOfSource() && SkipComment(ReadPos)) {
       BreakBeforeWord = true;
+      if (KeepComments) NoteComments(afterPrevious, ReadPos);
     } else {
       ScanOperatorRun();
     }
@@ -252,6 +253,7 @@ const std::string& Formatter::PeekWord() {
   const bool savedBreak = BreakBeforeWord;
   const bool savedTouches = WordTouchesPrevious;
   const int32_t savedDepth = parenDepth_;
+  const size_t savedSpans = commentSpans_.size();
 
   ScanWord();
   NextWordUpper = CurWordUpper;
@@ -266,6 +268,7 @@ const std::string& Formatter::PeekWord() {
   WordTouchesPrevious = savedTouches;
   // The word is counted when it is really scanned.
   parenDepth_ = savedDepth;
+  if (commentSpans_.size() != savedSpans) RestoreCommentSpans(savedSpans);
   return peekResult_;
 }
 
