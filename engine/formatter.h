@@ -226,50 +226,51 @@ class Formatter : public SourceStore {
   void RunAfterReading();
 
   // Kept comments (comments.cpp). The scanner notes the source spans that
-  // held comments before a word; they are written when that word is.
+  // held comments before a word; they are written where that word is.
   struct CommentSpan {
     int32_t From, To;
   };
   void NoteComments(int32_t from, int32_t to);
   void RestoreCommentSpans(size_t count);
-  void UpdateCommentsWait();
-  void PutRaw(std::string_view s);
+  void DispatchOutermostKeepingComments();
   void WriteTextKeepingComments(std::string_view a, std::string_view b, std::string_view c);
   void WriteLineKeepingComments(std::string_view a, std::string_view b);
   void WriteTextWhileCommentsWait(std::string_view a, std::string_view b, std::string_view c);
   void WriteLineWhileCommentsWait(std::string_view a, std::string_view b);
-  int32_t SkipBlanks(int32_t pos) const;
   void EmitWhileCommentsWait(std::string_view s);
   void PlaceWord(std::string_view word);
   void WriteTrailingComments();
   void WriteComment(int32_t from, int32_t to);
+  void FinishKeptComments();
   bool IsDividerInSource(int32_t from, int32_t to) const;
+  int32_t SkipBlanks(int32_t pos) const;
+  void UpdateCommentsWait();
   void ReleaseBlanks();
   void DropHeldBlanks();
+  void PutRaw(std::string_view s);
   void PutBlanks(std::string_view s, bool lineEnd);
   void PutText(std::string_view s);
   void PutLineEnd();
-  void FinishKeptComments();
-  void DispatchOutermostKeepingComments();
-  // Text was written since the last line end. The rules' blanks are always
-  // followed by a word or a line end, so the last byte tells (a NUL byte
-  // is text).
-  bool LineHasText() const { return lastWritten_ != 10; }
-  std::vector<CommentSpan> commentSpans_;
-  int32_t commentsWrittenTo_ = 0;  // comments before this index have been written
-  int32_t trailingFrom_ = -1;      // the end of the last word placed, while its comments may wait
-  std::string heldBlanks_;         // the rules' spacing, held while a comment waits
-  bool heldLineEnd_ = false;       // the held spacing holds a line end
   // Comments after the word on its source line go before the next line end.
   void WordPlaced() {
     trailingFrom_ = ReadPos;
     dividerWritten_ = false;
   }
-  bool commentsWait_ = false;      // spans, held blanks, a comment just written...: the slow path
-  bool lineMustEnd_ = false;       // after a "//" or an own-line comment nothing may join the line
-  bool afterComment_ = false;      // the last text written was a comment
-  bool dividerWritten_ = false;    // a divider line waits for its heading
-  bool outputTaken_ = false;       // an unterminated comment runs to the end: nothing may follow it
+  // Text was written since the last line end. The rules' blanks are always
+  // followed by a word or a line end, so the last byte tells (a NUL byte
+  // is text).
+  bool LineHasText() const { return lastWritten_ != 10; }
+
+  std::vector<CommentSpan> commentSpans_;
+  int32_t commentsWrittenTo_ = 0;   // comments before this index have been written
+  int32_t trailingFrom_ = -1;       // the end of the last word placed, while its comments may wait
+  std::string heldBlanks_;          // the rules' spacing, held while a comment waits
+  bool heldLineEnd_ = false;        // the held spacing holds a line end
+  bool commentsWait_ = false;       // spans, held blanks, a line that must end...: the slow path
+  bool lineMustEnd_ = false;        // after a "//" or an own-line comment nothing may join the line
+  bool afterComment_ = false;       // the last text written was a comment
+  bool dividerWritten_ = false;     // a divider line waits for its heading
+  bool outputTaken_ = false;        // an unterminated comment runs to the end: nothing may follow it
   bool outermostDispatch_ = false;  // the run's loop is dispatching a word
 
   // Lookups repeat the same few hundred words: a direct-mapped memo of
