@@ -75,6 +75,9 @@ inline constexpr ChoiceSpec Choices[] = {
     {&FormatChoices::ProcedureDivider, &Formatter::ProcedureDivider, 'P', OptionValue::PlusSwitch,
      "  -p[+,-]      ( \"+\"=usa divisore procedure, \"-\"=non usare divisore procedure )", SavedIn::ClassicBlock,
      BlockChoicesOffset + 3, "Usa divisore procedure"},
+    {&FormatChoices::KeepComments, &Formatter::KeepComments, 'C', OptionValue::PlusSwitch,
+     "  -c[+,-]      ( \"+\"=mantieni i commenti, \"-\"=elimina i commenti )", SavedIn::ExtraBlock,
+     ExtraChoicesOffset + 0, "Mantieni commenti"},
 };
 
 // Letters apart and not those of the file options, bytes apart and inside

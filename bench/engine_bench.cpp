@@ -19,7 +19,7 @@ std::string BenchInput() {
   return "/tmp/quorlin-bench-512k.pas";
 }
 
-void BM_FormatFile(benchmark::State& state) {
+void FormatFile(benchmark::State& state, uint8_t keepComments) {
   const std::string in = BenchInput();
   std::ifstream probe(in, std::ios::binary);
   if (!probe) {
@@ -38,13 +38,19 @@ void BM_FormatFile(benchmark::State& state) {
     engine.OutputName = out;
     engine.DictionaryName = QUORLIN_SOURCE_DIR "/data/TPASCAL7.WRD";
     engine.AsmDictionaryName = QUORLIN_SOURCE_DIR "/data/BASM.WRD";
+    engine.KeepComments = keepComments;
     engine.Run();
     if (engine.Aborted) state.SkipWithError("the run reported an error");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
   ::unlink(out.c_str());
 }
+void BM_FormatFile(benchmark::State& state) { FormatFile(state, 0); }
 BENCHMARK(BM_FormatFile)->Unit(benchmark::kMillisecond);
+
+// The same run keeping comments (-c+).
+void BM_FormatFileKeepingComments(benchmark::State& state) { FormatFile(state, 1); }
+BENCHMARK(BM_FormatFileKeepingComments)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -19,6 +19,7 @@ struct FormatChoices {
   uint8_t IdentifierCase = 0;    // 0 standardized, 1 upper, 2 lower, 3 unchanged
   uint8_t IndentSpaces = 2;
   uint8_t ProcedureDivider = 1;  // 0 or 1
+  uint8_t KeepComments = 0;      // 1 keeps ordinary comments; 0 drops them, as the classic program does
   bool operator==(const FormatChoices&) const = default;
 };
 

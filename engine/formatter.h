@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/buffered_file.h"
 #include "engine/format_choices.h"
@@ -79,6 +80,9 @@ class Formatter : public SourceStore {
   uint8_t IdentifierCase = FormatChoices{}.IdentifierCase;
   uint8_t IndentSpaces = FormatChoices{}.IndentSpaces;
   uint8_t ProcedureDivider = FormatChoices{}.ProcedureDivider;
+  // 1: ordinary comments are written where a reader expects them; 0: they
+  // are dropped and every output byte is as it always was.
+  uint8_t KeepComments = FormatChoices{}.KeepComments;
   // 0 while the run may go on; otherwise the code of the last error reported.
   uint8_t Aborted = 0;
   // False when the descendant's ShowProgress does nothing: the engine then
@@ -238,7 +242,7 @@ class Formatter : public SourceStore {
     ScanFacts Facts;
   };
   void ScanInto(WordText& raw, WordText& out, WordText& upper, ScanFacts& facts, std::string_view before);
-  int32_t SkipBlanks(int32_t pos, bool& lineEnd) const;
+  int32_t SkipWhiteSpace(int32_t pos, bool& lineEnd) const;
   void ScanOperatorRun(WordText& word, ScanFacts& facts);
   void ScanIdentifierRun(WordText& word, int8_t& carets, std::string_view before);
   // The look-ahead describes the scan from here, with everything it depends on unchanged.
@@ -267,6 +271,53 @@ class Formatter : public SourceStore {
   void RunInPlace();
   void RunAfterReading();
 
+  // Kept comments (comments.cpp). The scanner notes the source spans that
+  // held comments before a word; they are written where that word is.
+  struct CommentSpan {
+    int32_t From, To;
+  };
+  void NoteComments(int32_t from, int32_t to);
+  void RestoreCommentSpans(size_t count);
+  void DispatchOutermostKeepingComments();
+  void WriteTextKeepingComments(std::string_view a, std::string_view b, std::string_view c);
+  void WriteLineKeepingComments(std::string_view a, std::string_view b);
+  void WriteTextWhileCommentsWait(std::string_view a, std::string_view b, std::string_view c);
+  void WriteLineWhileCommentsWait(std::string_view a, std::string_view b);
+  void EmitWhileCommentsWait(std::string_view s);
+  void PlaceWord(std::string_view word);
+  void WriteTrailingComments();
+  void WriteComment(int32_t from, int32_t to);
+  void FinishKeptComments();
+  bool IsDividerInSource(int32_t from, int32_t to) const;
+  int32_t SkipBlanks(int32_t pos) const;
+  void UpdateCommentsWait();
+  void ReleaseBlanks();
+  void DropHeldBlanks();
+  void PutRaw(std::string_view s);
+  void PutBlanks(std::string_view s, bool lineEnd);
+  void PutText(std::string_view s);
+  void PutLineEnd();
+  // Comments after the word on its source line go before the next line end.
+  void WordPlaced() {
+    trailingFrom_ = ReadPos;
+    dividerWritten_ = false;
+  }
+  // Text was written since the last line end. The rules' blanks are always
+  // followed by a word or a line end, so the last byte tells (a NUL byte
+  // is text).
+  bool LineHasText() const { return lastWritten_ != 10; }
+
+  std::vector<CommentSpan> commentSpans_;
+  int32_t commentsWrittenTo_ = 0;   // comments before this index have been written
+  int32_t trailingFrom_ = -1;       // the end of the last word placed, while its comments may wait
+  std::string heldBlanks_;          // the rules' spacing, held while a comment waits
+  bool heldLineEnd_ = false;        // the held spacing holds a line end
+  bool commentsWait_ = false;       // spans, held blanks, a line that must end...: the slow path
+  bool lineMustEnd_ = false;        // after a "//" or an own-line comment nothing may join the line
+  bool afterComment_ = false;       // the last text written was a comment
+  bool dividerWritten_ = false;     // a divider line waits for its heading
+  bool outputTaken_ = false;        // an unterminated comment runs to the end: nothing may follow it
+  bool outermostDispatch_ = false;  // the run's loop is dispatching a word
 
   // The tables this engine loads or shares; null while another engine's are used.
   std::shared_ptr<WordTable> ownedTable_;
@@ -279,7 +330,8 @@ class Formatter : public SourceStore {
   // parenDepth_ where the innermost open record began: a CASE deeper is a variant's nested part.
   int32_t recordParenDepth_ = 0;
   // The last byte written, so that a rule never runs two words together.
-  uint8_t lastWritten_ = 0;
+  // As after a line end: nothing is on the first line yet.
+  uint8_t lastWritten_ = 10;
   // The position ShowProgress was last called at; -1 before the first.
   int32_t reportedPos_ = -1;
   // WordHash(CurWordUpper), made with it.

@@ -24,12 +24,14 @@ void Formatter::Outdent() {
 }
 
 void Formatter::WriteText(std::string_view a, std::string_view b, std::string_view c) {
+  if (KeepComments) return WriteTextKeepingComments(a, b, c);
   Emit(a);
   Emit(b);
   Emit(c);
 }
 
 void Formatter::WriteLine(std::string_view a, std::string_view b) {
+  if (KeepComments) return WriteLineKeepingComments(a, b);
   Emit(a);
   Emit(b);
   OutputFile->WriteText("\r\n");
@@ -105,8 +107,18 @@ void Formatter::WritePlainWord() {
     WriteText(WordInParens ? std::string_view(" ") : std::string_view(IndentText), WordOut);
     return;
   }
+  const bool space = !JoinsWithoutSpace();
+  if (KeepComments) {
+    // Comments are placed by the word's text: through the rules' writes.
+    if (space) {
+      WriteText(" ", WordOut);
+    } else {
+      WriteText(WordOut);
+    }
+    return;
+  }
   // Most words end here: written without the pieces a rule's text may have.
-  if (!JoinsWithoutSpace()) Emit(" ");
+  if (space) Emit(" ");
   Emit(WordOut);
 }
 

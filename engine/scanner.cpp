@@ -103,7 +103,7 @@ bool ControlCarets(std::string_view before) {
 
 // Passes blanks from pos on: the first index that is no blank (the zeros
 // after the source stop it there). A line end passed sets lineEnd.
-[[gnu::always_inline]] inline int32_t Formatter::SkipBlanks(int32_t pos, bool& lineEnd) const {
+[[gnu::always_inline]] inline int32_t Formatter::SkipWhiteSpace(int32_t pos, bool& lineEnd) const {
   const uint8_t* const src = Data();
 #if defined(__SSE2__)
   // Sixteen at a time: the zeros after the source cover a read past it.
@@ -223,7 +223,7 @@ bool ControlCarets(std::string_view before) {
   int32_t pos = from;
   // Blanks and ordinary comments, in one loop.
   for (;;) {
-    if (IsWhiteSpace(src[pos])) pos = SkipBlanks(pos, lineEnd);
+    if (IsWhiteSpace(src[pos])) pos = SkipWhiteSpace(pos, lineEnd);
     if (MayOpenComment(src[pos]) && pos < Length && SkipComment(pos)) {
       lineEnd = true;
       facts.CommentsEnd = pos;
@@ -304,6 +304,7 @@ void Formatter::ReplayFlags(const ScanFacts& f) {
 void Formatter::ScanWord() {
   PrevWord = CurWord;
   if (InParens) WordInParens = 1;
+  const int32_t from = ReadPos;
   const ScanFacts* facts = &scanFacts_;
   if (LookAheadFits(PrevWord)) {
     // The word the last look-ahead scanned from here, with its flag changes.
@@ -321,6 +322,8 @@ void Formatter::ScanWord() {
   WordTouchesPrevious = facts->Touches;
   curUpperHash_ = facts->Hash;
   curKeyword_ = facts->Kind;
+  // The comments passed before the word, to be written where it is.
+  if (KeepComments && facts->CommentsEnd >= 0) NoteComments(from, facts->CommentsEnd);
   ReportProgress();
 }
 
@@ -345,6 +348,13 @@ const WordText& Formatter::PeekWord() {
   }
   NextWordUpper = lookAhead_.Upper;
   nextKeyword_ = lookAhead_.Facts.Kind;
+  // A look-ahead leaves the comments to the scan that takes the word; only
+  // a gap already noted as far as it began grows to take them in.
+  if (KeepComments && lookAhead_.Facts.CommentsEnd >= 0) {
+    const size_t spans = commentSpans_.size();
+    NoteComments(from, lookAhead_.Facts.CommentsEnd);
+    if (commentSpans_.size() != spans) RestoreCommentSpans(spans);
+  }
   // Progress as for a scan: where the word ends.
   ReadPos = lookAhead_.Facts.End;
   ReportProgress();

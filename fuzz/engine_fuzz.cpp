@@ -1,6 +1,8 @@
 // Runs the whole engine on arbitrary bytes with the shipped dictionaries and
 // checks that formatting kept every token (case and comments aside). The
 // first two bytes choose the settings, the rest is the source.
+// QUORLIN_FUZZ_COMMENTS=1 keeps comments, and every comment must then come
+// through as a token too.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -64,10 +66,19 @@ bool OpenAtEnd(const Token& t, const std::string& source) {
   return false;
 }
 
-// The tokens' characters in order, without the ";" that may go before END.
+// The tokens' characters in order, without the ";" that may go before END
+// and the divider lines the formatter adds.
 std::string Characters(const std::vector<Token>& t) {
   std::string r;
-  for (const Token& k : t) r += k.Key;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i].Kind == TokenKind::Comment && t[i].Key == quorlin::roundtrip::DividerText) continue;
+    if (t[i].Key == ";") {
+      size_t next = i + 1;
+      while (next < t.size() && (t[next].Kind == TokenKind::Comment || t[next].Key == ";")) ++next;
+      if (next < t.size() && t[next].Key.starts_with("END")) continue;
+    }
+    r += t[i].Key;
+  }
   for (size_t at; (at = r.find(";END")) != std::string::npos;) r.erase(at, 1);
   return r;
 }
@@ -84,6 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string source(reinterpret_cast<const char*>(data) + 2, size - 2);
   if (source.find("^^") != std::string::npos) return -1;
   std::string formatted;
+  static const bool keepComments = [] {
+    const char* v = std::getenv("QUORLIN_FUZZ_COMMENTS");
+    return v != nullptr && v[0] == '1';
+  }();
+  const auto comments = keepComments ? quorlin::roundtrip::Comments::Kept : quorlin::roundtrip::Comments::Dropped;
   {
     quorlin::Formatter engine;
     engine.UseWordTables(Tables());
@@ -92,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.IdentifierCase = (choices >> 2) & 3;
     engine.ProcedureDivider = (choices >> 4) & 1;
     engine.IndentSpaces = indent;
+    engine.KeepComments = keepComments;
     if (engine.FormatText(source, formatted) != 0) std::abort();
   }
   using namespace quorlin::roundtrip;
@@ -102,12 +119,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::erase_if(t, [](const Token& k) { return k.Key == "<line end>"; });
     return t;
   };
-  auto a = words(Tokenize(source, Syntax::TurboPascal7));
+  auto a = words(Tokenize(source, Syntax::TurboPascal7, comments));
   // Garbage can look like a variant part to the rules where the checker sees
-  // none; a ";" directly before END is never needed, so any may go.
-  for (size_t i = 0; i + 1 < a.size(); ++i)
-    if (a[i].Key == ";" && a[i + 1].Key == "END") a[i].DroppableSemicolon = true;
-  const auto b = words(Tokenize(formatted, Syntax::TurboPascal7));
+  // none; a ";" directly before END (comments between) is never needed, so
+  // any may go.
+  for (size_t i = 0; i + 1 < a.size(); ++i) {
+    size_t next = i + 1;
+    while (next + 1 < a.size() && a[next].Kind == TokenKind::Comment) ++next;
+    if (a[i].Key == ";" && a[next].Key == "END") a[i].DroppableSemicolon = true;
+  }
+  const auto b = words(Tokenize(formatted, Syntax::TurboPascal7, comments));
   Difference d = CompareTokens(a, b);
   // A literal or directive left open runs to the end of the source and
   // takes in whatever the layout writes after it: such a source has no

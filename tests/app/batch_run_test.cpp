@@ -105,6 +105,29 @@ TEST_F(BatchRun, FormatsSilentlyAndFindsDictionariesBesideTheProgram) {
   EXPECT_EQ(Formatted, Slurp(dir / "Out.pas"));
 }
 
+TEST_F(BatchRun, CommentsKeptOnlyWhileTheLastCOptionSaysPlus) {
+  Spit(dir / "p.pas", "program p; { why }\nbegin x:=1 end.");
+  const std::string kept = "PROGRAM\r\n  P; { why }\r\n\r\nBEGIN\r\n  X := 1\r\nEND.";
+  const struct {
+    std::vector<std::string> options;
+    const std::string& output;
+  } cases[] = {
+      {{"-c+"}, kept},
+      {{"/C+"}, kept},
+      {{"-c+", "-c-"}, Formatted},
+      {{"-c+", "-c"}, Formatted},
+      {{"-c+", "-d"}, Formatted},  // the saved choice: drop
+      {{"-d", "-c+"}, kept},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"-ip.pas", "-oOut.pas"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = RunQuorlin(args, dir);
+    EXPECT_EQ(0, r.code) << r.err;
+    EXPECT_EQ(c.output, Slurp(dir / "Out.pas")) << c.options.back();
+  }
+}
+
 TEST_F(BatchRun, BadOptionShowsUsageOnStandardErrorAndFormatsNothing) {
   Spit(dir / "INPUT.PAS", Program);
   for (const char* bad : {"-x", "-", "-k5", "-s2x"}) {

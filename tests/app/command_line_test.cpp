@@ -46,6 +46,12 @@ TEST(ParseCommandLine, AppliesOptionsLeftToRight) {
       {{"-p-"}, true, With([](FormatSettings& s) { s.ProcedureDivider = 0; })},
       {{"-p"}, true, With([](FormatSettings& s) { s.ProcedureDivider = 0; })},
       {{"-p+x"}, true, With([](FormatSettings& s) { s.ProcedureDivider = 0; })},
+      {{"-c+"}, true, With([](FormatSettings& s) { s.KeepComments = 1; })},
+      {{"/C+"}, true, With([](FormatSettings& s) { s.KeepComments = 1; })},
+      {{"-c+", "-c-"}, true, DefaultSettings()},
+      {{"-c+", "-c"}, true, DefaultSettings()},
+      {{"-c+", "-c+x"}, true, DefaultSettings()},
+      {{"-c+", "-cx"}, true, DefaultSettings()},
       {{"-k2", "-k3"}, true, With([](FormatSettings& s) { s.KeywordCase = 2; })},
       {{"-dwhatever"}, true, DefaultSettings()},
   };
@@ -226,6 +232,15 @@ TEST(UsesNewForms, WhatMakesAUsageErrorPlainText) {
   for (const auto& c : cases) EXPECT_EQ(c.uses, UsesNewForms(c.params)) << ::testing::PrintToString(c.params);
 }
 
+TEST(ParseCommandLine, DBringsBackTheSavedCommentChoiceInItsPlace) {
+  // The delivered second block keeps "drop".
+  FormatSettings s = DefaultSettings();
+  ASSERT_TRUE(ParseCommandLine({"-c+", "-d"}, s));
+  EXPECT_EQ(0, s.KeepComments);
+  ASSERT_TRUE(ParseCommandLine({"-d", "-c+"}, s));
+  EXPECT_EQ(1, s.KeepComments);
+}
+
 TEST(SettingsBlocks, DeliveredValuesInTheirLayout) {
   for (const SettingsBlock* b : {&FactorySettings, &SavedSettings}) {
     EXPECT_EQ("TPASCAL7.WRD", BlockString(*b, 0));
@@ -262,13 +277,16 @@ TEST(UsageText, VersionLineNamesTheBuild) {
 
 TEST(UsageText, LinesAsShown) {
   const auto& lines = UsageLines();
-  ASSERT_EQ(13u, lines.size());
+  ASSERT_EQ(14u, lines.size());
   EXPECT_EQ(0u, lines[0].find("Quorlin 1.0"));
   EXPECT_EQ("", lines[1]);
   EXPECT_EQ("Sintassi:", lines[2]);
   EXPECT_EQ("  -v[1,2,3,4]  ( 1=\"Standard\", 2=MAIUSCOLO, 3=minuscolo, 4=Ignora )", lines[6]);
-  EXPECT_EQ("Esempio: QUORLIN -iOLDPROG.PAS -oNEWPROG.PAS -s2 -k1 -v4 -p-", lines[11]);
-  EXPECT_EQ("", lines[12]);
+  EXPECT_EQ("  -p[+,-]      ( \"+\"=usa divisore procedure, \"-\"=non usare divisore procedure )", lines[8]);
+  EXPECT_EQ("  -c[+,-]      ( \"+\"=mantieni i commenti, \"-\"=elimina i commenti )", lines[9]);
+  EXPECT_EQ("  -d           ( usa le opzioni salvate precedentemente )", lines[10]);
+  EXPECT_EQ("Esempio: QUORLIN -iOLDPROG.PAS -oNEWPROG.PAS -s2 -k1 -v4 -p-", lines[12]);
+  EXPECT_EQ("", lines[13]);
 }
 
 }  // namespace

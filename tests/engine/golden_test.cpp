@@ -127,6 +127,8 @@ TEST_P(GoldenTest, OutputMatches) {
         f.IndentSpaces = static_cast<uint8_t>(v);
       } else if (key == "divider") {
         f.ProcedureDivider = static_cast<uint8_t>(v);
+      } else if (key == "comments") {
+        f.KeepComments = static_cast<uint8_t>(v);
       } else {
         FAIL() << "unknown setting " << key;
       }

@@ -43,7 +43,8 @@ constexpr std::size_t TurboPascal7Symbols = 7;
 
 class Tokenizer {
  public:
-  Tokenizer(std::string_view s, Syntax syntax) : S(s), Successors(syntax == Syntax::Successors) {}
+  Tokenizer(std::string_view s, Syntax syntax, Comments comments)
+      : S(s), Successors(syntax == Syntax::Successors), KeepComments(comments == Comments::Kept) {}
 
   std::vector<Token> Run() {
     while (Pos < S.size()) {
@@ -60,8 +61,10 @@ class Tokenizer {
         ParenStar();
       } else if (c == '/' && At(Pos + 1) == '/') {
         // Up to the line end, CR or LF.
+        StartLine = Line;
+        const std::size_t start = Pos;
         while (Pos < S.size() && At(Pos) != '\n' && At(Pos) != '\r') ++Pos;
-        GapBreak = true;
+        Comment(start);
       } else if (c == '\'' || c == '"' || (c == '#' && (IsDigit(At(Pos + 1)) || At(Pos + 1) == '$')) ||
                  (c == '^' && ControlCaretHere())) {
         StringRun();
@@ -84,7 +87,8 @@ class Tokenizer {
   void Emit(TokenKind kind, std::size_t start, std::string key) {
     Token t{kind, std::move(key), std::string(S.substr(start, Pos - start)), StartLine};
     const bool closesAsm = InAsm && kind == TokenKind::Word && t.Key == "END";
-    if (InAsm && GapBreak && !closesAsm && Tokens.size() > AsmStart && SeparatesAsm(Tokens.back()) &&
+    // The line end token goes after any comments, right before the code.
+    if (InAsm && GapBreak && !closesAsm && CodeTokens > AsmStart && SeparatesAsm(Tokens[CodeTokens - 1]) &&
         SeparatesAsm(t))
       Tokens.push_back(Token{TokenKind::Symbol, LineEndKey, LineEndKey, StartLine});
     GapBreak = false;
@@ -95,7 +99,26 @@ class Tokenizer {
       AsmStart = Tokens.size() + 1;
     }
     Tokens.push_back(std::move(t));
+    CodeTokens = Tokens.size();
     if (kind != TokenKind::Directive) LastCode = Tokens.size();
+  }
+
+  // An ordinary comment from start to Pos: an instruction break in an
+  // assembler block, and a token of its own when comments are kept.
+  void Comment(std::size_t start) {
+    GapBreak = true;
+    if (!KeepComments) return;
+    std::string key;
+    for (std::size_t i = start; i < Pos; ++i) {
+      const char c = S[i];
+      if (c == '\r') {
+        key += '\n';
+        if (i + 1 < Pos && S[i + 1] == '\n') ++i;
+      } else {
+        key += c;
+      }
+    }
+    Tokens.push_back(Token{TokenKind::Comment, std::move(key), std::string(S.substr(start, Pos - start)), StartLine});
   }
 
   // In an assembler block a line end or a comment ends an instruction, so
@@ -120,7 +143,7 @@ class Tokenizer {
     if (At(start + 1) == '$')
       Emit(TokenKind::Directive, start, std::string(S.substr(start, Pos - start)));
     else
-      GapBreak = true;
+      Comment(start);
   }
 
   // "(*" ends at the first "*)" after the opening pair, so "(*)" does not
@@ -133,7 +156,7 @@ class Tokenizer {
     if (At(start + 2) == '$')
       Emit(TokenKind::Directive, start, std::string(S.substr(start, Pos - start)));
     else
-      GapBreak = true;
+      Comment(start);
   }
 
   // "^" followed by a character is a control character unless it follows
@@ -254,6 +277,12 @@ class Tokenizer {
       bool Variant;
     };
     std::vector<Open> stack;
+    // The token before i that is not a comment, or none.
+    const auto before = [&](std::size_t i) -> Token* {
+      while (i-- > 0)
+        if (Tokens[i].Kind != TokenKind::Comment) return &Tokens[i];
+      return nullptr;
+    };
     for (std::size_t i = 0; i < Tokens.size(); ++i) {
       const Token& t = Tokens[i];
       if (t.Kind != TokenKind::Word) continue;
@@ -266,16 +295,17 @@ class Tokenizer {
       } else if (t.Key == "RECORD") {
         stack.push_back({Block::Record, false});
       } else if (t.Key == "OBJECT") {
-        if (i == 0 || Tokens[i - 1].Key != "OF") stack.push_back({Block::Object, false});
+        if (before(i) == nullptr || before(i)->Key != "OF") stack.push_back({Block::Object, false});
       } else if (t.Key == "CASE") {
         if (!stack.empty() && stack.back().Kind == Block::Record)
           stack.back().Variant = true;
         else
           stack.push_back({Block::Case, false});
       } else if (t.Key == "END") {
-        if (!stack.empty() && stack.back().Kind == Block::Record && stack.back().Variant && i > 0 &&
-            Tokens[i - 1].Kind == TokenKind::Symbol && Tokens[i - 1].Key == ";")
-          Tokens[i - 1].DroppableSemicolon = true;
+        Token* p = before(i);
+        if (!stack.empty() && stack.back().Kind == Block::Record && stack.back().Variant && p != nullptr &&
+            p->Kind == TokenKind::Symbol && p->Key == ";")
+          p->DroppableSemicolon = true;
         if (!stack.empty()) stack.pop_back();
       }
     }
@@ -283,6 +313,7 @@ class Tokenizer {
 
   std::string_view S;
   bool Successors;
+  bool KeepComments;
   std::size_t Pos = 0;
   std::size_t Line = 1;
   std::size_t StartLine = 1;
@@ -290,6 +321,7 @@ class Tokenizer {
   bool InAsm = false;
   std::size_t AsmStart = 0;  // tokens before this index precede the block's first word
   bool GapBreak = false;     // a line end or comment since the last token
+  std::size_t CodeTokens = 0;  // 1 + index of the last token that is not a comment
   std::vector<Token> Tokens;
 };
 
@@ -335,7 +367,9 @@ std::string Side(std::string_view name, const std::vector<Token>& t, std::size_t
 
 }  // namespace
 
-std::vector<Token> Tokenize(std::string_view source, Syntax syntax) { return Tokenizer(source, syntax).Run(); }
+std::vector<Token> Tokenize(std::string_view source, Syntax syntax, Comments comments) {
+  return Tokenizer(source, syntax, comments).Run();
+}
 
 Difference CompareTokens(const std::vector<Token>& in, const std::vector<Token>& out,
                          const std::vector<std::string>* instructionWords) {
@@ -357,6 +391,13 @@ Difference CompareTokens(const std::vector<Token>& in, const std::vector<Token>&
     } else if (i < in.size() && in[i].DroppableSemicolon) {
       ++i;
       ++d.DroppedSemicolons;
+    } else if (j < out.size() && out[j].Kind == TokenKind::Comment && out[j].Key == DividerText) {
+      ++j;
+      ++d.AddedDividers;
+    } else if (i < in.size() && in[i].Kind == TokenKind::Comment && in[i].Key == DividerText) {
+      // One of an earlier run, replaced by the one written before the heading.
+      ++i;
+      ++d.ReplacedDividers;
     } else if (foreignBreak(in, i) || foreignBreak(out, j)) {
       if (d.ForeignBreaks++ == 0) {
         d.ForeignInIndex = i;

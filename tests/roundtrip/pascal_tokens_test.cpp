@@ -185,6 +185,56 @@ TEST(PascalTokens, VariantPartSemicolonMayBeDropped) {
                    .Equal);
 }
 
+std::vector<Token> Kept(std::string_view src) { return Tokenize(src, Syntax::Successors, Comments::Kept); }
+
+TEST(PascalTokens, CommentsModeKeepsEveryCommentByItsText) {
+  std::string keys;
+  for (const Token& t : Kept("{ note }x(* more *)y // line\r\nz{$I+}{a\r\nb\rc\nd}(*)*)"))
+    keys += t.Key + "|";
+  EXPECT_EQ(keys, "{ note }|X|(* more *)|Y|// line|Z|{$I+}|{a\nb\nc\nd}|(*)*)|");
+  EXPECT_EQ(Kept("{ a }")[0].Kind, TokenKind::Comment);
+
+  struct Case {
+    const char* In;
+    const char* Out;
+    bool Equal;
+  } cases[] = {
+      {"x := 1; { why }", "X := 1; { why }", true},
+      {"x := 1 { a\n b }", "x := 1\r\n{ a\r\n b }", true},  // only the line ends' bytes differ
+      {"x := 1 { why }", "x := 1 { Why }", false},              // a comment's letter case counts
+      {"x := 1 { why }", "x := 1 {why}", false},                // and its blanks
+      {"x := 1 { why }", "x := 1", false},                      // a comment lost
+      {"{a} x {b}", "{b} x {a}", false},                        // comments moved past a word
+      {"{a} {b} x", "{b} {a} x", false},
+      {"x := 1 // why\n+ 2", "x := 1 + 2 // why", false},
+      // A comment in an assembler block separates instructions as a line end does.
+      {"asm mov ax, 1 {c} mov bx, 2 end", "ASM\r\n    MOV AX, 1 {c}\r\n    MOV BX, 2\r\nEND", true},
+      {"asm {c}\n mov ax, 1\n {d}\n nop end", "ASM {c}\r\n    MOV AX, 1\r\n    {d}\r\n    NOP\r\nEND", true},
+      {"asm mov ax, 1 {c} mov bx, 2 end", "ASM MOV AX, 1 MOV BX, 2 {c} END", false},
+      // The variant part's last ";" may go with a comment after it.
+      {"type t = record case b: byte of 0: (i: byte); {c}\nend;", "type t = record case b: byte of 0: (i: byte) {c} end;",
+       true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CompareTokens(Kept(c.In), Kept(c.Out)).Equal, c.Equal) << c.In;
+}
+
+TEST(PascalTokens, OutputMayAddDividers) {
+  const std::string divider(DividerText);
+  const Difference d = CompareTokens(Kept("procedure p; begin end;"), Kept(divider + "\r\nprocedure p; begin end;"));
+  EXPECT_TRUE(d.Equal);
+  EXPECT_EQ(d.AddedDividers, 1u);
+  // One of the input may give way to the one written before the heading,
+  // after the comments above it.
+  const Difference moved = CompareTokens(Kept("x; {a}\n" + divider + "\n{b}\nprocedure p;"),
+                                         Kept("x;\r\n" + divider + "\r\n{a}\r\n{b}\r\nprocedure p;"));
+  EXPECT_TRUE(moved.Equal);
+  EXPECT_EQ(moved.AddedDividers, 1u);
+  EXPECT_EQ(moved.ReplacedDividers, 1u);
+  // Any other comment text is kept.
+  EXPECT_FALSE(CompareTokens(Kept("procedure p;"), Kept("{=}\r\nprocedure p;")).Equal);
+  EXPECT_FALSE(CompareTokens(Kept("{=}\nprocedure p;"), Kept("procedure p;")).Equal);
+}
+
 TEST(PascalTokens, DescribeShowsBothSides) {
   const std::string in = "begin\n  x := 1;\nend.";
   const std::string out = "BEGIN\r\n  X := 2;\r\nEND.";

@@ -1,12 +1,13 @@
 // roundtrip_tokens IN OUT: exit 0 when OUT holds the tokens of IN (apart
-// from letter case, ordinary comments and the variant part's last ";");
+// from letter case, ordinary comments and the variant part's last ";";
+// with --comments every ordinary comment is a token that must be kept);
 // 1 with the first difference on standard output; 3 when the texts differ
 // only in tokens that Turbo Pascal 7 does not have (the successors' %1010,
 // &17, &end, "**", "><", "+=" ...), which the formatter is not made for;
 // 4 when, besides those, only line ends of assembler blocks differ before
 // words that --asm-words FILE (the assembler dictionary) does not hold:
 // instructions of other processors; 2 on a usage or file error.
-// roundtrip_tokens --dump FILE lists the tokens of one file.
+// roundtrip_tokens [--comments] --dump FILE lists the tokens of one file.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -32,6 +33,7 @@ const char* KindName(quorlin::roundtrip::TokenKind k) {
     case TokenKind::String: return "string";
     case TokenKind::Symbol: return "symbol";
     case TokenKind::Directive: return "directive";
+    case TokenKind::Comment: return "comment";
   }
   return "?";
 }
@@ -40,13 +42,19 @@ const char* KindName(quorlin::roundtrip::TokenKind k) {
 
 int main(int argc, char** argv) {
   using namespace quorlin::roundtrip;
+  Comments comments = Comments::Dropped;
+  if (argc >= 2 && std::string(argv[1]) == "--comments") {
+    comments = Comments::Kept;
+    ++argv;
+    --argc;
+  }
   if (argc == 3 && std::string(argv[1]) == "--dump") {
     const auto src = ReadFile(argv[2]);
     if (!src) {
       std::fprintf(stderr, "roundtrip_tokens: cannot read %s\n", argv[2]);
       return 2;
     }
-    for (const Token& t : Tokenize(*src))
+    for (const Token& t : Tokenize(*src, Syntax::Successors, comments))
       std::printf("%zu\t%s\t%s%s\n", t.Line, KindName(t.Kind), t.Key.c_str(),
                   t.DroppableSemicolon ? "\t(droppable)" : "");
     return 0;
@@ -76,7 +84,8 @@ int main(int argc, char** argv) {
   }
   if (argc != 3) {
     std::fprintf(stderr,
-                 "usage: roundtrip_tokens [--asm-words FILE] IN OUT\n       roundtrip_tokens --dump FILE\n");
+                 "usage: roundtrip_tokens [--comments] [--asm-words FILE] IN OUT\n"
+                 "       roundtrip_tokens [--comments] --dump FILE\n");
     return 2;
   }
   const auto in = ReadFile(argv[1]);
@@ -85,15 +94,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "roundtrip_tokens: cannot read %s\n", !in ? argv[1] : argv[2]);
     return 2;
   }
-  const auto inTokens = Tokenize(*in);
-  const auto outTokens = Tokenize(*out);
+  const auto inTokens = Tokenize(*in, Syntax::Successors, comments);
+  const auto outTokens = Tokenize(*out, Syntax::Successors, comments);
   const Difference d = CompareTokens(inTokens, outTokens);
   if (d.Equal) {
-    std::printf("equal: %zu tokens, %zu variant-part \";\" dropped\n", inTokens.size(), d.DroppedSemicolons);
+    std::printf("equal: %zu tokens, %zu variant-part \";\" dropped, %zu dividers added, %zu replaced\n",
+                inTokens.size(), d.DroppedSemicolons, d.AddedDividers, d.ReplacedDividers);
     return 0;
   }
-  const auto inTp7 = Tokenize(*in, Syntax::TurboPascal7);
-  const auto outTp7 = Tokenize(*out, Syntax::TurboPascal7);
+  const auto inTp7 = Tokenize(*in, Syntax::TurboPascal7, comments);
+  const auto outTp7 = Tokenize(*out, Syntax::TurboPascal7, comments);
   const Difference d7 = CompareTokens(inTp7, outTp7, words);
   if (d7.Equal && d7.ForeignBreaks > 0) {
     Difference first = d7;

@@ -1,0 +1,337 @@
+// Ordinary comments kept in the output. The rules place every word exactly
+// as they do without comments; a comment is written from the source where
+// the word after it is written, or, when it follows a word on that word's
+// source line, after that word before the next line end. To put a comment
+// between the engine's line ends and the indentation of the word after it,
+// the spacing the rules write is held while a comment waits.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/char_classes.h"
+#include "engine/formatter.h"
+
+namespace quorlin {
+
+namespace {
+bool IsLineEnd(uint8_t c) { return c == 10 || c == 13; }
+bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
+bool StartsWithLineEnd(std::string_view s) { return !s.empty() && IsLineEnd(static_cast<uint8_t>(s[0])); }
+
+// The divider line the heading rule writes: "{", 76 "=", "}".
+bool IsDivider(std::string_view s) {
+  return s.size() == 78 && s.front() == '{' && s.back() == '}' && s.find_first_not_of('=', 1) == s.size() - 1;
+}
+}  // namespace
+
+void Formatter::NoteComments(int32_t from, int32_t to) {
+  // Those already written after the word before are not written again.
+  from = std::max(from, commentsWrittenTo_);
+  if (from >= to) return;
+  // The comments of one gap between words make one span.
+  if (!commentSpans_.empty() && commentSpans_.back().From == from) {
+    commentSpans_.back().To = to;
+  } else {
+    commentSpans_.push_back({from, to});
+  }
+  commentsWait_ = true;
+}
+
+// The dispatch of a word by the run's loop: comments after the last word of
+// the run have no word left to go before.
+void Formatter::DispatchOutermostKeepingComments() {
+  outermostDispatch_ = true;
+  DispatchWord();
+  outermostDispatch_ = false;
+  if (AtEndOfSource()) FinishKeptComments();
+}
+
+void Formatter::RestoreCommentSpans(size_t count) {
+  commentSpans_.resize(count);
+  UpdateCommentsWait();
+}
+
+void Formatter::UpdateCommentsWait() {
+  commentsWait_ = !commentSpans_.empty() || lineMustEnd_ || !heldBlanks_.empty() || outputTaken_ || afterComment_;
+}
+
+// As Emit, for the text that goes out while nothing waits.
+inline void Formatter::PutRaw(std::string_view s) {
+  if (s.empty()) return;
+  if (IsIdentifierChar(lastWritten_) && IsIdentifierChar(static_cast<uint8_t>(s[0]))) OutputFile->WriteChar(' ');
+  OutputFile->WriteText(s);
+  lastWritten_ = static_cast<uint8_t>(s.back());
+}
+
+void Formatter::WriteTextKeepingComments(std::string_view a, std::string_view b, std::string_view c) {
+  const char* w = WordOut.data();
+  // Most of the time nothing waits and the rules' text goes out as it
+  // comes. The rules write a line end of their own only first in a call,
+  // and in a word only after an object's ancestor list.
+  if (!commentsWait_ && !ParenBreakAdded) [[likely]] {
+    if (StartsWithLineEnd(a)) {
+      if (trailingFrom_ >= 0) WriteTrailingComments();
+      if (outputTaken_) return UpdateCommentsWait();
+      PutRaw(a);
+      lineMustEnd_ = afterComment_ = false;
+      UpdateCommentsWait();
+    } else {
+      PutRaw(a);
+    }
+    PutRaw(b);
+    PutRaw(c);
+    if (a.data() == w || b.data() == w || c.data() == w) WordPlaced();
+    return;
+  }
+  WriteTextWhileCommentsWait(a, b, c);
+}
+
+// Kept apart from the path above, which then stays small.
+[[gnu::noinline]] void Formatter::WriteTextWhileCommentsWait(std::string_view a, std::string_view b,
+                                                            std::string_view c) {
+  // The current word is placed even when empty.
+  for (std::string_view s : {a, b, c})
+    if (!s.empty() || s.data() == WordOut.data()) EmitWhileCommentsWait(s);
+  UpdateCommentsWait();
+}
+
+void Formatter::WriteLineKeepingComments(std::string_view a, std::string_view b) {
+  const char* w = WordOut.data();
+  if (!commentsWait_ && !ParenBreakAdded && !StartsWithLineEnd(a)) [[likely]] {
+    PutRaw(a);
+    PutRaw(b);
+    if (a.data() == w || b.data() == w) {
+      WordPlaced();
+    } else if (IsDivider(a)) {
+      dividerWritten_ = true;
+    }
+    // The comments after the last word on its source line end the line
+    // (mostly the source line ends there too).
+    if (trailingFrom_ >= 0 && !IsLineEnd(At(trailingFrom_))) WriteTrailingComments();
+    trailingFrom_ = -1;
+    if (outputTaken_) return UpdateCommentsWait();
+    OutputFile->WriteChar(13);
+    OutputFile->WriteChar(10);
+    lastWritten_ = 10;
+    if (lineMustEnd_ || afterComment_) {
+      lineMustEnd_ = afterComment_ = false;
+      UpdateCommentsWait();
+    }
+    return;
+  }
+  WriteLineWhileCommentsWait(a, b);
+}
+
+[[gnu::noinline]] void Formatter::WriteLineWhileCommentsWait(std::string_view a, std::string_view b) {
+  for (std::string_view s : {a, b})
+    if (!s.empty() || s.data() == WordOut.data()) EmitWhileCommentsWait(s);
+  if (trailingFrom_ >= 0) WriteTrailingComments();
+  ReleaseBlanks();
+  PutLineEnd();
+  UpdateCommentsWait();
+}
+
+void Formatter::EmitWhileCommentsWait(std::string_view s) {
+  if (s.data() == WordOut.data()) return PlaceWord(s);
+  // The rules write their spacing in pieces of blanks alone: an
+  // indentation, a separator, or line ends.
+  if (s[0] == ' ' || IsLineEnd(static_cast<uint8_t>(s[0]))) {
+    if (s[0] != ' ' && trailingFrom_ >= 0) WriteTrailingComments();
+    heldLineEnd_ |= s[0] != ' ';
+    heldBlanks_.append(s);
+    return;
+  }
+  // The rules' own text (the divider line): comments wait for their word.
+  if (IsDivider(s)) dividerWritten_ = true;
+  ReleaseBlanks();
+  if (lineMustEnd_) PutLineEnd();
+  PutText(s);
+}
+
+void Formatter::PutBlanks(std::string_view s, bool lineEnd) {
+  if (s.empty() || outputTaken_) return;
+  OutputFile->WriteText(s);
+  lastWritten_ = static_cast<uint8_t>(s.back());
+  afterComment_ = false;
+  if (lineEnd) lineMustEnd_ = false;
+}
+
+void Formatter::PutText(std::string_view s) {
+  if (s.empty() || outputTaken_) return;
+  if (IsIdentifierChar(lastWritten_) && IsIdentifierChar(static_cast<uint8_t>(s[0]))) OutputFile->WriteChar(' ');
+  OutputFile->WriteText(s);
+  lastWritten_ = static_cast<uint8_t>(s.back());
+  afterComment_ = false;
+}
+
+void Formatter::PutLineEnd() {
+  if (outputTaken_) return;
+  OutputFile->WriteChar(13);
+  OutputFile->WriteChar(10);
+  lastWritten_ = 10;
+  lineMustEnd_ = false;
+  afterComment_ = false;
+}
+
+void Formatter::ReleaseBlanks() {
+  std::string_view held = heldBlanks_;
+  // A line that ends with a comment takes no blanks after it: they would
+  // join a "//" comment's text.
+  if (lineMustEnd_) held.remove_prefix(std::min(held.size(), held.find_first_of("\r\n")));
+  PutBlanks(held, heldLineEnd_);
+  DropHeldBlanks();
+}
+
+void Formatter::DropHeldBlanks() {
+  heldBlanks_.clear();
+  heldLineEnd_ = false;
+}
+
+void Formatter::PlaceWord(std::string_view word) {
+  // The line end that the scanner ends a word with (after an object's
+  // ancestor list) comes after the comments that follow the word.
+  std::string_view text = word;
+  const bool endsLine = text.ends_with("\r\n");
+  if (endsLine) text.remove_suffix(2);
+  // The comments after the word before are in this word's spans.
+  trailingFrom_ = -1;
+
+  // The spacing the rules wrote before the word: line ends of their own,
+  // then an indentation or a separator.
+  std::string_view held = heldBlanks_;
+  std::string_view lineEnds, lead = held;
+  if (heldLineEnd_) {
+    const size_t lf = held.rfind('\n');
+    lineEnds = held.substr(0, lf + 1);
+    lead = held.substr(lf + 1);
+    if (lineMustEnd_) lineEnds.remove_prefix(std::min(lineEnds.size(), lineEnds.find_first_of("\r\n")));
+  }
+  PutBlanks(lineEnds, true);
+  const bool startsLine = !LineHasText();
+  const std::string_view wordIndent = startsLine ? lead : std::string_view(IndentText);
+
+  bool wrote = false, ownLine = false;
+  for (const CommentSpan& span : commentSpans_) {
+    // Those written before a line end after the word before are passed.
+    int32_t pos = std::max(span.From, commentsWrittenTo_);
+    for (;;) {
+      while (pos < span.To && IsWhiteSpace(At(pos))) ++pos;
+      int32_t end = pos;
+      if (pos >= span.To || !SkipComment(end)) break;
+      if (dividerWritten_ && IsDividerInSource(pos, end)) {
+        // The divider of an earlier run: the one just written takes its place.
+        pos = end;
+        continue;
+      }
+      // A comment that began its source line stands on a line of its own,
+      // at the indentation of the code; comments after it on the same
+      // source line stay on its line.
+      int32_t before = pos;
+      while (before > 0 && IsBlank(At(before - 1))) --before;
+      const bool beganLine = before == 0 || IsLineEnd(At(before - 1));
+      if (lineMustEnd_ || (beganLine && LineHasText())) PutLineEnd();
+      if (!LineHasText()) {
+        PutBlanks(IndentText, false);
+      } else if (lastWritten_ != ' ') {
+        PutBlanks(" ", false);
+      }
+      WriteComment(pos, end);
+      ownLine |= beganLine;
+      wrote = true;
+      pos = end;
+    }
+  }
+  commentSpans_.clear();
+  dividerWritten_ = false;
+
+  if (ownLine || (wrote && startsLine)) lineMustEnd_ = true;
+  if (text.empty() && !endsLine) {
+    // The end of the source: nothing is left to place.
+    if (!wrote && !lineMustEnd_) PutBlanks(lead, false);
+    DropHeldBlanks();
+    return;
+  }
+  if (lineMustEnd_ && LineHasText()) {
+    PutLineEnd();
+    PutBlanks(wordIndent, false);
+  } else {
+    PutBlanks(lead.empty() && afterComment_ ? std::string_view(" ") : lead, false);
+  }
+  DropHeldBlanks();
+  PutText(text);
+  trailingFrom_ = ReadPos;
+  if (endsLine) {
+    WriteTrailingComments();
+    PutLineEnd();
+  }
+}
+
+void Formatter::WriteTrailingComments() {
+  // The comments after the last word placed, on its source line. Most
+  // words are followed by code or a line end.
+  int32_t pos = SkipBlanks(std::max(trailingFrom_, commentsWrittenTo_));
+  trailingFrom_ = -1;
+  const uint8_t c = At(pos);
+  if (c != '{' && c != '(' && c != '/') return;
+  for (;;) {
+    int32_t end = pos;
+    if (!SkipComment(end)) return;
+    if (lastWritten_ != ' ') PutBlanks(" ", false);
+    WriteComment(pos, end);
+    commentsWrittenTo_ = end;
+    if (lineMustEnd_) return;
+    pos = SkipBlanks(end);
+  }
+}
+
+// Past spaces and tabs (comments are often aligned far to the right).
+int32_t Formatter::SkipBlanks(int32_t pos) const {
+  const uint8_t* const src = Data();
+  uint64_t eight;
+  while (pos + 8 <= Length && (std::memcpy(&eight, src + pos, 8), eight == 0x2020202020202020ull)) pos += 8;
+  while (pos < Length && IsBlank(src[pos])) ++pos;
+  return pos;
+}
+
+void Formatter::WriteComment(int32_t from, int32_t to) {
+  if (outputTaken_ || from >= to) return;
+  // Exactly as in the source, but every line end inside it is CR LF.
+  const uint8_t* const p = Data() + from;
+  const int32_t n = to - from;
+  for (int32_t i = 0; i < n;) {
+    // The next line end: the first LF, or a CR before it.
+    const auto* lf = static_cast<const uint8_t*>(std::memchr(p + i, 10, static_cast<size_t>(n - i)));
+    const int32_t lfAt = lf ? static_cast<int32_t>(lf - p) : n;
+    const auto* cr = static_cast<const uint8_t*>(std::memchr(p + i, 13, static_cast<size_t>(lfAt - i)));
+    const int32_t j = cr ? static_cast<int32_t>(cr - p) : lfAt;
+    if (j > i) OutputFile->WriteText(std::string_view(reinterpret_cast<const char*>(p + i), static_cast<size_t>(j - i)));
+    if (j == n) break;
+    OutputFile->WriteChar(13);
+    OutputFile->WriteChar(10);
+    i = j + 1;
+    if (p[j] == 13 && i < n && p[i] == 10) ++i;
+  }
+  lastWritten_ = IsLineEnd(At(to - 1)) ? 10 : At(to - 1);
+  afterComment_ = true;
+  const uint8_t first = At(from);
+  if (first == '/') lineMustEnd_ = true;
+  // Unterminated, it runs to the end of the source and takes in whatever
+  // would be written after it.
+  const bool closed = first == '/' || (first == '{' ? to - from >= 2 && At(to - 1) == '}'
+                                                    : to - from >= 4 && At(to - 1) == ')' && At(to - 2) == '*');
+  if (to >= Length && !closed) outputTaken_ = true;
+}
+
+bool Formatter::IsDividerInSource(int32_t from, int32_t to) const {
+  if (to - from != 78 || At(from) != '{' || At(to - 1) != '}') return false;
+  for (int32_t i = from + 1; i < to - 1; ++i)
+    if (At(i) != '=') return false;
+  return true;
+}
+
+void Formatter::FinishKeptComments() {
+  if (trailingFrom_ >= 0) WriteTrailingComments();
+  PlaceWord({});
+  UpdateCommentsWait();
+}
+
+}  // namespace quorlin

@@ -1,0 +1,240 @@
+// Kept comments: where the golden cases' rules meet the other layout rules,
+// the output of comment-free sources, and bad input (unterminated, huge,
+// nothing but comments, comments everywhere).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine_test_util.h"
+
+namespace {
+
+using namespace quorlin;
+using namespace quorlin::test;
+
+const fs::path GoldenDir = fs::path(QUORLIN_SOURCE_DIR) / "tests" / "golden";
+
+// The run's format loop over a source in memory, with the golden cases'
+// dictionaries and both case settings unchanged.
+std::string Format(const std::string& source, uint8_t keep, uint8_t divider = 1) {
+  TestFormatter f;
+  f.KeywordCase = 3;
+  f.IdentifierCase = 3;
+  f.ProcedureDivider = divider;
+  f.KeepComments = keep;
+  f.DictionaryName = (GoldenDir / "pascal_small.wrd").string();
+  f.AsmDictionaryName = (GoldenDir / "asm_mov_int_push_pop.wrd").string();
+  EXPECT_TRUE(f.LoadDictionary(f.DictionaryName));
+  EXPECT_TRUE(f.LoadAsmDictionary());
+  LoadSource(f, source);
+  OutputCapture out(f);
+  while (!f.AtEndOfSource() && !f.Aborted) {
+    f.ScanWord();
+    f.DispatchWord();
+  }
+  EXPECT_TRUE(f.Errors.empty());
+  return out.Text();
+}
+
+std::string WithoutBlanks(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c != ' ' && c != '\r' && c != '\n' && c != '\t') out += c;
+  return out;
+}
+
+// The characters of a formatted text without its comments and blanks.
+std::string Code(const std::string& s) {
+  std::string code;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '{' && i + 1 < s.size() && s[i + 1] != '$') {
+      i = std::min(s.size(), s.find('}', i));
+    } else if (s.compare(i, 2, "(*") == 0) {
+      i = std::min(s.size(), s.find("*)", i + 2) + 1);
+    } else if (s.compare(i, 2, "//") == 0) {
+      i = std::min(s.size(), s.find('\r', i)) - 1;
+    } else {
+      code += s[i];
+    }
+  }
+  return WithoutBlanks(code);
+}
+
+// A literal with NUL bytes inside.
+template <size_t N>
+std::string Bytes(const char (&s)[N]) {
+  return std::string(s, N - 1);
+}
+
+struct PlacementCase {
+  std::string source;
+  std::string output;
+};
+
+TEST(KeptComments, MeetTheOtherLayoutRules) {
+  const std::vector<PlacementCase> cases = {
+      // The line end after an object's ancestor list comes after the comment.
+      {"TYPE T = OBJECT(TBase) { base }\nx: Byte; END;",
+       "\r\nTYPE\r\n  T = \r\n    OBJECT\r\n      ( TBase ) { base }\r\n      x : Byte;\r\n    END;\r\n"},
+      // A heading modifier still follows the ";" on the heading's line.
+      {"PROCEDURE P; { why } FAR;", "\r\n{============================================================================}"
+                                    "\r\n\r\nPROCEDURE P; { why } FAR;\r\n"},
+      // The ";" dropped before a record's END leaves its comment in place.
+      {"TYPE T = RECORD CASE Byte OF 0: (I: Integer); { last }\nEND;",
+       "\r\nTYPE\r\n  T = \r\n    RECORD\r\n      CASE Byte OF\r\n        0 : ( I : Integer ) \r\n    { last }\r\n"
+       "    END;\r\n"},
+      // A comment written where the source ends inside a block.
+      {"BEGIN x := 1;\n{ open block }", "\r\nBEGIN\r\n  x := 1;\r\n{ open block }"},
+      // Inside parentheses a ";" keeps the line; the comment stays on it.
+      {"PROCEDURE P(a: Byte; { first } b: Byte);",
+       "\r\n{============================================================================}\r\n\r\n"
+       "PROCEDURE P ( a : Byte; { first } b : Byte );\r\n"},
+      // A "//" comment before a directive: the directive starts the next line.
+      {"BEGIN x := 1 // one\n{$I+} END.", "\r\nBEGIN\r\n  x := 1 // one\r\n  {$I+}\r\nEND."},
+      // The blank the variant rule writes before its line end would join
+      // the text of a "//" comment.
+      {"TYPE T = RECORD CASE Byte OF 0: (I: Integer) // c\n; END;",
+       "\r\nTYPE\r\n  T = \r\n    RECORD\r\n      CASE Byte OF\r\n        0 : ( I : Integer ) // c\r\n"
+       "    END;\r\n"},
+      // A "//" comment that ends in a NUL byte still ends its line.
+      {Bytes("PROGRAM P // a\0\nB."), Bytes("PROGRAM\r\n  P // a\0\r\n  B.")},
+      // A comment before the first word of the source.
+      {"  { start } PROGRAM P;", "{ start }\r\nPROGRAM\r\n  P;\r\n"},
+      // The first plain word of a source keeps the space the rules give it.
+      {"{ start }\nx := 1", "{ start }\r\n x := 1"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Visible(Format(c.source, 1)), Visible(c.output)) << "source: " << Visible(c.source);
+}
+
+TEST(KeptComments, SourceWithoutCommentsGivesTheClassicOutput) {
+  // The spacing the rules write is held back while comments are kept; it
+  // must come out the same.
+  int compared = 0;
+  for (const auto& e : fs::directory_iterator(GoldenDir)) {
+    if (e.path().extension() != ".pas" || e.path().stem().string().starts_with("comments_")) continue;
+    const std::string source = ReadFile(e.path());
+    const bool hasComments = source.find("{ ") != std::string::npos || source.find("(* ") != std::string::npos ||
+                             source.find("//") != std::string::npos;
+    if (hasComments) continue;
+    for (uint8_t divider : {0, 1})
+      EXPECT_EQ(Visible(Format(source, 1, divider)), Visible(Format(source, 0, divider))) << e.path();
+    ++compared;
+  }
+  EXPECT_GE(compared, 20);
+}
+
+TEST(KeptComments, OutputFormattedAgainStaysTheSame) {
+  for (const auto& e : fs::directory_iterator(GoldenDir)) {
+    const std::string name = e.path().stem().string();
+    if (e.path().extension() != ".pas" || !name.starts_with("comments_")) continue;
+    const uint8_t divider = ReadFile(GoldenDir / (name + ".settings")).find("divider=0") == std::string::npos;
+    const std::string once = Format(ReadFile(e.path()), 1, divider);
+    EXPECT_EQ(Visible(Format(once, 1, divider)), Visible(once)) << name;
+  }
+}
+
+TEST(KeptComments, UnterminatedCommentRunsToTheEnd) {
+  // Nothing is written after it: it would become part of its text.
+  const std::vector<PlacementCase> cases = {
+      {"BEGIN x := 1; { open\n  to the end", "\r\nBEGIN\r\n  x := 1; { open\r\n  to the end"},
+      {"BEGIN IF a THEN\n(* open", "\r\nBEGIN\r\n  IF a THEN\r\n    (* open"},
+      {"{ only this", "{ only this"},
+      {"BEGIN x := 1 (*)", "\r\nBEGIN\r\n  x := 1 (*)"},
+      {"x := 1 // the last line", " x := 1 // the last line"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Visible(Format(c.source, 1)), Visible(c.output)) << "source: " << Visible(c.source);
+}
+
+TEST(KeptComments, SourceOfOnlyComments) {
+  EXPECT_EQ(Visible(Format("{a}\n(*b*)\r\n   //c\n{d} {e}\n\n", 1)), Visible("{a}\r\n(*b*)\r\n//c\r\n{d} {e}"));
+  std::string source, expected;
+  for (int i = 0; i < 50000; ++i) {
+    source += "{" + std::to_string(i) + "}\n";
+    expected += (i ? "\r\n{" : "{") + std::to_string(i) + "}";
+  }
+  EXPECT_TRUE(Format(source, 1) == expected);
+}
+
+TEST(KeptComments, CommentOfNearlyTheWholeSource) {
+  // 511 KB of comment between two statements, lines of 80 characters with
+  // LF line ends: written whole, the line ends as CR LF, through files.
+  TempDir dir;
+  std::string text;
+  while (text.size() < 511 * 1024) text += std::string(79, 'a' + text.size() % 26) + "\n";
+  const std::string source = "begin x := 1; {" + text + "} y := 2 end.";
+  ASSERT_LE(source.size(), 524288u);
+  WriteFile(dir / "in.pas", source);
+  TestFormatter f;
+  f.InputName = (dir / "in.pas").string();
+  f.OutputName = (dir / "out.pas").string();
+  f.DictionaryName = (GoldenDir / "pascal_small.wrd").string();
+  f.AsmDictionaryName = (GoldenDir / "asm_mov_int_push_pop.wrd").string();
+  f.KeywordCase = 3;
+  f.IdentifierCase = 3;
+  f.KeepComments = 1;
+  f.Run();
+  EXPECT_EQ(f.Aborted, 0);
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_TRUE(ReadFile(f.OutputName) == "\r\nbegin\r\n  x := 1; {" + crlf + "}\r\n  y := 2\r\nend.");
+}
+
+TEST(KeptComments, CommentsBetweenEveryPairOfWords) {
+  // Every kind of comment between every two words of a source that uses
+  // most rules, many times over.
+  const std::string words =
+      "PROGRAM Demo ; VAR i , n : Integer ; PROCEDURE Show ( x : Integer ) ; FAR ; BEGIN IF x > 0 THEN "
+      "WriteLn ( x ) ELSE WriteLn ( - x ) END ; BEGIN n := 0 ; FOR i := 1 TO 3 DO BEGIN n := n + i ; "
+      "Show ( n ) END ; CASE n OF 1 : n := 0 ; 2 , 3 : Show ( n ) ELSE n := - 1 END ; REPEAT n := n - 1 "
+      "UNTIL n <= 0 ; ASM MOV AX , 1 ; INT 21h END ; WITH p DO q := 1 ; END .";
+  std::string source, plain;
+  int n = 0;
+  for (int copy = 0; copy < 200; ++copy) {
+    for (char c : words) {
+      if (c != ' ') {
+        source += c;
+        continue;
+      }
+      const std::string id = std::to_string(n++);
+      switch (n % 4) {
+        case 0: source += " {" + id + "} "; break;
+        case 1: source += "(*" + id + "*)"; break;
+        case 2: source += " //" + id + "\n"; break;
+        default: source += "\n  {" + id + "}\n"; break;
+      }
+    }
+    source += "\n";
+    plain += words + "\n";
+  }
+  const std::string out = Format(source, 1);
+
+  // Every comment, once and in order; a "//" comment ends its line.
+  size_t at = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::string id = std::to_string(i);
+    const int kind = (i + 1) % 4;
+    const std::string text = kind == 1 ? "(*" + id + "*)" : kind == 2 ? "//" + id : "{" + id + "}";
+    const size_t found = out.find(text, at);
+    ASSERT_NE(found, std::string::npos) << "comment " << text << " lost or out of order";
+    at = found + text.size();
+    if (text[0] == '/') {
+      EXPECT_TRUE(at == out.size() || out[at] == '\r') << "code after " << text;
+    }
+  }
+  size_t written = 0;
+  for (size_t i = 0; (i = out.find_first_of("{(/", i)) != std::string::npos; ++i)
+    written += (out[i] == '{' && i + 1 < out.size() && out[i + 1] >= '0' && out[i + 1] <= '9') ||
+               out.compare(i, 2, "(*") == 0 || out.compare(i, 2, "//") == 0;
+  EXPECT_EQ(written, static_cast<size_t>(n)) << "comments written twice";
+  // Without the comments the characters are those of the classic output.
+  const std::string kept = Code(out), classic = Code(Format(plain, 0));
+  const size_t at2 = std::mismatch(kept.begin(), kept.end(), classic.begin(), classic.end()).first - kept.begin();
+  EXPECT_TRUE(kept == classic) << "first difference at " << at2 << ": " << kept.substr(at2, 40) << " | "
+                               << classic.substr(at2, 40);
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+BEGIN
+END. { same line }
+{ after }
+
+(* and more
+   of it *)
+// the last

@@ -1,0 +1,15 @@
+PROCEDURE P;
+(* Lays out
+   three lines
+   of text *)
+BEGIN
+  x := 1; { trailing
+    over two lines }
+  y := 2;
+    {
+      indented inside,
+      kept as written
+    }
+  z := 3; {CR LF
+and a lone CRend}
+END;
