@@ -108,8 +108,8 @@ void Formatter::WritePlainWord() {
     return;
   }
   const bool space = !JoinsWithoutSpace();
-  if (KeepComments) {
-    // Comments are placed by the word's text: through the rules' writes.
+  if (KeepComments && (commentsWait_ || ParenBreakAdded)) {
+    // Comments wait to go with this word: the writes place them.
     if (space) {
       WriteText(" ", WordOut);
     } else {
@@ -117,9 +117,11 @@ void Formatter::WritePlainWord() {
     }
     return;
   }
-  // Most words end here: written without the pieces a rule's text may have.
+  // Most words end here: written without the pieces a rule's text may have,
+  // as the writes would when no comment waits.
   if (space) Emit(" ");
   Emit(WordOut);
+  if (KeepComments) WordPlaced();
 }
 
 // Apart from the plain-word rule, which runs for most words: it looks ahead.
