@@ -109,8 +109,7 @@ void Formatter::WriteLineKeepingComments(std::string_view a, std::string_view b)
     if (trailingFrom_ >= 0 && !IsLineEnd(At(trailingFrom_))) WriteTrailingComments();
     trailingFrom_ = -1;
     if (outputTaken_) return UpdateCommentsWait();
-    OutputFile->WriteChar(13);
-    OutputFile->WriteChar(10);
+    OutputFile->WriteText("\r\n");
     lastWritten_ = 10;
     if (lineMustEnd_ || afterComment_) {
       lineMustEnd_ = afterComment_ = false;
@@ -303,7 +302,9 @@ void Formatter::WriteComment(int32_t from, int32_t to) {
     const int32_t lfAt = lf ? static_cast<int32_t>(lf - p) : n;
     const auto* cr = static_cast<const uint8_t*>(std::memchr(p + i, 13, static_cast<size_t>(lfAt - i)));
     const int32_t j = cr ? static_cast<int32_t>(cr - p) : lfAt;
-    if (j > i) OutputFile->WriteText(std::string_view(reinterpret_cast<const char*>(p + i), static_cast<size_t>(j - i)));
+    if (j > i) {
+      OutputFile->WriteText(std::string_view(reinterpret_cast<const char*>(p + i), static_cast<size_t>(j - i)));
+    }
     if (j == n) break;
     OutputFile->WriteChar(13);
     OutputFile->WriteChar(10);

@@ -97,6 +97,15 @@ bool Formatter::JoinsWithoutSpace() const {
   return WordTouchesPrevious || CurWordUpper[0] != '.' || StartsWithRange(CurWordUpper) || !EndsWithNumber(PrevWord);
 }
 
+// Most words end here: the word after its spacing, written without the
+// pieces a rule's text may have, as the writes would when no comment waits.
+[[gnu::always_inline]] inline void Formatter::WriteWordAfter(std::string_view spacing) {
+  if (KeepComments && (commentsWait_ || ParenBreakAdded)) return WriteText(spacing, WordOut);
+  Emit(spacing);
+  Emit(WordOut);
+  if (KeepComments) WordPlaced();
+}
+
 void Formatter::WritePlainWord() {
   if (ParenBreakAdded && PrevWord == ") \r\n") {
     ParenBreakAdded = 0;
@@ -104,24 +113,9 @@ void Formatter::WritePlainWord() {
   }
   if (CurWordUpper == ";" && !InParens) return WriteStatementEnd();
   if (PrevWordLastChar() == ';') {
-    WriteText(WordInParens ? std::string_view(" ") : std::string_view(IndentText), WordOut);
-    return;
+    return WriteWordAfter(WordInParens ? std::string_view(" ") : std::string_view(IndentText));
   }
-  const bool space = !JoinsWithoutSpace();
-  if (KeepComments && (commentsWait_ || ParenBreakAdded)) {
-    // Comments wait to go with this word: the writes place them.
-    if (space) {
-      WriteText(" ", WordOut);
-    } else {
-      WriteText(WordOut);
-    }
-    return;
-  }
-  // Most words end here: written without the pieces a rule's text may have,
-  // as the writes would when no comment waits.
-  if (space) Emit(" ");
-  Emit(WordOut);
-  if (KeepComments) WordPlaced();
+  WriteWordAfter(JoinsWithoutSpace() ? std::string_view() : std::string_view(" "));
 }
 
 // Apart from the plain-word rule, which runs for most words: it looks ahead.

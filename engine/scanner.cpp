@@ -210,8 +210,8 @@ bool ControlCarets(std::string_view before) {
 // One scan from ReadPos: the raw word, its upper-case form and the word as
 // written, and what the scan found. The flags change as the scan goes;
 // before is the word before this one.
-[[gnu::always_inline]] inline void Formatter::ScanInto(WordText& raw, WordText& out, WordText& upperForm, ScanFacts& facts,
-                         std::string_view before) {
+[[gnu::always_inline]] inline void Formatter::ScanInto(WordText& raw, WordText& out, WordText& upperForm,
+                                                        ScanFacts& facts, std::string_view before) {
   const uint8_t* const src = Data();
   raw.clear();
   facts.LastParen = 0;

@@ -6,7 +6,9 @@
 namespace quorlin {
 
 // out := the n bytes at text in lower case, eight bytes at a time.
-inline void AssignLower(WordText& out, const char* text, size_t n) { ConvertEights<LowerEight>(out.Resize(n), text, n); }
+inline void AssignLower(WordText& out, const char* text, size_t n) {
+  ConvertEights<LowerEight>(out.Resize(n), text, n);
+}
 
 [[gnu::always_inline]] inline void Formatter::RespellInto(WordText& out, const WordText& raw, const char* text,
                                                            const WordText& upper, uint32_t hash) {
