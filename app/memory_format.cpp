@@ -52,15 +52,17 @@ MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, c
     result.Failure = EngineErrorReason(code);
     return result;
   }
-  if (verify) {
-    const TokenCheck check = CheckTokens(source, result.Text);
-    if (!check.Same)
-      result.Failure = Cp437TextToUtf8("il controllo dei simboli ha fermato la scrittura: il risultato si scosta dal "
-                                       "sorgente alla riga " +
-                                       std::to_string(check.SourceLine) + " (riga " + std::to_string(check.OutputLine) +
-                                       " del risultato)");
-  }
+  if (verify) result.Failure = TokenCheckFailure(source, result.Text, settings);
   return result;
+}
+
+std::string TokenCheckFailure(std::string_view source, std::string_view text, const FormatSettings& settings) {
+  const TokenCheck check = CheckTokens(source, text, settings.KeepComments != 0);
+  if (check.Same) return {};
+  return Cp437TextToUtf8("il controllo dei simboli ha fermato la scrittura: il risultato si scosta dal "
+                         "sorgente alla riga " +
+                         std::to_string(check.SourceLine) + " (riga " + std::to_string(check.OutputLine) +
+                         " del risultato)");
 }
 
 bool ReadSourceFile(const std::string& name, std::string& text, FileIdentity& identity, std::string& reason) {

@@ -33,6 +33,11 @@ struct MemoryFormat {
 MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, const FormatSettings& settings,
                             bool verify);
 
+// The check of FormatInMemory on its own: empty when the text has the
+// source's tokens as the settings' layout keeps them (comments counting when
+// they are kept), else the reason (UTF-8).
+std::string TokenCheckFailure(std::string_view source, std::string_view text, const FormatSettings& settings);
+
 // Reads a named source whole, up to one byte past the limit, so that a
 // larger one can be told. False, with the reason (UTF-8), when it cannot be
 // opened. A read the system refuses throws FatalFileError.

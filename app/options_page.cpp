@@ -75,8 +75,8 @@ constexpr int CheckBoxCount() {
   for (const ChoiceSpec& c : Choices) n += !c.CheckBox.empty();
   return n;
 }
-// The frame of the other options (rows 18 to 21 + boxes) stays above the
-// page window's bottom edge on row 24.
+// The frame of the other options (its bottom row 22 + boxes) stays inside
+// the page window, whose last body row is 24.
 static_assert(FirstCheckBoxRow + CheckBoxCount() <= 23, "no room for another check box");
 
 void DrawCheckBoxes() {

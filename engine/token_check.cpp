@@ -8,7 +8,7 @@ namespace quorlin {
 
 namespace {
 
-enum class Kind : uint8_t { Word, Number, String, Symbol, Directive, AsmBreak };
+enum class Kind : uint8_t { Word, Number, String, Symbol, Directive, Comment, AsmBreak };
 
 struct Token {
   Kind kind;
@@ -89,7 +89,7 @@ bool TwoCharSymbol(unsigned char a, unsigned char b) {
 // The text's tokens one at a time.
 class Tokenizer {
  public:
-  explicit Tokenizer(std::string_view s) : s_(s) {}
+  Tokenizer(std::string_view s, bool commentsKept) : s_(s), commentsKept_(commentsKept) {}
 
   bool Next(Token& t) {
     while (queued_ == 0 && pos_ < s_.size()) Step();
@@ -120,8 +120,9 @@ class Tokenizer {
     } else if (c == '(' && next == '*') {
       Comment(2, s_.find("*)", pos_ + 2), 2);
     } else if (c == '/' && next == '/') {
+      const size_t start = Begin();
       while (pos_ < s_.size() && At(pos_) != '\n' && At(pos_) != '\r') ++pos_;
-      gapBreak_ = true;
+      OrdinaryComment(start);
     } else if (c == '\'' || c == '"' || (c == '#' && (IsDigit(next) || next == '$')) ||
                (c == '^' && ControlCaretHere())) {
       StringConstant();
@@ -149,7 +150,7 @@ class Tokenizer {
   }
 
   // Up to its close (or the end of the text): a directive when "$" follows
-  // the opening, else dropped like a line end.
+  // the opening, else an ordinary comment.
   void Comment(size_t open, size_t close, size_t closeLength) {
     const size_t start = Begin();
     const size_t end = close == std::string_view::npos ? s_.size() : close + closeLength;
@@ -160,8 +161,17 @@ class Tokenizer {
     if (At(start + open) == '$') {
       Emit(Kind::Directive, start);
     } else {
-      gapBreak_ = true;
+      OrdinaryComment(start);
     }
+  }
+
+  // Ends an assembler instruction like a line end; a token of its own when
+  // the layout keeps comments. Not through Emit: it is no code, so it
+  // neither takes nor gives an instruction break.
+  void OrdinaryComment(size_t start) {
+    gapBreak_ = true;
+    if (commentsKept_)
+      queue_[queued_++] = Token{Kind::Comment, static_cast<uint32_t>(start), static_cast<uint32_t>(pos_), startLine_};
   }
 
   // Turbo Pascal's ^c control characters: a letter or one of @[\]^_.
@@ -271,6 +281,7 @@ class Tokenizer {
   }
 
   std::string_view s_;
+  bool commentsKept_;
   size_t pos_ = 0;
   int32_t line_ = 1;
   int32_t startLine_ = 1;
@@ -285,28 +296,39 @@ class Tokenizer {
 };
 
 // A tokenizer with a look at the token after the current one.
+// A tokenizer with a look at the tokens after the current one: past a run
+// of comments, when they are kept.
 class TokenStream {
  public:
-  explicit TokenStream(std::string_view s) : tokens_(s) {}
-  const Token* Peek(int i) {
-    while (have_ <= i) {
-      if (!tokens_.Next(buffer_[have_])) return nullptr;
-      ++have_;
+  TokenStream(std::string_view s, bool commentsKept) : tokens_(s, commentsKept) {}
+  const Token* Peek(size_t i) {
+    while (buffer_.size() - head_ <= i) {
+      Token t;
+      if (!tokens_.Next(t)) return nullptr;
+      buffer_.push_back(t);
     }
-    return &buffer_[i];
+    return &buffer_[head_ + i];
+  }
+  // The first token from i on that is not a comment.
+  const Token* PeekCode(size_t i) {
+    const Token* t;
+    while ((t = Peek(i)) && t->kind == Kind::Comment) ++i;
+    return t;
   }
   void Drop() {
-    lastLine_ = buffer_[0].line;
-    buffer_[0] = buffer_[1];
-    --have_;
+    lastLine_ = buffer_[head_].line;
+    if (++head_ == buffer_.size()) {
+      buffer_.clear();
+      head_ = 0;
+    }
   }
   std::string_view Text(const Token& t) const { return tokens_.Text(t); }
   int32_t LastLine() const { return lastLine_; }
 
  private:
   Tokenizer tokens_;
-  Token buffer_[2];
-  int have_ = 0;
+  std::vector<Token> buffer_;
+  size_t head_ = 0;
   int32_t lastLine_ = 1;
 };
 
@@ -352,12 +374,37 @@ class OpenBlocks {
   bool previousOf_ = false;
 };
 
+// A comment's text exactly, but the layout writes every line end inside it
+// as CR LF: CR LF, CR and LF are one and the same line end.
+bool SameComment(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  const auto lineEnd = [](std::string_view s, size_t& k) {
+    if (s[k] == '\n') return ++k, true;
+    if (s[k] != '\r') return false;
+    if (++k < s.size() && s[k] == '\n') ++k;
+    return true;
+  };
+  while (i < a.size() && j < b.size()) {
+    const bool endA = lineEnd(a, i), endB = lineEnd(b, j);
+    if (endA != endB) return false;
+    if (!endA && a[i++] != b[j++]) return false;
+  }
+  return i == a.size() && j == b.size();
+}
+
+// The divider line the layout writes before a heading.
+constexpr std::string_view DividerLine =
+    "{============================================================================}";
+
+bool IsDivider(const Token& t, std::string_view text) { return t.kind == Kind::Comment && text == DividerLine; }
+
 bool SameToken(const Token& a, std::string_view textA, const Token& b, std::string_view textB) {
   if (a.kind != b.kind) return false;
   switch (a.kind) {
     case Kind::Word:
     case Kind::Number: return EqualNoCase(textA, textB);
     case Kind::String: return SameStringConstant(textA, textB);
+    case Kind::Comment: return SameComment(textA, textB);
     case Kind::AsmBreak: return true;
     default: return textA == textB;
   }
@@ -365,8 +412,8 @@ bool SameToken(const Token& a, std::string_view textA, const Token& b, std::stri
 
 }  // namespace
 
-TokenCheck CheckTokens(std::string_view source, std::string_view output) {
-  TokenStream in(source), out(output);
+TokenCheck CheckTokens(std::string_view source, std::string_view output, bool commentsKept) {
+  TokenStream in(source, commentsKept), out(output, commentsKept);
   OpenBlocks blocks;
   for (;;) {
     const Token* a = in.Peek(0);
@@ -378,9 +425,19 @@ TokenCheck CheckTokens(std::string_view source, std::string_view output) {
       out.Drop();
       continue;
     }
+    // The layout writes its own divider before a heading, in place of one
+    // an earlier run wrote.
+    if (b && IsDivider(*b, out.Text(*b))) {
+      out.Drop();
+      continue;
+    }
+    if (a && IsDivider(*a, in.Text(*a))) {
+      in.Drop();
+      continue;
+    }
     if (a && a->kind == Kind::Symbol && in.Text(*a) == ";" && blocks.InVariantRecord()) {
       const Token semicolon = *a;
-      const Token* next = in.Peek(1);
+      const Token* next = in.PeekCode(1);
       if (next && next->kind == Kind::Word && EqualNoCase(in.Text(*next), "END")) {
         blocks.Take(semicolon, ";");
         in.Drop();

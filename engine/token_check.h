@@ -6,6 +6,11 @@
 // lack is a ";" directly before the END of a record with a variant part,
 // which the layout drops. Written apart from the scanner, so that it does
 // not share the scanner's mistakes.
+//
+// When the layout keeps comments, every ordinary comment is a token too,
+// compared by its text (any line end inside it matching any other); the
+// divider line is the one comment the output may add, or lack where an
+// earlier run wrote it.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -20,6 +25,6 @@ struct TokenCheck {
   int32_t OutputLine = 0;
 };
 
-TokenCheck CheckTokens(std::string_view source, std::string_view output);
+TokenCheck CheckTokens(std::string_view source, std::string_view output, bool commentsKept = false);
 
 }  // namespace quorlin

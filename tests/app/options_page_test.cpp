@@ -49,6 +49,7 @@ class OptionsPageTest : public HeadlessUi {
     keptCurrent_ = CurrentSettings;
     keptSaved_ = SavedSettings;
     keptFactory_ = FactorySettings;
+    keptExtras_ = SavedExtras;
     QuitRequested = false;
     TextAttribute = ScreenAttribute;
     Screen.IdlePollLimit = 200;
@@ -61,15 +62,17 @@ class OptionsPageTest : public HeadlessUi {
     CurrentSettings = keptCurrent_;
     SavedSettings = keptSaved_;
     FactorySettings = keptFactory_;
+    SavedExtras = keptExtras_;
     QuitRequested = false;
     HeadlessUi::TearDown();
   }
 
-  static void Settings(uint8_t keyword, uint8_t identifier, uint8_t indent, uint8_t divider) {
+  static void Settings(uint8_t keyword, uint8_t identifier, uint8_t indent, uint8_t divider, uint8_t comments = 0) {
     CurrentSettings.KeywordCase = keyword;
     CurrentSettings.IdentifierCase = identifier;
     CurrentSettings.IndentSpaces = indent;
     CurrentSettings.ProcedureDivider = divider;
+    CurrentSettings.KeepComments = comments;
   }
   void Idle(int polls) {
     for (int i = 0; i < polls; ++i) Screen.PushMouseCell(40, 2, 0);
@@ -111,10 +114,11 @@ class OptionsPageTest : public HeadlessUi {
 
   FormatSettings keptCurrent_;
   SettingsBlock keptSaved_, keptFactory_;
+  ExtraSettingsBlock keptExtras_;
 };
 
 TEST_F(OptionsPageTest, DrawsTheSettingsAsLaidOut) {
-  Settings(1, 3, 7, 0);
+  Settings(1, 3, 7, 0, 1);
   EXPECT_EQ(Page::Closed, Run());
 
   EXPECT_EQ(0x2F, Attr(19, 4)) << "the Opzioni menu button is the current page";
@@ -130,6 +134,7 @@ TEST_F(OptionsPageTest, DrawsTheSettingsAsLaidOut) {
       {53, 12, "Standardizzato"}, {53, 13, "MAIUSCOLO"}, {53, 14, "minuscolo"}, {53, 15, "Ignora"},
       {27, 20, "Spazi di rientro: "}, {30, 21, "Usa divisore procedure"},
       {45, 20, "\xDE\xF3"}, {48, 20, " 7"}, {51, 20, "\xD8\xF2"}, {27, 21, "\xCD\xFD"},
+      {30, 22, "Mantieni commenti"}, {27, 22, "\xD2\xB9"},
       {59, 19, "Salva Opzioni"}, {59, 21, "Orig. Opzioni"},
   };
   for (const auto& t : texts) {
@@ -138,6 +143,8 @@ TEST_F(OptionsPageTest, DrawsTheSettingsAsLaidOut) {
   }
   EXPECT_EQ(0x30, Attr(16, 12));
   EXPECT_EQ(0x30, Attr(48, 20));
+  for (int row : {21, 22})
+    for (int column : {27, 28, 30}) EXPECT_EQ(0x30, Attr(column, row)) << column << "," << row;
   EXPECT_EQ(0x03, Attr(46, 20)) << "second cell of an arrow drawn through the swap";
   EXPECT_EQ(0x7F, Attr(60, 19));
   EXPECT_EQ(0x7F, Attr(71, 21));
@@ -235,13 +242,68 @@ TEST_F(OptionsPageTest, TheDividerTogglesOncePerClickHoweverLongHeld) {
   EXPECT_EQ(1, CurrentSettings.ProcedureDivider);
 }
 
+// The frame of the other options at (25, 18), width 30, height 6: its
+// title, five body rows down to the comments box's row and a blank one, the
+// edge closed and the shadow on row 24, the page window's last body row.
+TEST_F(OptionsPageTest, TheOtherOptionsFrameHoldsBothCheckBoxes) {
+  Run();
+  EXPECT_EQ(0x1F, Attr(26, 18));
+  EXPECT_EQ(0x1F, Attr(54, 18));
+  EXPECT_EQ(ShadowGlyph, Char(55, 18));
+  for (int row = 19; row <= 23; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(LeftEdgeGlyph, Char(25, row));
+    EXPECT_EQ(0x30, Attr(25, row));
+    EXPECT_EQ(0x30, Attr(54, row));
+    EXPECT_EQ(0x00, Attr(55, row)) << "the right shadow";
+  }
+  EXPECT_EQ(std::string(28, ' '), Text(26, 23, 28)) << "the row below the boxes is blank";
+  EXPECT_EQ(BottomEdgeGlyph, Char(25, 24));
+  for (int column = 26; column <= 55; ++column) EXPECT_EQ(ShadowGlyph, Char(column, 24)) << column;
+  EXPECT_EQ(' ', Char(56, 24)) << "the shadow ends with the frame";
+  EXPECT_EQ(LeftEdgeGlyph, Char(3, 24)) << "inside the page window";
+  EXPECT_EQ(BottomEdgeGlyph, Char(3, 25));
+}
+
+// The comments box acts as the divider box does, on its own row, and each
+// leaves the other alone.
+TEST_F(OptionsPageTest, EachCheckBoxTogglesItsOwnChoiceOncePerClick) {
+  const struct {
+    int Column, Row, Polls;
+    uint8_t Divider, Comments;   // after the click, from divider on and comments off
+  } cases[] = {
+      {27, 22, 1, 1, 1}, {28, 22, 1, 1, 1}, {30, 22, 1, 1, 1}, {46, 22, 60, 1, 1}, {51, 22, 3, 1, 1},
+      {26, 22, 1, 1, 0}, {52, 22, 1, 1, 0}, {40, 23, 1, 1, 0},   // beside the box and below it
+      {27, 21, 1, 0, 0}, {51, 21, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Column << "," << c.Row);
+    Settings(0, 0, 2, 1, 0);
+    Idle(10);
+    Click(c.Column, c.Row, c.Polls);
+    Run();
+    EXPECT_EQ(c.Divider, CurrentSettings.ProcedureDivider);
+    EXPECT_EQ(c.Comments, CurrentSettings.KeepComments);
+    EXPECT_EQ(c.Divider ? CheckBoxTicked : CheckBoxClear, Text(27, 21, 2));
+    EXPECT_EQ(c.Comments ? CheckBoxTicked : CheckBoxClear, Text(27, 22, 2));
+  }
+  // Two clicks: back where it was; the divider's box between them stays.
+  Settings(0, 0, 2, 0, 1);
+  Idle(10);
+  Click(35, 22, 20);
+  Click(35, 22, 20);
+  Run();
+  EXPECT_EQ(1, CurrentSettings.KeepComments);
+  EXPECT_EQ(0, CurrentSettings.ProcedureDivider);
+}
+
 TEST_F(OptionsPageTest, FactoryButtonShowsTheFactoryValuesWithoutWritingTheFile) {
   const std::string file = ReadFile(OwnExecutablePath());
   // As the interactive face sets them at its start.
   SetBlockString(FactorySettings, 0, "/opt/quorlin/TPASCAL7.WRD");
   SetBlockString(FactorySettings, BlockAsmNameOffset, "/opt/quorlin/BASM.WRD");
   CurrentSettings.DictionaryName = "X.WRD";
-  Settings(2, 1, 9, 0);
+  Settings(2, 1, 9, 0, 1);
   Idle(10);
   Click(60, 21, 30);
   Run();
@@ -257,6 +319,8 @@ TEST_F(OptionsPageTest, FactoryButtonShowsTheFactoryValuesWithoutWritingTheFile)
   EXPECT_EQ(12, MarkedRow(50));
   EXPECT_EQ(" 2", Text(48, 20, 2));
   EXPECT_EQ("\xD2\xB9", Text(27, 21, 2));
+  EXPECT_EQ(0, CurrentSettings.KeepComments) << "comments are dropped as delivered";
+  EXPECT_EQ("\xCD\xFD", Text(27, 22, 2));
   EXPECT_EQ(0x7F, Attr(60, 21)) << "the button is back to its colour";
   EXPECT_EQ(file, ReadFile(OwnExecutablePath()));
 }
@@ -267,7 +331,8 @@ TEST_F(OptionsPageTest, OtherButtonsAndCellsDoNothing) {
     int Column, Row;
     uint8_t Buttons;
   } cases[] = {
-      {13, 13, 2}, {50, 14, 2}, {51, 20, 2}, {45, 20, 2}, {27, 21, 2}, {60, 19, 2}, {60, 21, 2},   // right button
+      {13, 13, 2}, {50, 14, 2}, {51, 20, 2}, {45, 20, 2}, {27, 21, 2}, {27, 22, 2}, {60, 19, 2},   // right button
+      {60, 21, 2}, {27, 22, 3},
       {13, 13, 3}, {51, 20, 5},                                                                    // left with another
       {57, 19, 1}, {73, 21, 1}, {60, 20, 1}, {60, 22, 1}, {4, 12, 1}, {40, 24, 1},                 // beside the controls
   };
@@ -325,6 +390,7 @@ TEST_F(OptionsPageTest, SavingInACopyOfTheProgram) {
     CurrentSettings.DictionaryName = "D:\\DZ\\TPASCAL7.WRD";
     CurrentSettings.AsmDictionaryName = "BASM.WRD";
     Settings(1, 3, 4, 0);
+    Click(40, 22);   // "Mantieni commenti": the second block changes too
     Click(60, 19);
     if (std::string(mode) == "saved") {
       EXPECT_EQ(Page::Closed, Run());
@@ -341,7 +407,8 @@ TEST_F(OptionsPageTest, SavingInACopyOfTheProgram) {
   }
 
   const std::optional<uint64_t> at = OwnFileOffsetOf(&SavedSettings, SettingsBlockSize);
-  ASSERT_TRUE(at);
+  const std::optional<uint64_t> extrasAt = OwnFileOffsetOf(&SavedExtras, ExtraBlockSize);
+  ASSERT_TRUE(at && extrasAt);
   char tmpl[] = "/tmp/quorlin-options-XXXXXX";
   ASSERT_NE(nullptr, ::mkdtemp(tmpl));
   const fs::path dir = tmpl, copy = dir / "program";
@@ -390,7 +457,10 @@ TEST_F(OptionsPageTest, SavingInACopyOfTheProgram) {
   block.replace(1, 18, "D:\\DZ\\TPASCAL7.WRD");
   block.replace(512, 4, std::string("\1\3\4\0", 4));
   expected.replace(*at, SettingsBlockSize, block);
-  EXPECT_TRUE(expected == saved) << "the copy differs elsewhere than in its saved settings";
+  std::string extras(reinterpret_cast<const char*>(SavedExtras.Bytes), ExtraBlockSize);
+  extras.replace(0, 5, std::string("QRL\1\1", 5));
+  expected.replace(*extrasAt, ExtraBlockSize, extras);
+  EXPECT_TRUE(expected == saved) << "the copy differs elsewhere than in its saved blocks";
 
   std::error_code ec;
   fs::remove_all(dir, ec);

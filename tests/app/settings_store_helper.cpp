@@ -1,10 +1,12 @@
 // Runs settings commands in order, each on this program's own file:
 //   save PASCAL ASM K I S P   CurrentSettings := these, then SaveSettings
 //   save-current              SaveSettings
+//   comments N                CurrentSettings.KeepComments := N
 //   save-many N               N saves, the keyword case 1 and 2 in turn;
 //                             stops at the first that fails
 //   factory                   RestoreFactorySettings
 //   show                      LoadSavedSettings, then the six values
+//   show-comments             LoadSavedSettings, then KeepComments
 //   wait                      read one line from standard input
 // Exit code 1 when a save failed, 2 on a bad command line. An ending signal
 // removes a copy being written, as in the program's faces.
@@ -55,6 +57,11 @@ int main(int argc, char** argv) {
         }
       }
       std::cout << "saved " << saved << "\n";
+    } else if (command == "comments" && i + 1 < argc) {
+      CurrentSettings.KeepComments = static_cast<uint8_t>(std::atoi(argv[++i]));
+    } else if (command == "show-comments") {
+      LoadSavedSettings();
+      std::cout << int{CurrentSettings.KeepComments} << "\n";
     } else if (command == "factory") {
       RestoreFactorySettings();
     } else if (command == "show") {

@@ -72,8 +72,12 @@ std::optional<uint64_t> SymbolOffset(const std::string& elf, const std::string& 
 
 constexpr const char* SavedSymbol = "_ZN7quorlin13SavedSettingsE";
 constexpr const char* FactorySymbol = "_ZN7quorlin15FactorySettingsE";
+constexpr const char* ExtrasSymbol = "_ZN7quorlin11SavedExtrasE";
 
 std::string Block(const std::string& file, uint64_t offset) { return file.substr(offset, SettingsBlockSize); }
+
+// The second block as delivered: its magic, "drop", zeros.
+std::string DeliveredExtras() { return std::string("QRL\1", 4) + std::string(ExtraBlockSize - 4, '\0'); }
 
 std::string DeliveredBlock() {
   std::string b(SettingsBlockSize, '\0');
@@ -239,10 +243,13 @@ class SettingsStore : public ::testing::Test {
     fs::permissions(helper_, fs::perms(0755));
     const std::string file = ReadFile(helper_);
     const auto saved = SymbolOffset(file, SavedSymbol), factory = SymbolOffset(file, FactorySymbol);
-    ASSERT_TRUE(saved && factory) << "the helper has no symbol table";
+    const auto extras = SymbolOffset(file, ExtrasSymbol);
+    ASSERT_TRUE(saved && factory && extras) << "the helper has no symbol table";
     saved_ = *saved;
     factory_ = *factory;
+    extras_ = *extras;
     ASSERT_EQ(DeliveredBlock(), Block(file, saved_));
+    ASSERT_EQ(DeliveredExtras(), file.substr(extras_, ExtraBlockSize));
   }
   void TearDown() override {
     std::error_code ec;
@@ -250,8 +257,10 @@ class SettingsStore : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
+  std::string Extras(const std::string& file) const { return file.substr(extras_, ExtraBlockSize); }
+
   fs::path dir_, helper_;
-  uint64_t saved_ = 0, factory_ = 0;
+  uint64_t saved_ = 0, factory_ = 0, extras_ = 0;
 };
 
 TEST_F(SettingsStore, SaveChangesOnlyTheSavedBlockAndANewStartReadsIt) {
@@ -278,6 +287,64 @@ TEST_F(SettingsStore, SaveChangesOnlyTheSavedBlockAndANewStartReadsIt) {
 
   const RunResult shown = RunProgram(helper_, {"show"}, dir_);
   EXPECT_EQ("D:\\DZ\\TPASCAL7.WRD\nBASM.WRD\n1 3 4 0\n", shown.Output);
+}
+
+// The comment choice goes into the second block, by the same save: one
+// copy, renamed once, and the classic block the same as without it.
+TEST_F(SettingsStore, TheCommentChoiceIsSavedInTheSecondBlockByTheSameSave) {
+  const std::string before = ReadFile(helper_);
+  const RunResult dropped = RunProgram(helper_, {"save", "A.WRD", "B.WRD", "1", "3", "4", "0"}, dir_);
+  ASSERT_EQ(0, dropped.Code) << dropped.Output;
+  const std::string classic = Block(ReadFile(helper_), saved_);
+  EXPECT_EQ(DeliveredExtras(), Extras(ReadFile(helper_)));
+
+  DirectoryWatch watch(dir_);
+  const RunResult r = RunProgram(helper_, {"comments", "1", "save", "A.WRD", "B.WRD", "1", "3", "4", "0"}, dir_);
+  ASSERT_EQ(0, r.Code) << r.Output;
+  EXPECT_FALSE(watch.Next(".helper.", 1000).empty());
+  EXPECT_EQ("", watch.Next(".helper.", 200)) << "a second copy for the second block";
+  const std::string after = ReadFile(helper_);
+
+  ASSERT_EQ(before.size(), after.size());
+  for (size_t i = 0; i < before.size(); ++i)
+    if (before[i] != after[i]) {
+      EXPECT_TRUE((i >= saved_ && i < saved_ + SettingsBlockSize) || (i >= extras_ && i < extras_ + ExtraBlockSize))
+          << "byte " << i;
+    }
+  EXPECT_EQ(classic, Block(after, saved_)) << "the 516 bytes hold no trace of the new choice";
+  EXPECT_EQ(std::string("QRL\1\1", 5) + std::string(ExtraBlockSize - 5, '\0'), Extras(after));
+  EXPECT_EQ(std::set<std::string>{"helper"}, Listing(dir_));
+
+  EXPECT_EQ("A.WRD\nB.WRD\n1 3 4 0\n1\n", RunProgram(helper_, {"show", "show-comments"}, dir_).Output);
+  // "Orig. Opzioni" and a save: back to "drop", the magic kept.
+  ASSERT_EQ(0, RunProgram(helper_, {"factory", "save-current"}, dir_).Code);
+  EXPECT_EQ(DeliveredExtras(), Extras(ReadFile(helper_)));
+}
+
+// A program file whose second block lacks the magic (one built before the
+// block held it, or one whose bytes were changed) keeps comments for no
+// flag byte; the classic block reads as ever, and a save marks the block.
+TEST_F(SettingsStore, WithoutTheMagicTheSecondBlockReadsDrop) {
+  std::string file = ReadFile(helper_);
+  const struct {
+    std::string Extras;
+    const char* Shown;
+  } cases[] = {
+      {std::string("QRL\1\1", 5) + std::string(ExtraBlockSize - 5, '\0'), "1\n"},
+      {std::string("\0\0\0\0\1", 5) + std::string(ExtraBlockSize - 5, '\0'), "0\n"},
+      {std::string("QRL\2\1", 5) + std::string(ExtraBlockSize - 5, '\0'), "0\n"},
+      {std::string("qrl\1\1", 5) + std::string(ExtraBlockSize - 5, '\xFF'), "0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Extras));
+    file.replace(extras_, ExtraBlockSize, c.Extras);
+    WriteFile(helper_, file);
+    EXPECT_EQ(std::string("TPASCAL7.WRD\nBASM.WRD\n0 0 2 1\n") + c.Shown,
+              RunProgram(helper_, {"show", "show-comments"}, dir_).Output);
+  }
+  ASSERT_EQ(0, RunProgram(helper_, {"comments", "1", "save-current"}, dir_).Code);
+  EXPECT_EQ("QRL\1\1", Extras(ReadFile(helper_)).substr(0, 5));
+  EXPECT_EQ("1\n", RunProgram(helper_, {"show-comments"}, dir_).Output);
 }
 
 TEST_F(SettingsStore, LaterSavesInOneRunAndTheNextKeepBytesBehindShorterNames) {
@@ -488,6 +555,42 @@ TEST_F(SettingsStore, TheBatchOptionDFormatsWithTheSavedValues) {
   EXPECT_NE(ReadFile(work / "default.pas"), saved);
   EXPECT_NE(std::string::npos, saved.find("\r\n    count := 1;")) << saved;
   EXPECT_NE(std::string::npos, saved.find("BEGIN")) << saved;
+}
+
+// -d takes the comment choice from the second block: kept when a save
+// marked it so, dropped without the magic.
+TEST_F(SettingsStore, TheBatchOptionDBringsBackTheSavedCommentChoice) {
+  const std::string dictionary = fs::path(QUORLIN_SOURCE_DIR "/data/TPASCAL7.WRD").string();
+  const std::string assembler = fs::path(QUORLIN_SOURCE_DIR "/data/BASM.WRD").string();
+  ASSERT_EQ(0, RunProgram(helper_, {"comments", "1", "save", dictionary, assembler, "0", "0", "2", "1"}, dir_).Code);
+  const std::string helperFile = ReadFile(helper_);
+
+  std::string program = ReadFile(QUORLIN_BINARY);
+  const auto at = SymbolOffset(program, SavedSymbol), extrasAt = SymbolOffset(program, ExtrasSymbol);
+  ASSERT_TRUE(at && extrasAt) << "quorlin has no symbol table";
+  ASSERT_EQ(DeliveredExtras(), program.substr(*extrasAt, ExtraBlockSize));
+  program.replace(*at, SettingsBlockSize, Block(helperFile, saved_));
+  program.replace(*extrasAt, ExtraBlockSize, Extras(helperFile));
+
+  const fs::path work = dir_ / "work";
+  fs::create_directory(work);
+  WriteFile(work / "in.pas", "program Demo; { why }\r\nbegin x := 1 { one } end.");
+  const auto formatted = [&](const std::string& image, std::vector<std::string> options) {
+    WriteFile(dir_ / "quorlin", image);
+    fs::permissions(dir_ / "quorlin", fs::perms(0755));
+    options.insert(options.end(), {"-iin.pas", "-oout.pas"});
+    const RunResult r = RunProgram(dir_ / "quorlin", options, work);
+    EXPECT_EQ(0, r.Code) << r.Output;
+    return ReadFile(work / "out.pas");
+  };
+  const std::string kept = formatted(program, {"-d"});
+  EXPECT_NE(std::string::npos, kept.find("{ why }")) << kept;
+  EXPECT_NE(std::string::npos, kept.find("{ one }")) << kept;
+  EXPECT_EQ(std::string::npos, formatted(program, {"-d", "-c-"}).find("{ why }")) << "options go left to right";
+
+  std::string unmarked = program;
+  unmarked[*extrasAt] = 0;
+  EXPECT_EQ(std::string::npos, formatted(unmarked, {"-d"}).find("{ why }"));
 }
 
 // In the test program itself: nothing here writes a file.

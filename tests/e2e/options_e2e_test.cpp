@@ -1,6 +1,6 @@
 // The options page for real: a copy of the program in tmux, the Pascal
-// dictionary typed on the File page, the four choices clicked, "Salva
-// Opzioni", Exit; then the file, a second start and a batch run with -d.
+// dictionary typed on the File page, the choices clicked, "Salva Opzioni",
+// Exit; then the file, a second start and a batch run with -d.
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -55,14 +55,17 @@ TEST_F(OptionsEndToEnd, SavedChoicesComeBackAtTheNextStartAndWithD) {
   Click(51, 20);   // indentation 3
   Click(52, 20);   // 4
   Click(35, 21);   // divider off
+  Click(35, 22);   // "Mantieni commenti" on
   ASSERT_TRUE(WaitForRow(20, " 4")) << Screen();
+  ASSERT_TRUE(WaitForRow(22, Picture("\xD2\xB9") + " Mantieni commenti")) << Screen();
   Click(60, 19);   // "Salva Opzioni"
   Pause(300);
   EXPECT_EQ(Screen().find("Errore"), std::string::npos) << Screen();
   Click(50, 4);    // "Exit"
   EXPECT_EQ(0, WaitForExit());
 
-  // Only the saved block changed, in place, with its layout.
+  // Only the saved block changed, in place, with its layout, and the flag
+  // of the second block behind its magic.
   const std::string after = ReadFile(program);
   ASSERT_EQ(before.size(), after.size());
   const size_t name = after.find(dictionary);
@@ -70,9 +73,12 @@ TEST_F(OptionsEndToEnd, SavedChoicesComeBackAtTheNextStartAndWithD) {
   const size_t block = name - 1;
   EXPECT_EQ(dictionary.size(), static_cast<unsigned char>(after[block]));
   EXPECT_EQ(std::string("\1\3\4\0", 4), after.substr(block + 512, 4));
+  const size_t flag = after.find(std::string("QRL\1\1", 5));
+  ASSERT_NE(flag, std::string::npos);
+  EXPECT_EQ(std::string("QRL\1\0", 5), before.substr(flag, 5));
   for (size_t i = 0; i < before.size(); ++i) {
     if (before[i] != after[i]) {
-      EXPECT_TRUE(i >= block && i < block + 516) << "byte " << i;
+      EXPECT_TRUE((i >= block && i < block + 516) || i == flag + 4) << "byte " << i;
     }
   }
   EXPECT_EQ(fs::perms(0755), fs::status(program).permissions() & fs::perms::mask);
@@ -96,12 +102,14 @@ TEST_F(OptionsEndToEnd, SavedChoicesComeBackAtTheNextStartAndWithD) {
   EXPECT_NE(Row(15).rfind(marked + " Ignora"), std::string::npos) << Screen();
   EXPECT_NE(Row(20).find(" 4"), std::string::npos) << Screen();
   EXPECT_NE(Row(21).find(Picture("\xCD\xFD") + " Usa divisore"), std::string::npos) << Screen();
+  EXPECT_NE(Row(22).find(Picture("\xD2\xB9") + " Mantieni commenti"), std::string::npos) << Screen();
   Click(50, 4);
   EXPECT_EQ(0, WaitForExit());
 
-  // The batch face with -d formats with them, as with the choices spelled out.
+  // The batch face with -d formats with them, as with the choices spelled
+  // out: comments kept.
   const std::string source =
-      "program Demo; procedure Step; begin end; var Count: integer;\r\n"
+      "program Demo; procedure Step; begin end; var Count: integer; { how many }\r\n"
       "begin count := 1; if count > 0 then begin Step; WriteLn(count) end end.";
   WriteFile(work / "in.pas", source);
   auto batch = [&](const std::string& args) {
@@ -110,9 +118,10 @@ TEST_F(OptionsEndToEnd, SavedChoicesComeBackAtTheNextStartAndWithD) {
   ASSERT_EQ(0, batch("-d -iin.pas -osaved.pas"));
   fs::copy_file(dictionary, work / "TPASCAL7.WRD");
   fs::copy_file(bin / "BASM.WRD", work / "BASM.WRD");
-  ASSERT_EQ(0, batch("-k2 -v4 -s4 -p- -iin.pas -oexplicit.pas"));
+  ASSERT_EQ(0, batch("-k2 -v4 -s4 -p- -c+ -iin.pas -oexplicit.pas"));
   ASSERT_EQ(0, batch("-iin.pas -odefault.pas"));
   EXPECT_EQ(ReadFile(work / "explicit.pas"), ReadFile(work / "saved.pas"));
+  EXPECT_NE(std::string::npos, ReadFile(work / "saved.pas").find("{ how many }")) << ReadFile(work / "saved.pas");
   EXPECT_NE(ReadFile(work / "default.pas"), ReadFile(work / "saved.pas"));
 }
 

@@ -67,6 +67,57 @@ TEST(CheckTokens, WhatMayAndMayNotDiffer) {
   }
 }
 
+// With comments kept, each is a token of its exact text: a comment lost,
+// changed, split or moved past a word is refused; only its line ends may
+// change, and the layout's divider line may come or go.
+TEST(CheckTokens, KeptCommentsCountByTheirText) {
+  const std::string divider = "{" + std::string(76, '=') + "}";
+  const struct {
+    std::string source, output;
+    bool same;
+    int32_t sourceLine, outputLine;
+  } cases[] = {
+      {"x := 1; { why }\ny := 2", "X := 1; { why }\r\nY := 2", true, 0, 0},
+      {"a := b { why } + c", "A := B { why } + C", true, 0, 0},
+      {"{ one\n  two\r  three }\nx", "{ one\r\n  two\r\n  three }\r\nX", true, 0, 0},
+      {"x // note\ny", "X // note\r\nY", true, 0, 0},
+      {"(* a *) // b\n{c}", "(* a *)\r\n// b\r\n{c}", true, 0, 0},
+      {"end. { after }", "END.\r\n{ after }", true, 0, 0},
+      {"{ open", "{ open", true, 0, 0},
+      {"{$R+} { c }", "{$R+}\r\n{ c }", true, 0, 0},
+      {"x := 1; { why }\ny := 2", "X := 1;\r\nY := 2", false, 1, 2},       // lost
+      {"x := 1; { why }", "X := 1; { Why }", false, 1, 1},                   // case inside
+      {"x := 1; { why }", "X := 1; {  why }", false, 1, 1},                  // blank inside
+      {"{a}{b} x", "{a}\r\n{b}\r\n{c}\r\nX", false, 1, 3},                  // one added
+      {"{a} {b} x", "{b} {a} X", false, 1, 1},                               // order
+      {"a { why } b", "A B { why }", false, 1, 1},                           // past a word
+      {"x // note\ny", "X // note Y", false, 1, 1},                          // code swallowed
+      {"{ one\ntwo }", "{ one two }", false, 1, 1},                          // line end lost
+      {"{ one\n\ntwo }", "{ one\r\ntwo }", false, 1, 1},                    // one of two
+      // The layout's divider, added before a heading or in place of an old one.
+      {"procedure p; begin end;", divider + "\r\n\r\nPROCEDURE P;\r\nBEGIN\r\nEND;", true, 0, 0},
+      {divider + "\nprocedure p; begin end;", "PROCEDURE P;\r\nBEGIN\r\nEND;", true, 0, 0},
+      {"{" + std::string(75, '=') + "} x", "X", false, 1, 1},                // like it, but not it
+      // The variant part's last ";" goes also where a comment follows it.
+      {"r = record case b: byte of 0: (x: integer); { last }\n end;",
+       "R = RECORD CASE B : BYTE OF 0 : (X : INTEGER) { last }\r\nEND;", true, 0, 0},
+      // In an assembler block a comment still ends the instruction.
+      {"asm mov ax, 1 { one } mov bx, 2 end", "ASM\r\n    MOV AX, 1 { one }\r\n    MOV BX, 2\r\nEND", true, 0, 0},
+      {"asm mov ax, 1 { one } mov bx, 2 end", "ASM MOV AX, 1 { one } MOV BX, 2 END", true, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const TokenCheck check = CheckTokens(c.source, c.output, true);
+    EXPECT_EQ(c.same, check.Same);
+    if (!c.same) {
+      EXPECT_EQ(c.sourceLine, check.SourceLine);
+      EXPECT_EQ(c.outputLine, check.OutputLine);
+    }
+  }
+  // Without kept comments the same lost comment passes.
+  EXPECT_TRUE(CheckTokens("x := 1; { why }\ny := 2", "X := 1;\r\nY := 2").Same);
+}
+
 // What the engine makes of real sources passes; a dictionary that leaves
 // the assembler's instructions out makes the layout join two of them, and
 // the check sees it.
