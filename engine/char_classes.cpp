@@ -14,12 +14,6 @@ std::string LowerCaseAscii(std::string_view s) {
   return r;
 }
 
-void AssignUpperCaseAscii(std::string& dst, std::string_view src) {
-  dst.resize(src.size());
-  char* d = dst.data();
-  for (size_t i = 0; i < src.size(); ++i) d[i] = static_cast<char>(UpperTable[static_cast<uint8_t>(src[i])]);
-}
-
 void MakeUpperCaseAscii(std::string& s) {
   for (char& c : s) c = static_cast<char>(UpperAscii(static_cast<uint8_t>(c)));
 }

@@ -101,8 +101,7 @@ inline void ConvertEights(char* dst, const char* src, size_t n) {
 
 std::string UpperCaseAscii(std::string_view s);
 std::string LowerCaseAscii(std::string_view s);
-// In-place forms for the hot path: no allocation once the string has room.
-void AssignUpperCaseAscii(std::string& dst, std::string_view src);
+// In-place forms: no allocation once the string has room.
 void MakeUpperCaseAscii(std::string& s);
 void MakeLowerCaseAscii(std::string& s);
 

@@ -335,8 +335,6 @@ class Formatter : public SourceStore {
   uint8_t lastWritten_ = 10;
   // The position ShowProgress was last called at; -1 before the first.
   int32_t reportedPos_ = -1;
-  // WordHash(CurWordUpper), made with it.
-  uint32_t curUpperHash_ = 0;
   ScanFacts scanFacts_;
   LookAhead lookAhead_;
   // The keywords CurWordUpper and NextWordUpper are, classified by their scan.

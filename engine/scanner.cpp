@@ -320,7 +320,6 @@ void Formatter::ScanWord() {
   ReadPos = facts->End;
   BreakBeforeWord = facts->BreakBefore;
   WordTouchesPrevious = facts->Touches;
-  curUpperHash_ = facts->Hash;
   curKeyword_ = facts->Kind;
   // The comments passed before the word, to be written where it is.
   if (KeepComments && facts->CommentsEnd >= 0) NoteComments(from, facts->CommentsEnd);
