@@ -80,6 +80,11 @@ TEST(Output, DotsApartFromNumbers) {
       {"'a' .. 'z'", "  'a'..'z'"},
       {"1 ... 2", "  1...2"},
       {"5 .8", "  5 .8"},
+      // A number after control characters: "^M5.8" would hold a real number.
+      {"^M5 .8", "  ^M5 .8"},
+      {"^M^J5 .8", "  ^M^J5 .8"},
+      {"^D2 .2", "  ^D2 .2"},
+      {"x^ .y", "  x^.y"},
       {"1. 5", "  1. 5"},
       {"END. ...", "  END. ..."},
       {"1. .. 2", "  1. ..2"},
