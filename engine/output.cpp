@@ -72,6 +72,8 @@ bool EndsWithNumber(std::string_view w) {
   while (i > 0 && w[i - 1] >= '0' && w[i - 1] <= '9') --i;
   if (i == w.size()) return false;
   const char before = i > 0 ? w[i - 1] : 0;
+  // "^M5": a control character, then the number 5.
+  if (i == 2 && w[0] == '^') return true;
   return !((before >= 'A' && before <= 'Z') || (before >= 'a' && before <= 'z') || before == '_');
 }
 }  // namespace
