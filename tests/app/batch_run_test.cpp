@@ -286,10 +286,10 @@ bool HoldsATemporaryFile(const fs::path& dir) {
 TEST_F(BatchRun, AnEndingSignalDuringAnInPlaceRunLeavesNothingBehind) {
   std::string source;
   while (source.size() < 500000) source += "procedure p; begin if a then b:=1 else begin c; d end end;\n";
-  // A run the signal comes too late for leaves the whole formatted text.
+  // What a run that finished before the signal leaves.
   Spit(dir / "whole.pas", source);
-  ASSERT_EQ(0, RunQuorlin({"-iwhole.pas", "-owhole.out"}, dir).code);
-  const std::string formatted = Slurp(dir / "whole.out");
+  ASSERT_EQ(0, RunQuorlin({"-iwhole.pas", "-oformatted.pas"}, dir).code);
+  const std::string formatted = Slurp(dir / "formatted.pas");
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     bool caught = false;
     for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
@@ -315,7 +315,7 @@ TEST_F(BatchRun, AnEndingSignalDuringAnInPlaceRunLeavesNothingBehind) {
       caught = WIFSIGNALED(status) && WTERMSIG(status) == signal;
       EXPECT_FALSE(HoldsATemporaryFile(dir)) << "signal " << signal;
       const std::string now = Slurp(dir / "x.pas");
-      EXPECT_TRUE(now == source || now == formatted) << "signal " << signal;
+      EXPECT_TRUE(now == source || now == formatted) << "signal " << signal << ": " << now.size() << " bytes";
     }
     EXPECT_TRUE(caught) << "the run always ended before signal " << signal;
   }
