@@ -122,7 +122,8 @@ int RunBatchFace(const std::vector<std::string>& params) {
     WriteTextLines(messages, UsageLines());
     code = ExitUsage;
   } else {
-    // An ending signal must not leave the in-place run's temporary file.
+    // An ending signal must not leave the in-place run's temporary file, nor
+    // old bytes behind a replaced output's new ones.
     InstallPendingFileHandlers();
     PlainReportDisplay display(messages);
     AppFormatter engine(&display);

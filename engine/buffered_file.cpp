@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/pending_files.h"
+
 namespace quorlin {
 
 FileIdentity IdentityOf(const struct stat& st) {
@@ -68,7 +70,10 @@ bool BufferedFile::OpenFile(const std::string& name, OpenMode mode, bool empty) 
 
 void BufferedFile::StartBuffer(OpenMode mode) {
   Mode = mode;
-  Buffer.reset(new uint8_t[BufSize ? BufSize : 1]());
+  // Not zeroed: no byte is read before it is filled or written, and a
+  // buffer that stays unused (a regular input read straight into the
+  // source) costs no page.
+  Buffer.reset(new uint8_t[BufSize ? BufSize : 1]);
   BufCount = 1;
   BufPos = 2;  // the buffer counts as used up
   FileSize = 0;
@@ -76,8 +81,11 @@ void BufferedFile::StartBuffer(OpenMode mode) {
 }
 
 void BufferedFile::EmptyFile() {
-  if (Mode != WriteMode || Handle < 0 || !Identity.Regular) return;
-  if (::ftruncate(Handle, 0) != 0) ThrowFileError("Scrittura non riuscita", FileName);
+  if (Mode != WriteMode || Handle < 0 || !Identity.Regular || cutAtClose_) return;
+  // Nothing was written yet: the writes start at the file's first byte.
+  if (!NothingWritten || ::lseek(Handle, 0, SEEK_SET) != 0) ThrowFileError("Scrittura non riuscita", FileName);
+  cutAtClose_ = true;
+  replacedSlot_ = HoldReplacedFile(Handle);
 }
 
 size_t BufferedFile::ReadBlock(uint8_t* dst, size_t n) {
@@ -190,11 +198,24 @@ void BufferedFile::Close() {
       why = e.what();
     }
   }
+  CutAndCloseHandle(why);
+  Buffer.reset();
+  if (!why.empty()) throw FatalFileError(why);
+}
+
+void BufferedFile::CutAndCloseHandle(std::string& why) {
+  if (cutAtClose_) {
+    // Also after a failed write: what was written stands, no old byte after it.
+    const off_t reached = ::lseek(Handle, 0, SEEK_CUR);
+    if ((reached < 0 || ::ftruncate(Handle, reached) != 0) && why.empty())
+      why = "Scrittura non riuscita \"" + FileName + "\": " + std::strerror(errno);
+    ReleaseReplacedFile(replacedSlot_);
+    replacedSlot_ = -1;
+    cutAtClose_ = false;
+  }
   if (Handle >= 0 && ::close(Handle) != 0 && why.empty())
     why = "Chiusura non riuscita \"" + FileName + "\": " + std::strerror(errno);
   Handle = -1;
-  Buffer.reset();
-  if (!why.empty()) throw FatalFileError(why);
 }
 
 StringOutput::StringOutput(std::string& text, uint16_t bufferSize) : text_(text) {

@@ -63,7 +63,10 @@ class BufferedFile {
   // WriteMode that leaves an existing file as it is until EmptyFile: a run
   // that fails before it writes keeps the old contents.
   bool OpenKeepingContents(const std::string& name);
-  // Empties a regular file open for writing; other files have nothing to empty.
+  // From here on the regular file open for writing holds only what is
+  // written: the writes go over the old contents, and Close (or an ending
+  // signal) cuts the file where they end. Other files have nothing to empty.
+  // Writing over costs a fraction of emptying first and writing anew.
   void EmptyFile();
 
   uint8_t ReadChar() {
@@ -142,6 +145,8 @@ class BufferedFile {
 
  private:
   bool OpenFile(const std::string& name, OpenMode mode, bool empty);
+  // Close's last steps: the cut of a replaced file, then the descriptor.
+  void CutAndCloseHandle(std::string& why);
   bool FillBuffer();
   void WriteTextFlushing(std::string_view s);
 
@@ -150,6 +155,12 @@ class BufferedFile {
   // open, or its size was not known. The end is then taken as reached, so no
   // loop hangs.
   bool EndFound = false;
+
+ private:
+  // EmptyFile was called: the file is cut where the writes end.
+  bool cutAtClose_ = false;
+  // The pending-files slot that cuts it on an ending signal; -1 for none.
+  int replacedSlot_ = -1;
 };
 
 // A file open for writing whose blocks are appended to a string: the

@@ -21,6 +21,10 @@ struct Slot {
 constexpr int SlotCount = 64;
 Slot Slots[SlotCount];
 
+// Descriptors of replaced files, plus one: 0 is a free slot, so the array
+// needs no start-up work.
+std::atomic<int> Replaced[SlotCount];
+
 void OnEndSignal(int signal) {
   RemovePendingFiles();
   // SA_RESETHAND has put the default action back; SA_NODEFER lets it act now.
@@ -46,10 +50,28 @@ void ReleasePendingFile(int slot) {
   if (slot >= 0 && slot < SlotCount) Slots[slot].state.store(Free, std::memory_order_release);
 }
 
+int HoldReplacedFile(int fd) {
+  for (int i = 0; i < SlotCount; ++i) {
+    int expected = 0;
+    if (Replaced[i].compare_exchange_strong(expected, fd + 1, std::memory_order_acq_rel)) return i;
+  }
+  return -1;
+}
+
+void ReleaseReplacedFile(int slot) {
+  if (slot >= 0 && slot < SlotCount) Replaced[slot].store(0, std::memory_order_release);
+}
+
 void RemovePendingFiles() {
   const int savedErrno = errno;
   for (Slot& slot : Slots)
     if (slot.state.load(std::memory_order_acquire) == Held) unlink(slot.path);
+  for (auto& held : Replaced) {
+    const int fd = held.load(std::memory_order_acquire) - 1;
+    if (fd < 0) continue;
+    const off_t reached = lseek(fd, 0, SEEK_CUR);
+    if (reached >= 0) (void)!ftruncate(fd, reached);
+  }
   errno = savedErrno;
 }
 

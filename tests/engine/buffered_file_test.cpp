@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/buffered_file.h"
+#include "platform/pending_files.h"
 #include "engine_test_util.h"
 
 namespace {
@@ -275,17 +279,76 @@ TEST(BufferedFile, AWriteThatKeepsTheContentsEmptiesOnlyWhenAsked) {
     f.Close();
     EXPECT_EQ(ReadFile(name), "old contents");
   }
-  BufferedFile f;
-  ASSERT_TRUE(f.OpenKeepingContents(name));
-  f.EmptyFile();
-  f.WriteText("new");
-  f.Close();
-  EXPECT_EQ(ReadFile(name), "new");
+  // The new text is written over the old and the file cut where it ends:
+  // shorter, longer, through several blocks, or nothing at all.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"old contents", "new"},
+      {"old", "a longer new text"},
+      {std::string(10000, 'o'), std::string(7000, 'n')},
+      {"old contents", ""},
+  };
+  for (const auto& [before, after] : cases) {
+    WriteFile(name, before);
+    BufferedFile f;
+    f.SetBufferSize(512);
+    ASSERT_TRUE(f.OpenKeepingContents(name));
+    f.EmptyFile();
+    f.WriteText(after);
+    f.Close();
+    EXPECT_EQ(ReadFile(name), after) << after.size() << " bytes over " << before.size();
+  }
   // A device has nothing to empty.
   BufferedFile null;
   ASSERT_TRUE(null.OpenKeepingContents("/dev/null"));
   EXPECT_NO_THROW(null.EmptyFile());
   null.Close();
+}
+
+// A write that fails while old contents are being replaced leaves what was
+// written and no old byte after it.
+TEST(BufferedFile, AFailedWriteOverOldContentsLeavesNoOldTail) {
+  TempDir dir;
+  const std::string name = (dir / "out.txt").string();
+  WriteFile(name, std::string(8192, 'o'));
+  struct FailingFile : BufferedFile {
+    int blocks = 0;
+    void WriteBlock(const uint8_t* src, size_t n) override {
+      if (++blocks >= 2) {
+        errno = EIO;
+        ThrowFileError("Scrittura non riuscita", FileName);
+      }
+      BufferedFile::WriteBlock(src, n);
+    }
+  } f;
+  f.SetBufferSize(1000);
+  ASSERT_TRUE(f.OpenKeepingContents(name));
+  f.EmptyFile();
+  EXPECT_THROW(f.WriteText(std::string(3000, 'n')), FatalFileError);
+  EXPECT_THROW(f.Close(), FatalFileError);
+  EXPECT_EQ(ReadFile(name), std::string(1000, 'n'));
+}
+
+// An ending signal while old contents are being replaced cuts the file
+// where the writes reached.
+TEST(BufferedFile, AnEndingSignalCutsAReplacedFileWhereTheWritesReached) {
+  TempDir dir;
+  const std::string name = (dir / "out.txt").string();
+  WriteFile(name, std::string(8192, 'o'));
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    BufferedFile f;
+    f.SetBufferSize(1000);
+    if (!f.OpenKeepingContents(name)) _exit(2);
+    InstallPendingFileHandlers();
+    f.EmptyFile();
+    f.WriteText(std::string(2500, 'n'));  // two blocks written, 500 bytes held
+    ::raise(SIGTERM);
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(ReadFile(name), std::string(2000, 'n'));
 }
 
 // The bytes as a pipe delivers them: written, then the writing end closed.
