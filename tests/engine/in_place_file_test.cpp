@@ -179,6 +179,28 @@ TEST(InPlace, ALinkPutOnTheTemporaryNameReceivesNothing) {
   EXPECT_GT(seen, 0) << "the attacker never swapped a name: the test proved nothing";
 }
 
+// A file put on the temporary name is someone else's: the run keeps the
+// file it read and leaves that one where it was put.
+TEST(InPlace, AFilePutOnTheTemporaryNameIsLeftAlone) {
+  InPlaceFixture fx;
+  const std::string file = (fx.dir / "x.pas").string();
+  WriteFile(file, Source);
+  MidRunFormatter f;
+  fx.Prepare(f, file);
+  std::string temporary;
+  f.Action = [&] {
+    ASSERT_EQ(Temporaries(fx.dir.Path()).size(), 1u);
+    temporary = (fx.dir / Temporaries(fx.dir.Path())[0]).string();
+    WriteFile(temporary + ".other", "other");
+    fs::rename(temporary + ".other", temporary);
+  };
+  f.Run();
+  EXPECT_EQ(f.Errors, std::vector<int>{4});
+  EXPECT_EQ(ReadFile(file), Source);
+  ASSERT_FALSE(temporary.empty());
+  EXPECT_EQ(ReadFile(temporary), "other");
+}
+
 struct User {
   uid_t uid;
   gid_t gid;
@@ -257,6 +279,27 @@ TEST(InPlace, PermissionsOfTheFileAndItsDirectory) {
     EXPECT_EQ(after.st_ino == before.st_ino, c.sameInode) << c.name;
     EXPECT_TRUE(Temporaries(work).empty()) << c.name;
   }
+}
+
+// Another's writable set-id file: the new file is the runner's, and a set-id
+// bit must not come over to the runner's own user or group.
+TEST(InPlace, ASetIdBitStaysOnlyWithTheOwnerItBelongsTo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+  const std::optional<User> nobody = Nobody();
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  InPlaceFixture fx;
+  const fs::path work = fx.dir / "work";
+  fs::create_directory(work);
+  ASSERT_EQ(::chown(work.c_str(), nobody->uid, nobody->gid), 0);
+  const std::string file = (work / "x.pas").string();
+  WriteFile(file, Source);
+  ASSERT_EQ(::chmod(file.c_str(), 06666), 0);
+  EXPECT_EQ(FormatInPlaceAs(fx, file, nobody), 0);
+  EXPECT_EQ(Visible(ReadFile(file)), Visible(Formatted));
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, nobody->uid);
+  EXPECT_EQ(after.st_mode & 07777, 0666u);
 }
 
 TEST(InPlace, ARefusedWriteNamesTheFileNotTheTemporaryOne) {
