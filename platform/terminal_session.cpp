@@ -21,8 +21,6 @@ namespace {
 constexpr int EndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
                               SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr size_t EndSignalCount = sizeof EndSignals / sizeof EndSignals[0];
-// The program's exit code after a fatal error of the platform.
-constexpr int FatalExitCode = 3;
 
 // Everything the signal handlers need, in one place: plain data, filled in
 // before the handlers are installed and used in them with async-signal-safe
