@@ -274,6 +274,22 @@ TEST_F(BatchRun, RefusedWriteIsFatalWithOneLine) {
   EXPECT_NE(std::string::npos, r.err.find("/dev/full"));
 }
 
+// A reader of the output that goes away, as `quorlin ... | head -c1`: the
+// write is refused like any other, whichever form wrote it.
+TEST_F(BatchRun, AClosedOutputPipeIsAFatalWriteError) {
+  std::string source;
+  while (source.size() < 300000) source += "procedure p; begin if a then b:=1 else begin c; d end end;\n";
+  Spit(dir / "p.pas", source);
+  RunOptions headC1;
+  headC1.stdoutReadOnce = true;
+  for (const char* output : {"-o/dev/stdout", "-o-"}) {
+    const Result r = RunQuorlin({"-ip.pas", output}, dir, headC1);
+    EXPECT_EQ(3, r.code) << output;
+    EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << output << ": " << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("errore fatale: Scrittura non riuscita")) << output << ": " << r.err;
+  }
+}
+
 TEST_F(BatchRun, WithoutParametersAndWithoutATerminalTheMouseMessageShows) {
   const Result r = RunQuorlin({}, dir);
   EXPECT_EQ(0, r.code);

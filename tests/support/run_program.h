@@ -31,6 +31,7 @@ struct RunOptions {
   const char* stdoutPath = nullptr;  // standard output goes there instead of a pipe
   bool unprivileged = false;         // as the user nobody when run as root
   bool stderrTerminal = false;       // standard error is a pseudo-terminal
+  bool stdoutReadOnce = false;       // its reader takes one read and goes, as `| head -c1`
   const char* binary = QUORLIN_BINARY;
 };
 
@@ -97,7 +98,14 @@ inline Result RunQuorlin(const std::vector<std::string>& args, const std::filesy
   });
   Result r;
   std::thread errors([&] { r.err = Drain(err[0]); });
-  r.out = Drain(out[0]);
+  if (o.stdoutReadOnce) {
+    char first[1];
+    const ssize_t n = ::read(out[0], first, sizeof first);
+    ::close(out[0]);
+    if (n > 0) r.out.assign(first, static_cast<size_t>(n));
+  } else {
+    r.out = Drain(out[0]);
+  }
   r.code = WaitStatus(pid);
   feeder.join();
   errors.join();
