@@ -157,9 +157,10 @@ void AppFileViewer::Draw() {
   TextAttribute = 0x70;
   PutLineRest(1, 1, TitleLine(NameToCells(FullPath(ViewFile.FileName))));
   const int status = ScreenRows();
-  const std::string counts =
-      " " + std::to_string(LineCount) + " Linee,  " + std::to_string(FreeMemoryBytes()) + " bytes free";
-  const std::string position = "Linea: " + std::to_string(FirstLine) + " Col: +" + std::to_string(FirstCol - 1);
+  std::string counts = " ";
+  counts += std::to_string(LineCount) + " Linee,  " + std::to_string(FreeMemoryBytes()) + " bytes free";
+  std::string position = "Linea: ";
+  position += std::to_string(FirstLine) + " Col: +" + std::to_string(FirstCol - 1);
   PutLineRest(1, status, counts);
   // The position keeps its column unless the counts reach it.
   const int positionColumn = std::max(60, static_cast<int>(counts.size()) + 2);
