@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fatal_line.h"
+
 namespace quorlin {
 
 // Exit codes of the program.
@@ -10,7 +12,7 @@ enum ExitCode : int {
   ExitSuccess = 0,
   ExitRunError = 1,    // the run reported an error (codes 1 to 4, 101, 102)
   ExitUsage = 2,       // a parameter was not understood
-  ExitFatalFile = 3,   // the system refused a read, write or close
+  ExitFatalFile = FatalExitCode,  // the system refused a read, write or close
   ExitCheckFailed = 4,  // --check: a file would change
 };
 

@@ -35,7 +35,10 @@ StreamBatchReport::StreamBatchReport(int listFd, int errorFd, bool check, bool t
 
 void StreamBatchReport::ClearCounter() {
   if (!counterWidth_) return;
-  WriteAll(errorFd_, "\r" + std::string(counterWidth_, ' ') + "\r");
+  // Back to the line's start, blanks over the counter, and back again.
+  std::string blank(counterWidth_ + 2, ' ');
+  blank.front() = blank.back() = '\r';
+  WriteAll(errorFd_, blank);
   counterWidth_ = 0;
 }
 

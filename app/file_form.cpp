@@ -51,7 +51,6 @@ int RunFileForm(const FormatSettings& settings, const BatchRequest& request) {
   // An ending signal stops it between files (each one is finished), so
   // that no temporary file stays behind; before the workers start, the
   // handlers of the pending files see to that.
-  IgnoreBrokenPipe();
   InstallPendingFileHandlers();
   EndSignalWatch signals;
   const std::vector<BatchItem> items = CollectFiles(request.Paths);

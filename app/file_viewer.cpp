@@ -1,10 +1,9 @@
 #include "app/file_viewer.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <new>
-#include <system_error>
 
+#include "platform/directory.h"
 #include "platform/file_names.h"
 #include "platform/key_codes.h"
 #include "platform/memory_info.h"
@@ -41,13 +40,6 @@ std::string TitleLine(const std::string& path) {
   if (head.size() + path.size() <= static_cast<size_t>(ScreenColumns)) return head + path;
   const size_t room = ScreenColumns - head.size() - 3;
   return head + "..." + path.substr(path.size() - room);
-}
-
-std::string FullPath(const std::string& name) {
-  std::error_code ec;
-  const std::filesystem::path full = std::filesystem::absolute(name, ec);
-  if (ec) return name;
-  return full.lexically_normal().string();
 }
 
 FileViewer::~FileViewer() {
@@ -165,9 +157,10 @@ void AppFileViewer::Draw() {
   TextAttribute = 0x70;
   PutLineRest(1, 1, TitleLine(NameToCells(FullPath(ViewFile.FileName))));
   const int status = ScreenRows();
-  const std::string counts =
-      " " + std::to_string(LineCount) + " Linee,  " + std::to_string(FreeMemoryBytes()) + " bytes free";
-  const std::string position = "Linea: " + std::to_string(FirstLine) + " Col: +" + std::to_string(FirstCol - 1);
+  std::string counts = " ";
+  counts += std::to_string(LineCount) + " Linee,  " + std::to_string(FreeMemoryBytes()) + " bytes free";
+  std::string position = "Linea: ";
+  position += std::to_string(FirstLine) + " Col: +" + std::to_string(FirstCol - 1);
   PutLineRest(1, status, counts);
   // The position keeps its column unless the counts reach it.
   const int positionColumn = std::max(60, static_cast<int>(counts.size()) + 2);

@@ -62,8 +62,6 @@ class AppFileViewer : public FileViewer {
   void Draw() override;
 };
 
-// A file name made absolute, "." and ".." resolved, symbolic links kept.
-std::string FullPath(const std::string& name);
 // Row 1 of the viewer: " File visualizzato: " and the path in cells, whose
 // start gives way to "..." when the row is too short for it.
 std::string TitleLine(const std::string& path);

@@ -11,6 +11,7 @@
 #include "engine/buffered_file.h"
 #include "platform/fatal_line.h"
 #include "platform/own_executable.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
@@ -54,6 +55,9 @@ int RunInteractiveFace() {
 int main(int argc, char** argv) {
   // A failure of the terminal ends with the same line as a refused read.
   SetFatalLineWriter(WriteFatalErrorLine);
+  // In every face a reader that goes away (a closed pipe or FIFO) makes the
+  // write fail: the fatal line and its exit code, not an end by SIGPIPE.
+  IgnoreBrokenPipe();
   std::vector<std::string> params(argv + 1, argv + argc);
   CurrentSettings = DefaultSettings();
   if (!params.empty()) return RunBatchFace(params);

@@ -10,7 +10,6 @@
 #include "engine/buffered_file.h"
 #include "engine/source_store.h"
 #include "platform/outside_text.h"
-#include "platform/process.h"
 #include "platform/standard_streams.h"
 
 namespace quorlin {
@@ -71,8 +70,6 @@ int Run(const FormatSettings& settings, const BatchRequest& request) {
 }  // namespace
 
 int RunStreamForm(const FormatSettings& settings, const BatchRequest& request) {
-  // A reader that goes away is a refused write, reported like any other.
-  IgnoreBrokenPipe();
   try {
     return Run(settings, request);
   } catch (const FatalFileError& e) {

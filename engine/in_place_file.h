@@ -30,6 +30,7 @@
 #include <string_view>
 
 #include "engine/buffered_file.h"
+#include "platform/temporary_file.h"
 
 namespace quorlin {
 
@@ -60,13 +61,11 @@ class InPlaceFile {
  private:
   bool StillTheFileRead() const;
   bool WriteDirectly(std::string_view text);
-  void Discard();
 
-  std::string name_, target_, temp_;
+  std::string name_, target_;
   FileIdentity asRead_;
   int targetFd_ = -1;
-  int tempFd_ = -1;
-  int pendingSlot_ = -1;
+  TemporaryFile temp_;
 };
 
 }  // namespace quorlin

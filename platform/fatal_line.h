@@ -6,6 +6,10 @@
 
 namespace quorlin {
 
+// The program's exit code after a fatal failure of the platform: a refused
+// read, write or close, or a terminal that can no longer be used.
+inline constexpr int FatalExitCode = 3;
+
 using FatalLineWriter = void (*)(std::string_view reason);
 void SetFatalLineWriter(FatalLineWriter writer);
 

@@ -3,19 +3,17 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
-#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <climits>
 #include <cstring>
 #include <vector>
 
-#include "platform/pending_files.h"
+#include "platform/temporary_file.h"
 
 namespace quorlin {
 
@@ -103,79 +101,6 @@ bool SameProgramHeaders(int fd, const ProgramImage& image) {
 }
 
 OwnFileResult Fail(OwnFileFailure failure, int error = 0) { return {failure, error}; }
-
-// The end signals wait while the copy is created and entered in the
-// registry, and while it is renamed and left out again: a signal between
-// the two steps would leave a copy behind, or remove a name no longer ours.
-class EndSignalsHeld {
- public:
-  EndSignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, signal);
-    pthread_sigmask(SIG_BLOCK, &set, &saved_);
-  }
-  ~EndSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  EndSignalsHeld(const EndSignalsHeld&) = delete;
-  EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
-};
-
-// The copy beside the program file: closed and removed unless it was
-// renamed into place.
-class PendingCopy {
- public:
-  ~PendingCopy() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
-    ReleasePendingFile(slot_);
-  }
-  bool Create(const std::string& beside) {
-    const size_t slash = beside.rfind('/');
-    path_ = beside.substr(0, slash + 1) + "." + beside.substr(slash + 1) + ".XXXXXX";
-    EndSignalsHeld held;
-    fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-      const int e = errno;
-      path_.clear();
-      errno = e;
-      return false;
-    }
-    slot_ = HoldPendingFile(path_.c_str());
-    return true;
-  }
-  int Fd() const { return fd_; }
-  bool Close() {
-    const int r = ::close(fd_);
-    fd_ = -1;
-    return r == 0;
-  }
-  // The name still leads to the file this copy wrote, not to something put
-  // there since.
-  bool NameIsOurs(const struct stat& written) const {
-    struct stat named;
-    return ::lstat(path_.c_str(), &named) == 0 && named.st_dev == written.st_dev && named.st_ino == written.st_ino;
-  }
-  // What now has the name is not ours to remove.
-  void Disown() {
-    path_.clear();
-    ReleasePendingFile(slot_);
-    slot_ = -1;
-  }
-  bool RenameOver(const std::string& target) {
-    EndSignalsHeld held;
-    if (::rename(path_.c_str(), target.c_str()) != 0) return false;
-    Disown();
-    return true;
-  }
-
- private:
-  int fd_ = -1;
-  int slot_ = -1;
-  std::string path_;
-};
 
 class OpenFile {
  public:
@@ -324,31 +249,27 @@ OwnFileResult RewriteOwnBytes(std::span<const OwnBytes> pieces) {
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ETXTBSY)
     return Fail(OwnFileFailure::FileReadOnly, errno);
 
-  PendingCopy copy;
-  if (!copy.Create(path)) return Fail(OwnFileFailure::CreateCopyFailed, errno);
+  // The copy beside the program file: closed and removed unless it is
+  // renamed into place.
+  TemporaryFile copy;
+  const size_t slash = path.rfind('/');
+  if (!copy.Create(path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX"))
+    return Fail(OwnFileFailure::CreateCopyFailed, errno);
   // Compared again as it is copied: the file may be written in place
   // between the two passes.
   if (const OwnFileResult copied = ComparePass(original.Fd(), running.Fd(), size, placed, copy.Fd()); !copied.Ok())
     return copied;
 
-  // Owner first: changing it may clear the set-id bits that fchmod then sets.
-  // A set-id bit is kept only with the owner or group it belongs to.
-  if (::fchown(copy.Fd(), st.st_uid, st.st_gid) != 0) {
-    [[maybe_unused]] const int groupOnly = ::fchown(copy.Fd(), static_cast<uid_t>(-1), st.st_gid);
-  }
-  struct stat made;
-  if (::fstat(copy.Fd(), &made) != 0) return Fail(OwnFileFailure::WriteCopyFailed, errno);
-  mode_t mode = st.st_mode & 07777;
-  if (made.st_uid != st.st_uid) mode &= ~S_ISUID;
-  if (made.st_gid != st.st_gid) mode &= ~S_ISGID;
-  if (::fchmod(copy.Fd(), mode) != 0) return Fail(OwnFileFailure::WriteCopyFailed, errno);
+  if (!copy.TakeOwnerAndMode(st)) return Fail(OwnFileFailure::WriteCopyFailed, errno);
 
   if (::fsync(copy.Fd()) != 0) return Fail(OwnFileFailure::SyncCopyFailed, errno);
   if (!copy.Close()) return Fail(OwnFileFailure::SyncCopyFailed, errno);
 
   struct stat now;
   if (::stat(path.c_str(), &now) != 0 || !Unchanged(now, st)) return Fail(OwnFileFailure::FileChanged);
-  if (!copy.NameIsOurs(made)) {
+  // The name still leads to the file this copy wrote, not to something put
+  // there since.
+  if (!copy.IsAt(copy.Path())) {
     copy.Disown();
     return Fail(OwnFileFailure::FileChanged);
   }

@@ -18,11 +18,11 @@ namespace quorlin {
 
 namespace {
 
-constexpr int EndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
-                              SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+// SIGPIPE is not among them: while the screen is up it is ignored, so a
+// reader that goes away makes the write fail, and the program ends by its
+// fatal line with the terminal given back.
+constexpr int EndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr size_t EndSignalCount = sizeof EndSignals / sizeof EndSignals[0];
-// The program's exit code after a fatal error of the platform.
-constexpr int FatalExitCode = 3;
 
 // Everything the signal handlers need, in one place: plain data, filled in
 // before the handlers are installed and used in them with async-signal-safe
@@ -43,7 +43,7 @@ struct SessionState {
   volatile sig_atomic_t Resumed = 0;        // back from Ctrl-Z
   volatile sig_atomic_t LostErrno = 0;      // the raw mode refused on the way back from Ctrl-Z
   struct sigaction PreviousEnd[EndSignalCount] = {};   // handlers put back at the end
-  struct sigaction PreviousTstp {}, PreviousWinch{};
+  struct sigaction PreviousTstp {}, PreviousWinch{}, PreviousPipe{};
   bool HandlersInstalled = false;
   bool ExitHookSet = false;                 // GiveTerminalBack is chained to exit
 };
@@ -141,6 +141,7 @@ void RemoveHandlers() {
   for (size_t i = 0; i < EndSignalCount; ++i) sigaction(EndSignals[i], &Session.PreviousEnd[i], nullptr);
   sigaction(SIGTSTP, &Session.PreviousTstp, nullptr);
   sigaction(SIGWINCH, &Session.PreviousWinch, nullptr);
+  sigaction(SIGPIPE, &Session.PreviousPipe, nullptr);
   Session.HandlersInstalled = false;
 }
 
@@ -155,7 +156,7 @@ bool InstallHandlers() {
   sa.sa_flags = SA_RESETHAND | SA_NODEFER;
   size_t done = 0;
   while (done < EndSignalCount && sigaction(EndSignals[done], &sa, &Session.PreviousEnd[done]) == 0) ++done;
-  bool ok = done == EndSignalCount, suspend = false;
+  bool ok = done == EndSignalCount, suspend = false, resize = false;
   if (ok) {
     sa.sa_handler = OnSuspend;
     sa.sa_flags = SA_RESTART;
@@ -164,12 +165,17 @@ bool InstallHandlers() {
   if (ok) {
     sa.sa_handler = OnResize;
     sa.sa_flags = 0;   // interrupts a waiting poll, so the redraw is prompt
-    ok = sigaction(SIGWINCH, &sa, &Session.PreviousWinch) == 0;
+    ok = resize = sigaction(SIGWINCH, &sa, &Session.PreviousWinch) == 0;
+  }
+  if (ok) {
+    sa.sa_handler = SIG_IGN;
+    ok = sigaction(SIGPIPE, &sa, &Session.PreviousPipe) == 0;
   }
   if (!ok) {
     const int failure = errno;
     for (size_t i = 0; i < done; ++i) sigaction(EndSignals[i], &Session.PreviousEnd[i], nullptr);
     if (suspend) sigaction(SIGTSTP, &Session.PreviousTstp, nullptr);
+    if (resize) sigaction(SIGWINCH, &Session.PreviousWinch, nullptr);
     errno = failure;
     return false;
   }

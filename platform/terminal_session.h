@@ -2,7 +2,8 @@
 // program: its raw mode and the sequences that enter and leave the screen;
 // the signal handlers (an ending signal removes the pending temporary files
 // and gives the terminal back before it takes its course, Ctrl-Z leaves the
-// screen and comes back to it, a resize is noted); standard error kept
+// screen and comes back to it, a resize is noted, a closed pipe is a refused
+// write rather than an end); standard error kept
 // while the screen is up and shown after; the same giving back at exit.
 #pragma once
 

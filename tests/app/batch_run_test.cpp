@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -17,80 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string Drain(int fd) {
-  std::string s;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
-  ::close(fd);
-  return s;
-}
-
-// Standard input is /dev/null, or a pipe that holds `input` when it is given.
-Result RunQuorlin(const std::vector<std::string>& args, const fs::path& cwd, const char* binary = QUORLIN_BINARY,
-                  const std::string* input = nullptr) {
-  int out[2], err[2], in[2];
-  if (::pipe(out) != 0 || ::pipe(err) != 0 || ::pipe(in) != 0) return {};
-  if (input && ::write(in[1], input->data(), input->size()) != static_cast<ssize_t>(input->size())) return {};
-  ::close(in[1]);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    // A run that waits where it must not fails instead of hanging the test.
-    ::alarm(10);
-    const int null = input ? in[0] : ::open("/dev/null", O_RDONLY);
-    ::dup2(null, 0);
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    ::close(out[0]);
-    ::close(err[0]);
-    if (::chdir(cwd.c_str()) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(binary)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(binary, argv.data());
-    _exit(127);
-  }
-  ::close(in[0]);
-  ::close(out[1]);
-  ::close(err[1]);
-  Result r;
-  r.err = Drain(err[0]);
-  r.out = Drain(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void Spit(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+using namespace quorlin::testing;
 
 class BatchRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("quorlin-batch-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    ::chmod(dir.c_str(), 0755);
-    fs::remove_all(dir);
-  }
-  fs::path dir;
+  TempDir temp{0755};
+  const fs::path dir = temp.Path();
 };
 
 const std::string Program = "program p; begin x:=1 end.";
@@ -179,12 +119,14 @@ TEST_F(BatchRun, MissingInputIsReportedAndTheOldOutputKept) {
 
 TEST_F(BatchRun, MissingDictionaryIsErrorOne) {
   Spit(dir / "INPUT.PAS", Program);
-  const Result r = RunQuorlin({"-d", "-iINPUT.PAS"}, dir, QUORLIN_BINARY);
+  const Result r = RunQuorlin({"-d", "-iINPUT.PAS"}, dir);
   EXPECT_EQ(0, r.code) << r.err;  // the saved names are the shipped ones
   if (fs::exists(fs::path(QUORLIN_DATA_DIR_FOR_TESTS) / "TPASCAL7.WRD")) GTEST_SKIP() << "installed copy found";
   const std::string copy = (dir / "quorlin").string();
   fs::copy_file(QUORLIN_BINARY, copy);  // no dictionaries beside this copy
-  const Result lone = RunQuorlin({"-iINPUT.PAS"}, dir, copy.c_str());
+  RunOptions alone;
+  alone.binary = copy.c_str();
+  const Result lone = RunQuorlin({"-iINPUT.PAS"}, dir, alone);
   EXPECT_EQ(1, lone.code);
   EXPECT_NE(std::string::npos, lone.err.find("Turbo Pascal."));
 }
@@ -235,25 +177,25 @@ TEST_F(BatchRun, PipesFifosAndDevicesNeverWait) {
   const std::string outputError = "Errore registrando il file di output.";
   struct Case {
     std::vector<std::string> args;
-    const std::string* input;
+    std::string input;  // standard input
     int code;
     std::string message;  // found on standard error
     std::string out;      // standard output
     std::string file;     // out.pas afterwards
   };
   const std::vector<Case> cases = {
-      {{"-ififo", "-oout.pas"}, nullptr, 0, "", "", ""},
-      {{"-ip.pas", "-ofifo"}, nullptr, 1, outputError, "", "old"},
-      {{"-ififo", "-ofifo"}, nullptr, 1, outputError, "", "old"},
-      {{"-i/dev/zero", "-oout.pas"}, nullptr, 1, "troppo grosso", "", "old"},
-      {{"-i/dev/stdin", "-oout.pas"}, &Program, 0, "", "", Formatted},
-      {{"-ip.pas", "-o/dev/stdout"}, nullptr, 0, "", Formatted, "old"},
+      {{"-ififo", "-oout.pas"}, "", 0, "", "", ""},
+      {{"-ip.pas", "-ofifo"}, "", 1, outputError, "", "old"},
+      {{"-ififo", "-ofifo"}, "", 1, outputError, "", "old"},
+      {{"-i/dev/zero", "-oout.pas"}, "", 1, "troppo grosso", "", "old"},
+      {{"-i/dev/stdin", "-oout.pas"}, Program, 0, "", "", Formatted},
+      {{"-ip.pas", "-o/dev/stdout"}, "", 0, "", Formatted, "old"},
   };
   for (const auto& c : cases) {
     const std::string shown = c.args[0] + " " + c.args[1];
     Spit(dir / "out.pas", "old");
     const auto start = std::chrono::steady_clock::now();
-    const Result r = RunQuorlin(c.args, dir, QUORLIN_BINARY, c.input);
+    const Result r = RunQuorlin(c.args, dir, {c.input});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << shown;
     EXPECT_EQ(c.code, r.code) << shown;
     EXPECT_NE(std::string::npos, r.err.find(c.message)) << shown << ": " << r.err;
@@ -330,6 +272,22 @@ TEST_F(BatchRun, RefusedWriteIsFatalWithOneLine) {
   EXPECT_EQ(3, r.code);
   EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
   EXPECT_NE(std::string::npos, r.err.find("/dev/full"));
+}
+
+// A reader of the output that goes away, as `quorlin ... | head -c1`: the
+// write is refused like any other, whichever form wrote it.
+TEST_F(BatchRun, AClosedOutputPipeIsAFatalWriteError) {
+  std::string source;
+  while (source.size() < 300000) source += "procedure p; begin if a then b:=1 else begin c; d end end;\n";
+  Spit(dir / "p.pas", source);
+  RunOptions headC1;
+  headC1.stdoutReadOnce = true;
+  for (const char* output : {"-o/dev/stdout", "-o-"}) {
+    const Result r = RunQuorlin({"-ip.pas", output}, dir, headC1);
+    EXPECT_EQ(3, r.code) << output;
+    EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << output << ": " << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("errore fatale: Scrittura non riuscita")) << output << ": " << r.err;
+  }
 }
 
 TEST_F(BatchRun, WithoutParametersAndWithoutATerminalTheMouseMessageShows) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +11,8 @@
 #include <vector>
 
 #include "app/file_collection.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
 
 namespace quorlin {
 namespace {
@@ -32,24 +33,14 @@ TEST(IsPascalSourceName, ExtensionsInAnyCase) {
 
 class CollectFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("quorlin-collect-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    ::chmod(dir.c_str(), 0755);
-  }
-  void TearDown() override {
-    for (const auto& e : fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied))
-      if (e.symlink_status().type() == fs::file_type::directory) ::chmod(e.path().c_str(), 0755);
-    fs::remove_all(dir);
-  }
+  // Open to all: some walks run as another user.
+  quorlin::testing::TempDir temp{0755};
+  const fs::path dir = temp.Path();
   void Touch(const std::string& name) {
     fs::create_directories((dir / name).parent_path());
     std::ofstream(dir / name) << "x";
   }
   std::string P(const std::string& name) const { return (dir / name).string(); }
-  fs::path dir;
 };
 
 struct Expected {
@@ -125,25 +116,13 @@ TEST_F(CollectFilesTest, NamedLinksAreFollowedOrReported) {
 // Permissions do not stop root, so the walk runs as an ordinary user.
 std::vector<BatchItem> CollectUnprivileged(const std::vector<std::string>& names) {
   if (::geteuid() != 0) return CollectFiles(names);
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(1);
-    std::string out;
-    for (const BatchItem& item : CollectFiles(names)) out += item.Name + '\t' + item.Error + '\n';
-    (void)!::write(fds[1], out.data(), out.size());
-    _exit(0);
-  }
-  ::close(fds[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const quorlin::testing::ChildOutcome child = quorlin::testing::RunInChild([&](auto write) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 1;
+    for (const BatchItem& item : CollectFiles(names)) write(item.Name + '\t' + item.Error + '\n');
+    return 0;
+  });
+  EXPECT_EQ(child.code, 0);
+  const std::string& text = child.text;
   std::vector<BatchItem> items;
   for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
     const std::string line = text.substr(at, end - at);

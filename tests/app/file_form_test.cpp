@@ -21,21 +21,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code = -1;
-  std::string out, err;
-};
-
-struct RunOptions {
-  std::string input;             // fed to standard input
-  const char* stdoutPath = nullptr;  // standard output goes there instead of a pipe
-  bool unprivileged = false;     // as an ordinary user when run as root
-  bool stderrTerminal = false;   // standard error is a pseudo-terminal
-};
+using namespace quorlin::testing;
 
 RunOptions Unprivileged() {
   RunOptions o;
@@ -49,95 +42,6 @@ RunOptions OnTerminal() {
   return o;
 }
 
-std::string Drain(int fd) {
-  std::string s;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<size_t>(n));
-  ::close(fd);
-  return s;
-}
-
-constexpr uid_t Nobody = 65534;
-
-pid_t Start(const std::vector<std::string>& args, const fs::path& cwd, const RunOptions& o, int in[2], int out[2],
-            int err[2]) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::signal(SIGPIPE, SIG_DFL);
-    ::dup2(in[0], 0);
-    if (o.stdoutPath) {
-      const int fd = ::open(o.stdoutPath, O_WRONLY);
-      ::dup2(fd, 1);
-    } else {
-      ::dup2(out[1], 1);
-    }
-    ::dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-    if (o.stderrTerminal) ::setsid();
-    if (o.unprivileged && ::geteuid() == 0 && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) _exit(125);
-    if (::chdir(cwd.c_str()) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(QUORLIN_BINARY)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(QUORLIN_BINARY, argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-int Status(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-Result RunQuorlin(const std::vector<std::string>& args, const fs::path& cwd, const RunOptions& o = {}) {
-  // The program may end without reading all of its input.
-  ::signal(SIGPIPE, SIG_IGN);
-  int in[2], out[2], err[2];
-  if (::pipe(in) != 0 || ::pipe(out) != 0) return {};
-  int terminal = -1;
-  if (o.stderrTerminal) {
-    terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) return {};
-    err[0] = terminal;
-    err[1] = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
-  } else if (::pipe(err) != 0) {
-    return {};
-  }
-  const pid_t pid = Start(args, cwd, o, in, out, err);
-  ::close(in[0]);
-  ::close(out[1]);
-  ::close(err[1]);
-  // Standard input is written by a thread of its own: a large input must not
-  // wait for the program to drain its output first.
-  std::thread feeder([&] {
-    for (size_t done = 0; done < o.input.size();) {
-      const ssize_t n = ::write(in[1], o.input.data() + done, o.input.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    ::close(in[1]);
-  });
-  Result r;
-  std::thread errors([&] { r.err = Drain(err[0]); });
-  r.out = Drain(out[0]);
-  r.code = Status(pid);
-  feeder.join();
-  errors.join();
-  return r;
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void Spit(const fs::path& p, const std::string& s) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << s;
-}
-
 size_t Lines(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
 
 const std::string Program = "program p; begin x:=1 end.";
@@ -146,17 +50,8 @@ const std::string Unit = "unit u; interface procedure q; implementation procedur
 
 class FileForm : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("quorlin-files-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-      if (e.symlink_status().type() == fs::file_type::directory) ::chmod(e.path().c_str(), 0755);
-    fs::remove_all(dir);
-  }
+  TempDir temp{0755};
+  const fs::path dir = temp.Path();
   // The classic run's output for a source, as the reference.
   std::string Classic(const std::string& source, const std::vector<std::string>& options = {}) {
     Spit(dir / "classic.in", source);
@@ -174,7 +69,6 @@ class FileForm : public ::testing::Test {
     for (const auto& e : fs::recursive_directory_iterator(dir)) names.insert(fs::relative(e.path(), dir).string());
     return names;
   }
-  fs::path dir;
 };
 
 TEST_F(FileForm, StreamsGiveTheClassicRunsBytes) {
@@ -434,14 +328,14 @@ TEST_F(FileForm, SigtermLeavesEveryFileWholeAndNoTemporary) {
   ASSERT_EQ(0, ::pipe(in));
   ASSERT_EQ(0, ::pipe(out));
   ASSERT_EQ(0, ::pipe(err));
-  const pid_t pid = Start({"--jobs=4", "tree"}, dir, {}, in, out, err);
+  const pid_t pid = StartQuorlin({"--jobs=4", "tree"}, dir, {}, in, out, err);
   for (int fd : {in[0], in[1], out[1], err[1]}) ::close(fd);
   // The first file in order is among the first done: once it changed, the
   // run is under way.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (Slurp(paths[0]) == sources[0] && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   ::kill(pid, SIGTERM);
-  EXPECT_EQ(128 + SIGTERM, Status(pid));
+  EXPECT_EQ(128 + SIGTERM, WaitStatus(pid));
   Drain(out[0]);
   Drain(err[0]);
 

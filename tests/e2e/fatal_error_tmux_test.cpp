@@ -90,4 +90,49 @@ TEST_F(FatalLine, TheInteractiveFace) {
   ExpectTheLineInGlyphs();
 }
 
+// A reader of the output that goes away while the screen is up: the write is
+// refused, the terminal given back and the fatal line shown, as for any
+// refused write; SIGPIPE does not end the program.
+class ClosedPipe : public TmuxFixture {
+ protected:
+  void SetUp() override {
+    TmuxFixture::SetUp();
+    if (IsSkipped()) return;
+    fs::copy_file(QUORLIN_SOURCE_DIR "/data/TPASCAL7.WRD", Dir / "TPASCAL7.WRD");
+    fs::copy_file(QUORLIN_SOURCE_DIR "/data/BASM.WRD", Dir / "BASM.WRD");
+    // Far more output than a pipe holds: a write comes after the reader left.
+    std::ofstream source(Dir / "INPUT.PAS");
+    for (int i = 0; i < 5000; ++i) source << "procedure p; begin if a then b:=1 else begin c; d end end;\n";
+    // Descriptor 3 is the pipe; the screen stays on the terminal.
+    const fs::path script = Dir / "run.sh";
+    std::ofstream(script) << "#!/bin/bash\n'" QUORLIN_BINARY "' \"$@\" 3>&1 >/dev/tty | head -c1 >/dev/null\n"
+                          << "exit ${PIPESTATUS[0]}\n";
+    fs::permissions(script, fs::perms(0755));
+  }
+  void ExpectTheFatalLine() {
+    std::string screen;
+    for (int waited = 0; waited < 3000; waited += 50) {
+      screen = History();
+      if (screen.find("Broken pipe") != std::string::npos) break;
+      Pause(50);
+    }
+    EXPECT_NE(std::string::npos, screen.find("quorlin: errore fatale: Scrittura non riuscita \"")) << screen;
+  }
+};
+
+TEST_F(ClosedPipe, TheBatchFaceOnTheScreen) {
+  Start(Dir / "run.sh", Dir, "-iINPUT.PAS -o/dev/fd/3");
+  EXPECT_EQ(3, WaitForExit());
+  ExpectTheFatalLine();
+}
+
+TEST_F(ClosedPipe, TheInteractiveFace) {
+  fs::create_symlink("/dev/fd/3", Dir / "OUTPUT.PAS");
+  Start(Dir / "run.sh", Dir);
+  ASSERT_TRUE(WaitForRow(12, "INPUT.PAS")) << Screen();
+  Click(36, 4);    // "Avvia"
+  EXPECT_EQ(3, WaitForExit());
+  ExpectTheFatalLine();
+}
+
 }  // namespace

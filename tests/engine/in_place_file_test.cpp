@@ -22,11 +22,14 @@
 
 #include "engine/in_place_file.h"
 #include "engine_test_util.h"
+#include "support/child_process.h"
 
 namespace {
 
 using namespace quorlin;
 using namespace quorlin::test;
+using quorlin::testing::ChildOutcome;
+using quorlin::testing::RunInChild;
 
 const std::string Source = "begin if a then b:=1 end.";
 const std::string Formatted = "\r\nBEGIN\r\n  IF a THEN\r\n    b := 1\r\nEND.";
@@ -179,6 +182,28 @@ TEST(InPlace, ALinkPutOnTheTemporaryNameReceivesNothing) {
   EXPECT_GT(seen, 0) << "the attacker never swapped a name: the test proved nothing";
 }
 
+// A file put on the temporary name is someone else's: the run keeps the
+// file it read and leaves that one where it was put.
+TEST(InPlace, AFilePutOnTheTemporaryNameIsLeftAlone) {
+  InPlaceFixture fx;
+  const std::string file = (fx.dir / "x.pas").string();
+  WriteFile(file, Source);
+  MidRunFormatter f;
+  fx.Prepare(f, file);
+  std::string temporary;
+  f.Action = [&] {
+    ASSERT_EQ(Temporaries(fx.dir.Path()).size(), 1u);
+    temporary = (fx.dir / Temporaries(fx.dir.Path())[0]).string();
+    WriteFile(temporary + ".other", "other");
+    fs::rename(temporary + ".other", temporary);
+  };
+  f.Run();
+  EXPECT_EQ(f.Errors, std::vector<int>{4});
+  EXPECT_EQ(ReadFile(file), Source);
+  ASSERT_FALSE(temporary.empty());
+  EXPECT_EQ(ReadFile(temporary), "other");
+}
+
 struct User {
   uid_t uid;
   gid_t gid;
@@ -193,21 +218,18 @@ std::optional<User> Nobody() {
 // Runs the in-place format of `file` in a child as `user` (root when none);
 // returns the error code of the run.
 int FormatInPlaceAs(const InPlaceFixture& fx, const std::string& file, std::optional<User> user) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (user && (::setgroups(0, nullptr) != 0 || ::setgid(user->gid) != 0 || ::setuid(user->uid) != 0)) _exit(125);
+  const auto format = [&](auto) {
+    if (user && (::setgroups(0, nullptr) != 0 || ::setgid(user->gid) != 0 || ::setuid(user->uid) != 0)) return 125;
     TestFormatter f;
     fx.Prepare(f, file);
     try {
       f.Run();
     } catch (const FatalFileError&) {
-      _exit(126);
+      return 126;
     }
-    _exit(f.Aborted);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return int{f.Aborted};
+  };
+  return RunInChild(format).code;
 }
 
 TEST(InPlace, PermissionsOfTheFileAndItsDirectory) {
@@ -259,16 +281,34 @@ TEST(InPlace, PermissionsOfTheFileAndItsDirectory) {
   }
 }
 
+// Another's writable set-id file: the new file is the runner's, and a set-id
+// bit must not come over to the runner's own user or group.
+TEST(InPlace, ASetIdBitStaysOnlyWithTheOwnerItBelongsTo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+  const std::optional<User> nobody = Nobody();
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  InPlaceFixture fx;
+  const fs::path work = fx.dir / "work";
+  fs::create_directory(work);
+  ASSERT_EQ(::chown(work.c_str(), nobody->uid, nobody->gid), 0);
+  const std::string file = (work / "x.pas").string();
+  WriteFile(file, Source);
+  ASSERT_EQ(::chmod(file.c_str(), 06666), 0);
+  EXPECT_EQ(FormatInPlaceAs(fx, file, nobody), 0);
+  EXPECT_EQ(Visible(ReadFile(file)), Visible(Formatted));
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, nobody->uid);
+  EXPECT_EQ(after.st_mode & 07777, 0666u);
+}
+
 TEST(InPlace, ARefusedWriteNamesTheFileNotTheTemporaryOne) {
   InPlaceFixture fx;
   const std::string file = (fx.dir / "x.pas").string();
   std::string source;
   while (source.size() < 4000) source += Source + "\n";
   WriteFile(file, source);
-  int message[2];
-  ASSERT_EQ(::pipe(message), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
+  const ChildOutcome child = RunInChild([&](auto write) {
     // Writes past 1000 bytes are refused (EFBIG) for this process alone.
     ::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{1000, 1000};
@@ -278,19 +318,13 @@ TEST(InPlace, ARefusedWriteNamesTheFileNotTheTemporaryOne) {
     try {
       f.Run();
     } catch (const FatalFileError& e) {
-      (void)!::write(message[1], e.what(), std::strlen(e.what()));
-      _exit(0);
+      write(e.what());
+      return 0;
     }
-    _exit(1);
-  }
-  ::close(message[1]);
-  std::string what;
-  char buf[512];
-  for (ssize_t n; (n = ::read(message[0], buf, sizeof buf)) > 0;) what.append(buf, static_cast<size_t>(n));
-  ::close(message[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write was not refused";
+    return 1;
+  });
+  ASSERT_EQ(child.code, 0) << "the write was not refused";
+  const std::string& what = child.text;
   EXPECT_NE(what.find("\"" + file + "\""), std::string::npos) << what;
   EXPECT_EQ(what.find(".quorlin-"), std::string::npos) << what;
   EXPECT_EQ(ReadFile(file), source);
