@@ -36,15 +36,6 @@ void Formatter::NoteComments(int32_t from, int32_t to) {
   commentsWait_ = true;
 }
 
-// The dispatch of a word by the run's loop: comments after the last word of
-// the run have no word left to go before.
-void Formatter::DispatchOutermostKeepingComments() {
-  outermostDispatch_ = true;
-  DispatchWord();
-  outermostDispatch_ = false;
-  if (AtEndOfSource()) FinishKeptComments();
-}
-
 void Formatter::RestoreCommentSpans(size_t count) {
   commentSpans_.resize(count);
   UpdateCommentsWait();

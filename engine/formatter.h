@@ -279,7 +279,6 @@ class Formatter : public SourceStore {
   };
   void NoteComments(int32_t from, int32_t to);
   void RestoreCommentSpans(size_t count);
-  void DispatchOutermostKeepingComments();
   void WriteTextKeepingComments(std::string_view a, std::string_view b, std::string_view c);
   void WriteLineKeepingComments(std::string_view a, std::string_view b);
   void WriteTextWhileCommentsWait(std::string_view a, std::string_view b, std::string_view c);
@@ -318,7 +317,6 @@ class Formatter : public SourceStore {
   bool afterComment_ = false;       // the last text written was a comment
   bool dividerWritten_ = false;     // a divider line waits for its heading
   bool outputTaken_ = false;        // an unterminated comment runs to the end: nothing may follow it
-  bool outermostDispatch_ = false;  // the run's loop is dispatching a word
 
   // The tables this engine loads or shares; null while another engine's are used.
   std::shared_ptr<WordTable> ownedTable_;

@@ -30,10 +30,7 @@ std::string Format(const std::string& source, uint8_t keep, uint8_t divider = 1)
   EXPECT_TRUE(f.LoadAsmDictionary());
   LoadSource(f, source);
   OutputCapture out(f);
-  while (!f.AtEndOfSource() && !f.Aborted) {
-    f.ScanWord();
-    f.DispatchWord();
-  }
+  f.FormatSource();
   EXPECT_TRUE(f.Errors.empty());
   return out.Text();
 }
