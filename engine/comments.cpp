@@ -36,9 +36,9 @@ void Formatter::NoteComments(int32_t from, int32_t to) {
   commentsWait_ = true;
 }
 
-void Formatter::RestoreCommentSpans(size_t count) {
-  commentSpans_.resize(count);
-  UpdateCommentsWait();
+void Formatter::NoteLookAheadComments(int32_t from, int32_t to) {
+  from = std::max(from, commentsWrittenTo_);
+  if (from < to && !commentSpans_.empty() && commentSpans_.back().From == from) commentSpans_.back().To = to;
 }
 
 void Formatter::UpdateCommentsWait() {

@@ -278,7 +278,8 @@ class Formatter : public SourceStore {
     int32_t From, To;
   };
   void NoteComments(int32_t from, int32_t to);
-  void RestoreCommentSpans(size_t count);
+  // As NoteComments for a look-ahead: only a gap already noted grows.
+  void NoteLookAheadComments(int32_t from, int32_t to);
   void WriteTextKeepingComments(std::string_view a, std::string_view b, std::string_view c);
   void WriteLineKeepingComments(std::string_view a, std::string_view b);
   void WriteTextWhileCommentsWait(std::string_view a, std::string_view b, std::string_view c);
