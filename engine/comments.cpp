@@ -6,6 +6,9 @@
 // the spacing the rules write is held while a comment waits.
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
@@ -16,6 +19,27 @@ namespace {
 bool IsLineEnd(uint8_t c) { return c == 10 || c == 13; }
 bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
 bool StartsWithLineEnd(std::string_view s) { return !s.empty() && IsLineEnd(static_cast<uint8_t>(s[0])); }
+
+// The first CR or LF from p on, or end when there is none before it.
+// Sixteen bytes at a time: the zeros after the source cover a read past it.
+const uint8_t* FindLineEnd(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  for (; p < end; p += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned ends = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(10)), _mm_cmpeq_epi8(x, _mm_set1_epi8(13)))));
+    if (ends) return std::min(end, p + __builtin_ctz(ends));
+  }
+  return end;
+#else
+  while (p < end && !IsLineEnd(*p)) ++p;
+  return p;
+#endif
+}
+
+std::string_view Bytes(const uint8_t* from, const uint8_t* to) {
+  return {reinterpret_cast<const char*>(from), static_cast<size_t>(to - from)};
+}
 
 // The divider line the heading rule writes: "{", 76 "=", "}".
 bool IsDivider(std::string_view s) {
@@ -86,29 +110,31 @@ void Formatter::WriteTextKeepingComments(std::string_view a, std::string_view b,
 }
 
 void Formatter::WriteLineKeepingComments(std::string_view a, std::string_view b) {
+  if (commentsWait_ || ParenBreakAdded || StartsWithLineEnd(a)) [[unlikely]] return WriteLineWhileCommentsWait(a, b);
+  PutRaw(a);
+  PutRaw(b);
   const char* w = WordOut.data();
-  if (!commentsWait_ && !ParenBreakAdded && !StartsWithLineEnd(a)) [[likely]] {
-    PutRaw(a);
-    PutRaw(b);
-    if (a.data() == w || b.data() == w) {
-      WordPlaced();
-    } else if (IsDivider(a)) {
-      dividerWritten_ = true;
-    }
-    // The comments after the last word on its source line end the line
-    // (mostly the source line ends there too).
-    if (trailingFrom_ >= 0 && !IsLineEnd(At(trailingFrom_))) WriteTrailingComments();
-    trailingFrom_ = -1;
-    if (outputTaken_) return UpdateCommentsWait();
+  if (a.data() == w || b.data() == w) {
+    WordPlaced();
+  } else if (IsDivider(a)) {
+    dividerWritten_ = true;
+  }
+  // The comments after the last word on its source line end the line
+  // (mostly the source line ends there too).
+  if (trailingFrom_ >= 0 && !IsLineEnd(Data()[trailingFrom_])) [[unlikely]] return EndLineAfterTrailingComments();
+  trailingFrom_ = -1;
+  OutputFile->WriteText("\r\n");
+  lastWritten_ = 10;
+}
+
+[[gnu::noinline]] void Formatter::EndLineAfterTrailingComments() {
+  WriteTrailingComments();
+  if (!outputTaken_) {
     OutputFile->WriteText("\r\n");
     lastWritten_ = 10;
-    if (lineMustEnd_ || afterComment_) {
-      lineMustEnd_ = afterComment_ = false;
-      UpdateCommentsWait();
-    }
-    return;
+    lineMustEnd_ = afterComment_ = false;
   }
-  WriteLineWhileCommentsWait(a, b);
+  UpdateCommentsWait();
 }
 
 [[gnu::noinline]] void Formatter::WriteLineWhileCommentsWait(std::string_view a, std::string_view b) {
@@ -284,33 +310,28 @@ int32_t Formatter::SkipBlanks(int32_t pos) const {
 
 void Formatter::WriteComment(int32_t from, int32_t to) {
   if (outputTaken_ || from >= to) return;
-  // Exactly as in the source, but every line end inside it is CR LF.
-  const uint8_t* const p = Data() + from;
-  const int32_t n = to - from;
-  for (int32_t i = 0; i < n;) {
-    // The next line end: the first LF, or a CR before it.
-    const auto* lf = static_cast<const uint8_t*>(std::memchr(p + i, 10, static_cast<size_t>(n - i)));
-    const int32_t lfAt = lf ? static_cast<int32_t>(lf - p) : n;
-    const auto* cr = static_cast<const uint8_t*>(std::memchr(p + i, 13, static_cast<size_t>(lfAt - i)));
-    const int32_t j = cr ? static_cast<int32_t>(cr - p) : lfAt;
-    if (j > i) {
-      OutputFile->WriteText(std::string_view(reinterpret_cast<const char*>(p + i), static_cast<size_t>(j - i)));
-    }
-    if (j == n) break;
-    OutputFile->WriteChar(13);
-    OutputFile->WriteChar(10);
-    i = j + 1;
-    if (p[j] == 13 && i < n && p[i] == 10) ++i;
+  // Exactly as in the source, each line of it in one piece, but every line
+  // end inside it is CR LF.
+  const uint8_t* const src = Data();
+  const uint8_t* p = src + from;
+  const uint8_t* const end = src + to;
+  for (const uint8_t* e; (e = FindLineEnd(p, end)) < end;) {
+    OutputFile->WriteText(Bytes(p, e));
+    OutputFile->WriteText("\r\n");
+    p = e + 1;
+    if (*e == 13 && p < end && *p == 10) ++p;
   }
-  lastWritten_ = IsLineEnd(At(to - 1)) ? 10 : At(to - 1);
+  if (p < end) OutputFile->WriteText(Bytes(p, end));
+  const uint8_t first = src[from], last = end[-1];
+  lastWritten_ = IsLineEnd(last) ? 10 : last;
   afterComment_ = true;
-  const uint8_t first = At(from);
   if (first == '/') lineMustEnd_ = true;
   // Unterminated, it runs to the end of the source and takes in whatever
   // would be written after it.
-  const bool closed = first == '/' || (first == '{' ? to - from >= 2 && At(to - 1) == '}'
-                                                    : to - from >= 4 && At(to - 1) == ')' && At(to - 2) == '*');
-  if (to >= Length && !closed) outputTaken_ = true;
+  if (to >= Length && first != '/') {
+    const bool closed = first == '{' ? to - from >= 2 && last == '}' : to - from >= 4 && last == ')' && end[-2] == '*';
+    if (!closed) outputTaken_ = true;
+  }
 }
 
 bool Formatter::IsDividerInSource(int32_t from, int32_t to) const {

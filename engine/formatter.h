@@ -284,6 +284,7 @@ class Formatter : public SourceStore {
   void WriteLineKeepingComments(std::string_view a, std::string_view b);
   void WriteTextWhileCommentsWait(std::string_view a, std::string_view b, std::string_view c);
   void WriteLineWhileCommentsWait(std::string_view a, std::string_view b);
+  void EndLineAfterTrailingComments();
   void EmitWhileCommentsWait(std::string_view s);
   void PlaceWord(std::string_view word);
   void WriteTrailingComments();
