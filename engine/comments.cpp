@@ -181,8 +181,7 @@ void Formatter::PutText(std::string_view s) {
 
 void Formatter::PutLineEnd() {
   if (outputTaken_) return;
-  OutputFile->WriteChar(13);
-  OutputFile->WriteChar(10);
+  OutputFile->WriteText("\r\n");
   lastWritten_ = 10;
   lineMustEnd_ = false;
   afterComment_ = false;
@@ -226,11 +225,13 @@ void Formatter::PlaceWord(std::string_view word) {
   const std::string_view wordIndent = startsLine ? lead : std::string_view(IndentText);
 
   bool wrote = false, ownLine = false;
+  const uint8_t* const src = Data();
   for (const CommentSpan& span : commentSpans_) {
     // Those written before a line end after the word before are passed.
     int32_t pos = std::max(span.From, commentsWrittenTo_);
     for (;;) {
-      while (pos < span.To && IsWhiteSpace(At(pos))) ++pos;
+      bool lineEnd = false;
+      while (pos < span.To && IsWhiteSpace(src[pos])) lineEnd |= IsLineEnd(src[pos++]);
       int32_t end = pos;
       if (pos >= span.To || !SkipComment(end)) break;
       if (dividerWritten_ && IsDividerInSource(pos, end)) {
@@ -240,10 +241,14 @@ void Formatter::PlaceWord(std::string_view word) {
       }
       // A comment that began its source line stands on a line of its own,
       // at the indentation of the code; comments after it on the same
-      // source line stay on its line.
-      int32_t before = pos;
-      while (before > 0 && IsBlank(At(before - 1))) --before;
-      const bool beganLine = before == 0 || IsLineEnd(At(before - 1));
+      // source line stay on its line. Only blanks lie between a line end
+      // passed and the comment.
+      bool beganLine = lineEnd;
+      if (!beganLine) {
+        int32_t before = pos;
+        while (before > 0 && IsBlank(src[before - 1])) --before;
+        beganLine = before == 0 || IsLineEnd(src[before - 1]);
+      }
       if (lineMustEnd_ || (beganLine && LineHasText())) PutLineEnd();
       if (!LineHasText()) {
         PutBlanks(IndentText, false);
@@ -286,11 +291,10 @@ void Formatter::WriteTrailingComments() {
   // words are followed by code or a line end.
   int32_t pos = SkipBlanks(std::max(trailingFrom_, commentsWrittenTo_));
   trailingFrom_ = -1;
-  const uint8_t c = At(pos);
-  if (c != '{' && c != '(' && c != '/') return;
+  const uint8_t* const src = Data();
   for (;;) {
     int32_t end = pos;
-    if (!SkipComment(end)) return;
+    if (!MayOpenComment(src[pos]) || !SkipComment(end)) return;
     if (lastWritten_ != ' ') PutBlanks(" ", false);
     WriteComment(pos, end);
     commentsWrittenTo_ = end;
