@@ -232,8 +232,10 @@ void Formatter::PlaceWord(std::string_view word) {
     for (;;) {
       bool lineEnd = false;
       while (pos < span.To && IsWhiteSpace(src[pos])) lineEnd |= IsLineEnd(src[pos++]);
-      int32_t end = pos;
-      if (pos >= span.To || !SkipComment(end)) break;
+      if (pos >= span.To) break;
+      bool lineEnds = false;
+      const int32_t end = CommentEnd(pos, lineEnds);
+      if (end == pos) break;
       if (dividerWritten_ && IsDividerInSource(pos, end)) {
         // The divider of an earlier run: the one just written takes its place.
         pos = end;
@@ -255,7 +257,7 @@ void Formatter::PlaceWord(std::string_view word) {
       } else if (lastWritten_ != ' ') {
         PutBlanks(" ", false);
       }
-      WriteComment(pos, end);
+      WriteComment(pos, end, lineEnds);
       ownLine |= beganLine;
       wrote = true;
       pos = end;
@@ -293,10 +295,11 @@ void Formatter::WriteTrailingComments() {
   trailingFrom_ = -1;
   const uint8_t* const src = Data();
   for (;;) {
-    int32_t end = pos;
-    if (!MayOpenComment(src[pos]) || !SkipComment(end)) return;
+    bool lineEnds = false;
+    const int32_t end = MayOpenComment(src[pos]) ? CommentEnd(pos, lineEnds) : pos;
+    if (end == pos) return;
     if (lastWritten_ != ' ') PutBlanks(" ", false);
-    WriteComment(pos, end);
+    WriteComment(pos, end, lineEnds);
     commentsWrittenTo_ = end;
     if (lineMustEnd_) return;
     pos = SkipBlanks(end);
@@ -312,18 +315,48 @@ int32_t Formatter::SkipBlanks(int32_t pos) const {
   return pos;
 }
 
-void Formatter::WriteComment(int32_t from, int32_t to) {
+// The end of the comment at pos, or pos when none begins there; lineEnds
+// is set when a line end lies inside it. Brace comments, nearly all, are
+// searched for their end and their line ends at once.
+int32_t Formatter::CommentEnd(int32_t pos, bool& lineEnds) const {
+  const uint8_t* const src = Data();
+#if defined(__SSE2__)
+  if (src[pos] == '{' && src[pos + 1] != '$') {
+    // Sixteen bytes at a time: the zeros after the source hold no "}".
+    for (int32_t at = pos + 1; at < Length; at += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
+      const unsigned close = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('}'))));
+      const unsigned ends = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(10)), _mm_cmpeq_epi8(x, _mm_set1_epi8(13)))));
+      if (close) {
+        if (ends & ((close & (0u - close)) - 1)) lineEnds = true;
+        return at + __builtin_ctz(close) + 1;
+      }
+      if (ends) lineEnds = true;
+    }
+    return Length;
+  }
+#endif
+  int32_t end = pos;
+  if (!SkipComment(end)) return pos;
+  lineEnds = FindLineEnd(src + pos, src + end) < src + end;
+  return end;
+}
+
+void Formatter::WriteComment(int32_t from, int32_t to, bool lineEnds) {
   if (outputTaken_ || from >= to) return;
   // Exactly as in the source, each line of it in one piece, but every line
   // end inside it is CR LF.
   const uint8_t* const src = Data();
   const uint8_t* p = src + from;
   const uint8_t* const end = src + to;
-  for (const uint8_t* e; (e = FindLineEnd(p, end)) < end;) {
-    OutputFile->WriteText(Bytes(p, e));
-    OutputFile->WriteText("\r\n");
-    p = e + 1;
-    if (*e == 13 && p < end && *p == 10) ++p;
+  if (lineEnds) {
+    for (const uint8_t* e; (e = FindLineEnd(p, end)) < end;) {
+      OutputFile->WriteText(Bytes(p, e));
+      OutputFile->WriteText("\r\n");
+      p = e + 1;
+      if (*e == 13 && p < end && *p == 10) ++p;
+    }
   }
   if (p < end) OutputFile->WriteText(Bytes(p, end));
   const uint8_t first = src[from], last = end[-1];

@@ -288,7 +288,8 @@ class Formatter : public SourceStore {
   void EmitWhileCommentsWait(std::string_view s);
   void PlaceWord(std::string_view word);
   void WriteTrailingComments();
-  void WriteComment(int32_t from, int32_t to);
+  int32_t CommentEnd(int32_t pos, bool& lineEnds) const;
+  void WriteComment(int32_t from, int32_t to, bool lineEnds);
   void FinishKeptComments();
   bool IsDividerInSource(int32_t from, int32_t to) const;
   int32_t SkipBlanks(int32_t pos) const;
