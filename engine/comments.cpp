@@ -37,6 +37,29 @@ const uint8_t* FindLineEnd(const uint8_t* p, const uint8_t* end) {
 #endif
 }
 
+// Past white space from pos on, setting lineEnd when a line end is passed;
+// the zeros after the source stop it there.
+int32_t SkipWhite(const uint8_t* src, int32_t pos, bool& lineEnd) {
+#if defined(__SSE2__)
+  for (;; pos += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pos));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(10)), _mm_cmpeq_epi8(x, _mm_set1_epi8(13)));
+    const __m128i white =
+        _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8(9))));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(white)) & 0xFFFFu;
+    const unsigned lineEnds = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if (other) {
+      if (lineEnds & ((other & (0u - other)) - 1)) lineEnd = true;
+      return pos + __builtin_ctz(other);
+    }
+    if (lineEnds) lineEnd = true;
+  }
+#else
+  while (IsWhiteSpace(src[pos])) lineEnd |= IsLineEnd(src[pos++]);
+  return pos;
+#endif
+}
+
 std::string_view Bytes(const uint8_t* from, const uint8_t* to) {
   return {reinterpret_cast<const char*>(from), static_cast<size_t>(to - from)};
 }
@@ -231,7 +254,8 @@ void Formatter::PlaceWord(std::string_view word) {
     int32_t pos = std::max(span.From, commentsWrittenTo_);
     for (;;) {
       bool lineEnd = false;
-      while (pos < span.To && IsWhiteSpace(src[pos])) lineEnd |= IsLineEnd(src[pos++]);
+      // Only blanks and comments lie in a span: the blanks end before one.
+      pos = SkipWhite(src, pos, lineEnd);
       if (pos >= span.To) break;
       bool lineEnds = false;
       const int32_t end = CommentEnd(pos, lineEnds);
@@ -309,10 +333,18 @@ void Formatter::WriteTrailingComments() {
 // Past spaces and tabs (comments are often aligned far to the right).
 int32_t Formatter::SkipBlanks(int32_t pos) const {
   const uint8_t* const src = Data();
-  uint64_t eight;
-  while (pos + 8 <= Length && (std::memcpy(&eight, src + pos, 8), eight == 0x2020202020202020ull)) pos += 8;
+#if defined(__SSE2__)
+  // Sixteen at a time: the zeros after the source stop it there.
+  for (;; pos += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pos));
+    const unsigned blanks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8(9)))));
+    if (blanks != 0xFFFFu) return pos + __builtin_ctz(~blanks);
+  }
+#else
   while (pos < Length && IsBlank(src[pos])) ++pos;
   return pos;
+#endif
 }
 
 // The end of the comment at pos, or pos when none begins there; lineEnds
@@ -343,7 +375,7 @@ int32_t Formatter::CommentEnd(int32_t pos, bool& lineEnds) const {
   return end;
 }
 
-void Formatter::WriteComment(int32_t from, int32_t to, bool lineEnds) {
+[[gnu::always_inline]] inline void Formatter::WriteComment(int32_t from, int32_t to, bool lineEnds) {
   if (outputTaken_ || from >= to) return;
   // Exactly as in the source, each line of it in one piece, but every line
   // end inside it is CR LF.
