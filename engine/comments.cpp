@@ -12,13 +12,15 @@
 
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
+#include "engine/kept_comments.h"
 
 namespace quorlin {
 
 namespace {
-bool IsLineEnd(uint8_t c) { return c == 10 || c == 13; }
+using kept::IsDivider;
+using kept::IsLineEnd;
+
 bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
-bool StartsWithLineEnd(std::string_view s) { return !s.empty() && IsLineEnd(static_cast<uint8_t>(s[0])); }
 
 // The first CR or LF from p on, or end when there is none before it.
 // Sixteen bytes at a time: the zeros after the source cover a read past it.
@@ -64,10 +66,6 @@ std::string_view Bytes(const uint8_t* from, const uint8_t* to) {
   return {reinterpret_cast<const char*>(from), static_cast<size_t>(to - from)};
 }
 
-// The divider line the heading rule writes: "{", 76 "=", "}".
-bool IsDivider(std::string_view s) {
-  return s.size() == 78 && s.front() == '{' && s.back() == '}' && s.find_first_not_of('=', 1) == s.size() - 1;
-}
 }  // namespace
 
 void Formatter::NoteComments(int32_t from, int32_t to) {
@@ -92,35 +90,18 @@ void Formatter::UpdateCommentsWait() {
   commentsWait_ = !commentSpans_.empty() || lineMustEnd_ || !heldBlanks_.empty() || outputTaken_ || afterComment_;
 }
 
-// As Emit, for the text that goes out while nothing waits.
-inline void Formatter::PutRaw(std::string_view s) {
-  if (s.empty()) return;
-  if (IsIdentifierChar(lastWritten_) && IsIdentifierChar(static_cast<uint8_t>(s[0]))) OutputFile->WriteChar(' ');
-  OutputFile->WriteText(s);
-  lastWritten_ = static_cast<uint8_t>(s.back());
-}
-
-void Formatter::WriteTextKeepingComments(std::string_view a, std::string_view b, std::string_view c) {
+// A text that begins with a line end, while nothing waits: the comments
+// after the word before go first.
+[[gnu::noinline]] void Formatter::WriteTextFromLineEnd(std::string_view a, std::string_view b, std::string_view c) {
+  if (trailingFrom_ >= 0) WriteTrailingComments();
+  if (outputTaken_) return UpdateCommentsWait();
+  PutRaw(a);
+  lineMustEnd_ = afterComment_ = false;
+  UpdateCommentsWait();
+  PutRaw(b);
+  PutRaw(c);
   const char* w = WordOut.data();
-  // Most of the time nothing waits and the rules' text goes out as it
-  // comes. The rules write a line end of their own only first in a call,
-  // and in a word only after an object's ancestor list.
-  if (!commentsWait_ && !ParenBreakAdded) [[likely]] {
-    if (StartsWithLineEnd(a)) {
-      if (trailingFrom_ >= 0) WriteTrailingComments();
-      if (outputTaken_) return UpdateCommentsWait();
-      PutRaw(a);
-      lineMustEnd_ = afterComment_ = false;
-      UpdateCommentsWait();
-    } else {
-      PutRaw(a);
-    }
-    PutRaw(b);
-    PutRaw(c);
-    if (a.data() == w || b.data() == w || c.data() == w) WordPlaced();
-    return;
-  }
-  WriteTextWhileCommentsWait(a, b, c);
+  if (a.data() == w || b.data() == w || c.data() == w) WordPlaced();
 }
 
 // Kept apart from the path above, which then stays small.
@@ -130,24 +111,6 @@ void Formatter::WriteTextKeepingComments(std::string_view a, std::string_view b,
   for (std::string_view s : {a, b, c})
     if (!s.empty() || s.data() == WordOut.data()) EmitWhileCommentsWait(s);
   UpdateCommentsWait();
-}
-
-void Formatter::WriteLineKeepingComments(std::string_view a, std::string_view b) {
-  if (commentsWait_ || ParenBreakAdded || StartsWithLineEnd(a)) [[unlikely]] return WriteLineWhileCommentsWait(a, b);
-  PutRaw(a);
-  PutRaw(b);
-  const char* w = WordOut.data();
-  if (a.data() == w || b.data() == w) {
-    WordPlaced();
-  } else if (IsDivider(a)) {
-    dividerWritten_ = true;
-  }
-  // The comments after the last word on its source line end the line
-  // (mostly the source line ends there too).
-  if (trailingFrom_ >= 0 && !IsLineEnd(Data()[trailingFrom_])) [[unlikely]] return EndLineAfterTrailingComments();
-  trailingFrom_ = -1;
-  OutputFile->WriteText("\r\n");
-  lastWritten_ = 10;
 }
 
 [[gnu::noinline]] void Formatter::EndLineAfterTrailingComments() {

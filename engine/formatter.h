@@ -283,6 +283,7 @@ class Formatter : public SourceStore {
   void WriteTextKeepingComments(std::string_view a, std::string_view b, std::string_view c);
   void WriteLineKeepingComments(std::string_view a, std::string_view b);
   void WriteTextWhileCommentsWait(std::string_view a, std::string_view b, std::string_view c);
+  void WriteTextFromLineEnd(std::string_view a, std::string_view b, std::string_view c);
   void WriteLineWhileCommentsWait(std::string_view a, std::string_view b);
   void EndLineAfterTrailingComments();
   void EmitWhileCommentsWait(std::string_view s);

@@ -2,6 +2,7 @@
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 #include "engine/keywords.h"
+#include "engine/kept_comments.h"
 
 namespace quorlin {
 
