@@ -149,7 +149,7 @@ void Formatter::EmitWhileCommentsWait(std::string_view s) {
   PutText(s);
 }
 
-void Formatter::PutBlanks(std::string_view s, bool lineEnd) {
+[[gnu::always_inline]] inline void Formatter::PutBlanks(std::string_view s, bool lineEnd) {
   if (s.empty() || outputTaken_) return;
   OutputFile->WriteText(s);
   lastWritten_ = static_cast<uint8_t>(s.back());
@@ -157,7 +157,7 @@ void Formatter::PutBlanks(std::string_view s, bool lineEnd) {
   if (lineEnd) lineMustEnd_ = false;
 }
 
-void Formatter::PutText(std::string_view s) {
+[[gnu::always_inline]] inline void Formatter::PutText(std::string_view s) {
   if (s.empty() || outputTaken_) return;
   if (IsIdentifierChar(lastWritten_) && IsIdentifierChar(static_cast<uint8_t>(s[0]))) OutputFile->WriteChar(' ');
   OutputFile->WriteText(s);
@@ -165,7 +165,7 @@ void Formatter::PutText(std::string_view s) {
   afterComment_ = false;
 }
 
-void Formatter::PutLineEnd() {
+[[gnu::always_inline]] inline void Formatter::PutLineEnd() {
   if (outputTaken_) return;
   OutputFile->WriteText("\r\n");
   lastWritten_ = 10;
