@@ -2,7 +2,9 @@
 // of the rules goes through (output.cpp): while no comment waits, the text
 // goes out as it comes, and only the end of the last word is noted.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "engine/char_classes.h"
@@ -13,9 +15,16 @@ namespace quorlin {
 namespace kept {
 inline bool IsLineEnd(uint8_t c) { return c == 10 || c == 13; }
 inline bool StartsWithLineEnd(std::string_view s) { return !s.empty() && IsLineEnd(static_cast<uint8_t>(s[0])); }
-// The divider line the heading rule writes: "{", 76 "=", "}".
+// The divider line the heading rule writes: "{", 76 "=", "}". Compared in
+// one piece: it is written before every heading.
+inline constexpr auto DividerEquals = [] {
+  std::array<char, 76> a{};
+  a.fill('=');
+  return a;
+}();
 inline bool IsDivider(std::string_view s) {
-  return s.size() == 78 && s.front() == '{' && s.back() == '}' && s.find_first_not_of('=', 1) == s.size() - 1;
+  return s.size() == 78 && s.front() == '{' && s.back() == '}' &&
+         std::memcmp(s.data() + 1, DividerEquals.data(), DividerEquals.size()) == 0;
 }
 }  // namespace kept
 
