@@ -313,7 +313,7 @@ int32_t Formatter::SkipBlanks(int32_t pos) const {
 // The end of the comment at pos, or pos when none begins there; lineEnds
 // is set when a line end lies inside it. Brace comments, nearly all, are
 // searched for their end and their line ends at once.
-int32_t Formatter::CommentEnd(int32_t pos, bool& lineEnds) const {
+[[gnu::always_inline]] inline int32_t Formatter::CommentEnd(int32_t pos, bool& lineEnds) const {
   const uint8_t* const src = Data();
 #if defined(__SSE2__)
   if (src[pos] == '{' && src[pos + 1] != '$') {
