@@ -104,7 +104,7 @@ void Formatter::UpdateCommentsWait() {
   if (a.data() == w || b.data() == w || c.data() == w) WordPlaced();
 }
 
-// Kept apart from the path above, which then stays small.
+// Out of line, so that the short paths inline in the writes stay small.
 [[gnu::noinline]] void Formatter::WriteTextWhileCommentsWait(std::string_view a, std::string_view b,
                                                             std::string_view c) {
   // The current word is placed even when empty.
