@@ -6,21 +6,66 @@
 // the spacing the rules write is held while a comment waits.
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
+#include "engine/kept_comments.h"
 
 namespace quorlin {
 
 namespace {
-bool IsLineEnd(uint8_t c) { return c == 10 || c == 13; }
-bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
-bool StartsWithLineEnd(std::string_view s) { return !s.empty() && IsLineEnd(static_cast<uint8_t>(s[0])); }
+using kept::IsDivider;
+using kept::IsLineEnd;
 
-// The divider line the heading rule writes: "{", 76 "=", "}".
-bool IsDivider(std::string_view s) {
-  return s.size() == 78 && s.front() == '{' && s.back() == '}' && s.find_first_not_of('=', 1) == s.size() - 1;
+bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
+
+// The first CR or LF from p on, or end when there is none before it.
+// Sixteen bytes at a time: the zeros after the source cover a read past it.
+const uint8_t* FindLineEnd(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  for (; p < end; p += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned ends = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(10)), _mm_cmpeq_epi8(x, _mm_set1_epi8(13)))));
+    if (ends) return std::min(end, p + __builtin_ctz(ends));
+  }
+  return end;
+#else
+  while (p < end && !IsLineEnd(*p)) ++p;
+  return p;
+#endif
 }
+
+// Past white space from pos on, setting lineEnd when a line end is passed;
+// the zeros after the source stop it there.
+int32_t SkipWhite(const uint8_t* src, int32_t pos, bool& lineEnd) {
+#if defined(__SSE2__)
+  for (;; pos += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pos));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(10)), _mm_cmpeq_epi8(x, _mm_set1_epi8(13)));
+    const __m128i white =
+        _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8(9))));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(white)) & 0xFFFFu;
+    const unsigned lineEnds = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if (other) {
+      if (lineEnds & ((other & (0u - other)) - 1)) lineEnd = true;
+      return pos + __builtin_ctz(other);
+    }
+    if (lineEnds) lineEnd = true;
+  }
+#else
+  while (IsWhiteSpace(src[pos])) lineEnd |= IsLineEnd(src[pos++]);
+  return pos;
+#endif
+}
+
+std::string_view Bytes(const uint8_t* from, const uint8_t* to) {
+  return {reinterpret_cast<const char*>(from), static_cast<size_t>(to - from)};
+}
+
 }  // namespace
 
 void Formatter::NoteComments(int32_t from, int32_t to) {
@@ -36,56 +81,30 @@ void Formatter::NoteComments(int32_t from, int32_t to) {
   commentsWait_ = true;
 }
 
-// The dispatch of a word by the run's loop: comments after the last word of
-// the run have no word left to go before.
-void Formatter::DispatchOutermostKeepingComments() {
-  outermostDispatch_ = true;
-  DispatchWord();
-  outermostDispatch_ = false;
-  if (AtEndOfSource()) FinishKeptComments();
-}
-
-void Formatter::RestoreCommentSpans(size_t count) {
-  commentSpans_.resize(count);
-  UpdateCommentsWait();
+void Formatter::NoteLookAheadComments(int32_t from, int32_t to) {
+  from = std::max(from, commentsWrittenTo_);
+  if (from < to && !commentSpans_.empty() && commentSpans_.back().From == from) commentSpans_.back().To = to;
 }
 
 void Formatter::UpdateCommentsWait() {
   commentsWait_ = !commentSpans_.empty() || lineMustEnd_ || !heldBlanks_.empty() || outputTaken_ || afterComment_;
 }
 
-// As Emit, for the text that goes out while nothing waits.
-inline void Formatter::PutRaw(std::string_view s) {
-  if (s.empty()) return;
-  if (IsIdentifierChar(lastWritten_) && IsIdentifierChar(static_cast<uint8_t>(s[0]))) OutputFile->WriteChar(' ');
-  OutputFile->WriteText(s);
-  lastWritten_ = static_cast<uint8_t>(s.back());
-}
-
-void Formatter::WriteTextKeepingComments(std::string_view a, std::string_view b, std::string_view c) {
+// A text that begins with a line end, while nothing waits: the comments
+// after the word before go first.
+[[gnu::noinline]] void Formatter::WriteTextFromLineEnd(std::string_view a, std::string_view b, std::string_view c) {
+  if (trailingFrom_ >= 0) WriteTrailingComments();
+  if (outputTaken_) return UpdateCommentsWait();
+  PutRaw(a);
+  lineMustEnd_ = afterComment_ = false;
+  UpdateCommentsWait();
+  PutRaw(b);
+  PutRaw(c);
   const char* w = WordOut.data();
-  // Most of the time nothing waits and the rules' text goes out as it
-  // comes. The rules write a line end of their own only first in a call,
-  // and in a word only after an object's ancestor list.
-  if (!commentsWait_ && !ParenBreakAdded) [[likely]] {
-    if (StartsWithLineEnd(a)) {
-      if (trailingFrom_ >= 0) WriteTrailingComments();
-      if (outputTaken_) return UpdateCommentsWait();
-      PutRaw(a);
-      lineMustEnd_ = afterComment_ = false;
-      UpdateCommentsWait();
-    } else {
-      PutRaw(a);
-    }
-    PutRaw(b);
-    PutRaw(c);
-    if (a.data() == w || b.data() == w || c.data() == w) WordPlaced();
-    return;
-  }
-  WriteTextWhileCommentsWait(a, b, c);
+  if (a.data() == w || b.data() == w || c.data() == w) WordPlaced();
 }
 
-// Kept apart from the path above, which then stays small.
+// Out of line, so that the short paths inline in the writes stay small.
 [[gnu::noinline]] void Formatter::WriteTextWhileCommentsWait(std::string_view a, std::string_view b,
                                                             std::string_view c) {
   // The current word is placed even when empty.
@@ -94,30 +113,14 @@ void Formatter::WriteTextKeepingComments(std::string_view a, std::string_view b,
   UpdateCommentsWait();
 }
 
-void Formatter::WriteLineKeepingComments(std::string_view a, std::string_view b) {
-  const char* w = WordOut.data();
-  if (!commentsWait_ && !ParenBreakAdded && !StartsWithLineEnd(a)) [[likely]] {
-    PutRaw(a);
-    PutRaw(b);
-    if (a.data() == w || b.data() == w) {
-      WordPlaced();
-    } else if (IsDivider(a)) {
-      dividerWritten_ = true;
-    }
-    // The comments after the last word on its source line end the line
-    // (mostly the source line ends there too).
-    if (trailingFrom_ >= 0 && !IsLineEnd(At(trailingFrom_))) WriteTrailingComments();
-    trailingFrom_ = -1;
-    if (outputTaken_) return UpdateCommentsWait();
+[[gnu::noinline]] void Formatter::EndLineAfterTrailingComments() {
+  WriteTrailingComments();
+  if (!outputTaken_) {
     OutputFile->WriteText("\r\n");
     lastWritten_ = 10;
-    if (lineMustEnd_ || afterComment_) {
-      lineMustEnd_ = afterComment_ = false;
-      UpdateCommentsWait();
-    }
-    return;
+    lineMustEnd_ = afterComment_ = false;
   }
-  WriteLineWhileCommentsWait(a, b);
+  UpdateCommentsWait();
 }
 
 [[gnu::noinline]] void Formatter::WriteLineWhileCommentsWait(std::string_view a, std::string_view b) {
@@ -146,7 +149,7 @@ void Formatter::EmitWhileCommentsWait(std::string_view s) {
   PutText(s);
 }
 
-void Formatter::PutBlanks(std::string_view s, bool lineEnd) {
+[[gnu::always_inline]] inline void Formatter::PutBlanks(std::string_view s, bool lineEnd) {
   if (s.empty() || outputTaken_) return;
   OutputFile->WriteText(s);
   lastWritten_ = static_cast<uint8_t>(s.back());
@@ -154,7 +157,7 @@ void Formatter::PutBlanks(std::string_view s, bool lineEnd) {
   if (lineEnd) lineMustEnd_ = false;
 }
 
-void Formatter::PutText(std::string_view s) {
+[[gnu::always_inline]] inline void Formatter::PutText(std::string_view s) {
   if (s.empty() || outputTaken_) return;
   if (IsIdentifierChar(lastWritten_) && IsIdentifierChar(static_cast<uint8_t>(s[0]))) OutputFile->WriteChar(' ');
   OutputFile->WriteText(s);
@@ -162,10 +165,9 @@ void Formatter::PutText(std::string_view s) {
   afterComment_ = false;
 }
 
-void Formatter::PutLineEnd() {
+[[gnu::always_inline]] inline void Formatter::PutLineEnd() {
   if (outputTaken_) return;
-  OutputFile->WriteChar(13);
-  OutputFile->WriteChar(10);
+  OutputFile->WriteText("\r\n");
   lastWritten_ = 10;
   lineMustEnd_ = false;
   afterComment_ = false;
@@ -209,13 +211,18 @@ void Formatter::PlaceWord(std::string_view word) {
   const std::string_view wordIndent = startsLine ? lead : std::string_view(IndentText);
 
   bool wrote = false, ownLine = false;
+  const uint8_t* const src = Data();
   for (const CommentSpan& span : commentSpans_) {
     // Those written before a line end after the word before are passed.
     int32_t pos = std::max(span.From, commentsWrittenTo_);
     for (;;) {
-      while (pos < span.To && IsWhiteSpace(At(pos))) ++pos;
-      int32_t end = pos;
-      if (pos >= span.To || !SkipComment(end)) break;
+      bool lineEnd = false;
+      // Only blanks and comments lie in a span: the blanks end before one.
+      pos = SkipWhite(src, pos, lineEnd);
+      if (pos >= span.To) break;
+      bool lineEnds = false;
+      const int32_t end = CommentEnd(pos, lineEnds);
+      if (end == pos) break;
       if (dividerWritten_ && IsDividerInSource(pos, end)) {
         // The divider of an earlier run: the one just written takes its place.
         pos = end;
@@ -223,17 +230,21 @@ void Formatter::PlaceWord(std::string_view word) {
       }
       // A comment that began its source line stands on a line of its own,
       // at the indentation of the code; comments after it on the same
-      // source line stay on its line.
-      int32_t before = pos;
-      while (before > 0 && IsBlank(At(before - 1))) --before;
-      const bool beganLine = before == 0 || IsLineEnd(At(before - 1));
+      // source line stay on its line. Only blanks lie between a line end
+      // passed and the comment.
+      bool beganLine = lineEnd;
+      if (!beganLine) {
+        int32_t before = pos;
+        while (before > 0 && IsBlank(src[before - 1])) --before;
+        beganLine = before == 0 || IsLineEnd(src[before - 1]);
+      }
       if (lineMustEnd_ || (beganLine && LineHasText())) PutLineEnd();
       if (!LineHasText()) {
         PutBlanks(IndentText, false);
       } else if (lastWritten_ != ' ') {
         PutBlanks(" ", false);
       }
-      WriteComment(pos, end);
+      WriteComment(pos, end, lineEnds);
       ownLine |= beganLine;
       wrote = true;
       pos = end;
@@ -269,13 +280,13 @@ void Formatter::WriteTrailingComments() {
   // words are followed by code or a line end.
   int32_t pos = SkipBlanks(std::max(trailingFrom_, commentsWrittenTo_));
   trailingFrom_ = -1;
-  const uint8_t c = At(pos);
-  if (c != '{' && c != '(' && c != '/') return;
+  const uint8_t* const src = Data();
   for (;;) {
-    int32_t end = pos;
-    if (!SkipComment(end)) return;
+    bool lineEnds = false;
+    const int32_t end = MayOpenComment(src[pos]) ? CommentEnd(pos, lineEnds) : pos;
+    if (end == pos) return;
     if (lastWritten_ != ' ') PutBlanks(" ", false);
-    WriteComment(pos, end);
+    WriteComment(pos, end, lineEnds);
     commentsWrittenTo_ = end;
     if (lineMustEnd_) return;
     pos = SkipBlanks(end);
@@ -285,41 +296,74 @@ void Formatter::WriteTrailingComments() {
 // Past spaces and tabs (comments are often aligned far to the right).
 int32_t Formatter::SkipBlanks(int32_t pos) const {
   const uint8_t* const src = Data();
-  uint64_t eight;
-  while (pos + 8 <= Length && (std::memcpy(&eight, src + pos, 8), eight == 0x2020202020202020ull)) pos += 8;
+#if defined(__SSE2__)
+  // Sixteen at a time: the zeros after the source stop it there.
+  for (;; pos += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pos));
+    const unsigned blanks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8(9)))));
+    if (blanks != 0xFFFFu) return pos + __builtin_ctz(~blanks);
+  }
+#else
   while (pos < Length && IsBlank(src[pos])) ++pos;
   return pos;
+#endif
 }
 
-void Formatter::WriteComment(int32_t from, int32_t to) {
-  if (outputTaken_ || from >= to) return;
-  // Exactly as in the source, but every line end inside it is CR LF.
-  const uint8_t* const p = Data() + from;
-  const int32_t n = to - from;
-  for (int32_t i = 0; i < n;) {
-    // The next line end: the first LF, or a CR before it.
-    const auto* lf = static_cast<const uint8_t*>(std::memchr(p + i, 10, static_cast<size_t>(n - i)));
-    const int32_t lfAt = lf ? static_cast<int32_t>(lf - p) : n;
-    const auto* cr = static_cast<const uint8_t*>(std::memchr(p + i, 13, static_cast<size_t>(lfAt - i)));
-    const int32_t j = cr ? static_cast<int32_t>(cr - p) : lfAt;
-    if (j > i) {
-      OutputFile->WriteText(std::string_view(reinterpret_cast<const char*>(p + i), static_cast<size_t>(j - i)));
+// The end of the comment at pos, or pos when none begins there; lineEnds
+// is set when a line end lies inside it. Brace comments, nearly all, are
+// searched for their end and their line ends at once.
+[[gnu::always_inline]] inline int32_t Formatter::CommentEnd(int32_t pos, bool& lineEnds) const {
+  const uint8_t* const src = Data();
+#if defined(__SSE2__)
+  if (src[pos] == '{' && src[pos + 1] != '$') {
+    // Sixteen bytes at a time: the zeros after the source hold no "}".
+    for (int32_t at = pos + 1; at < Length; at += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
+      const unsigned close = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('}'))));
+      const unsigned ends = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(10)), _mm_cmpeq_epi8(x, _mm_set1_epi8(13)))));
+      if (close) {
+        if (ends & ((close & (0u - close)) - 1)) lineEnds = true;
+        return at + __builtin_ctz(close) + 1;
+      }
+      if (ends) lineEnds = true;
     }
-    if (j == n) break;
-    OutputFile->WriteChar(13);
-    OutputFile->WriteChar(10);
-    i = j + 1;
-    if (p[j] == 13 && i < n && p[i] == 10) ++i;
+    return Length;
   }
-  lastWritten_ = IsLineEnd(At(to - 1)) ? 10 : At(to - 1);
+#endif
+  int32_t end = pos;
+  if (!SkipComment(end)) return pos;
+  lineEnds = FindLineEnd(src + pos, src + end) < src + end;
+  return end;
+}
+
+[[gnu::always_inline]] inline void Formatter::WriteComment(int32_t from, int32_t to, bool lineEnds) {
+  if (outputTaken_ || from >= to) return;
+  // Exactly as in the source, each line of it in one piece, but every line
+  // end inside it is CR LF.
+  const uint8_t* const src = Data();
+  const uint8_t* p = src + from;
+  const uint8_t* const end = src + to;
+  if (lineEnds) {
+    for (const uint8_t* e; (e = FindLineEnd(p, end)) < end;) {
+      OutputFile->WriteText(Bytes(p, e));
+      OutputFile->WriteText("\r\n");
+      p = e + 1;
+      if (*e == 13 && p < end && *p == 10) ++p;
+    }
+  }
+  if (p < end) OutputFile->WriteText(Bytes(p, end));
+  const uint8_t first = src[from], last = end[-1];
+  lastWritten_ = IsLineEnd(last) ? 10 : last;
   afterComment_ = true;
-  const uint8_t first = At(from);
   if (first == '/') lineMustEnd_ = true;
   // Unterminated, it runs to the end of the source and takes in whatever
   // would be written after it.
-  const bool closed = first == '/' || (first == '{' ? to - from >= 2 && At(to - 1) == '}'
-                                                    : to - from >= 4 && At(to - 1) == ')' && At(to - 2) == '*');
-  if (to >= Length && !closed) outputTaken_ = true;
+  if (to >= Length && first != '/') {
+    const bool closed = first == '{' ? to - from >= 2 && last == '}' : to - from >= 4 && last == ')' && end[-2] == '*';
+    if (!closed) outputTaken_ = true;
+  }
 }
 
 bool Formatter::IsDividerInSource(int32_t from, int32_t to) const {

@@ -14,7 +14,6 @@ struct NestingGuard {
 }  // namespace
 
 void Formatter::DispatchWord() {
-  if (KeepComments && nesting_ == 0 && !outermostDispatch_) return DispatchOutermostKeepingComments();
   ReportProgress();
   if (nesting_ >= MaxNesting) {
     WritePlainWord();

@@ -73,6 +73,8 @@ void Formatter::FormatSource() {
     ScanWord();
     DispatchWord();
   }
+  // Comments after the last word have no word left to go before.
+  if (KeepComments && AtEndOfSource()) FinishKeptComments();
 }
 
 uint8_t Formatter::FormatText(std::string_view source, std::string& output) {

@@ -278,16 +278,19 @@ class Formatter : public SourceStore {
     int32_t From, To;
   };
   void NoteComments(int32_t from, int32_t to);
-  void RestoreCommentSpans(size_t count);
-  void DispatchOutermostKeepingComments();
+  // As NoteComments for a look-ahead: only a gap already noted grows.
+  void NoteLookAheadComments(int32_t from, int32_t to);
   void WriteTextKeepingComments(std::string_view a, std::string_view b, std::string_view c);
   void WriteLineKeepingComments(std::string_view a, std::string_view b);
   void WriteTextWhileCommentsWait(std::string_view a, std::string_view b, std::string_view c);
+  void WriteTextFromLineEnd(std::string_view a, std::string_view b, std::string_view c);
   void WriteLineWhileCommentsWait(std::string_view a, std::string_view b);
+  void EndLineAfterTrailingComments();
   void EmitWhileCommentsWait(std::string_view s);
   void PlaceWord(std::string_view word);
   void WriteTrailingComments();
-  void WriteComment(int32_t from, int32_t to);
+  int32_t CommentEnd(int32_t pos, bool& lineEnds) const;
+  void WriteComment(int32_t from, int32_t to, bool lineEnds);
   void FinishKeptComments();
   bool IsDividerInSource(int32_t from, int32_t to) const;
   int32_t SkipBlanks(int32_t pos) const;
@@ -318,7 +321,6 @@ class Formatter : public SourceStore {
   bool afterComment_ = false;       // the last text written was a comment
   bool dividerWritten_ = false;     // a divider line waits for its heading
   bool outputTaken_ = false;        // an unterminated comment runs to the end: nothing may follow it
-  bool outermostDispatch_ = false;  // the run's loop is dispatching a word
 
   // The tables this engine loads or shares; null while another engine's are used.
   std::shared_ptr<WordTable> ownedTable_;

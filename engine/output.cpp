@@ -2,6 +2,7 @@
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 #include "engine/keywords.h"
+#include "engine/kept_comments.h"
 
 namespace quorlin {
 
@@ -104,10 +105,14 @@ bool Formatter::JoinsWithoutSpace() const {
 // Most words end here: the word after its spacing, written without the
 // pieces a rule's text may have, as the writes would when no comment waits.
 [[gnu::always_inline]] inline void Formatter::WriteWordAfter(std::string_view spacing) {
-  if (KeepComments && (commentsWait_ || ParenBreakAdded)) return WriteText(spacing, WordOut);
+  if (KeepComments) [[unlikely]] {
+    if (commentsWait_ || ParenBreakAdded) return WriteText(spacing, WordOut);
+    Emit(spacing);
+    Emit(WordOut);
+    return WordPlaced();
+  }
   Emit(spacing);
   Emit(WordOut);
-  if (KeepComments) WordPlaced();
 }
 
 void Formatter::WritePlainWord() {

@@ -349,11 +349,7 @@ const WordText& Formatter::PeekWord() {
   nextKeyword_ = lookAhead_.Facts.Kind;
   // A look-ahead leaves the comments to the scan that takes the word; only
   // a gap already noted as far as it began grows to take them in.
-  if (KeepComments && lookAhead_.Facts.CommentsEnd >= 0) {
-    const size_t spans = commentSpans_.size();
-    NoteComments(from, lookAhead_.Facts.CommentsEnd);
-    if (commentSpans_.size() != spans) RestoreCommentSpans(spans);
-  }
+  if (KeepComments && lookAhead_.Facts.CommentsEnd >= 0) NoteLookAheadComments(from, lookAhead_.Facts.CommentsEnd);
   // Progress as for a scan: where the word ends.
   ReadPos = lookAhead_.Facts.End;
   ReportProgress();

@@ -30,10 +30,7 @@ std::string Format(const std::string& source, uint8_t keep, uint8_t divider = 1)
   EXPECT_TRUE(f.LoadAsmDictionary());
   LoadSource(f, source);
   OutputCapture out(f);
-  while (!f.AtEndOfSource() && !f.Aborted) {
-    f.ScanWord();
-    f.DispatchWord();
-  }
+  f.FormatSource();
   EXPECT_TRUE(f.Errors.empty());
   return out.Text();
 }
@@ -147,6 +144,60 @@ TEST(KeptComments, UnterminatedCommentRunsToTheEnd) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(Visible(Format(c.source, 1)), Visible(c.output)) << "source: " << Visible(c.source);
+}
+
+TEST(KeptComments, CommentTextAtEveryLengthAndLineEnd) {
+  // A comment's place does not depend on its text, so each output is that
+  // of the same source with the comment "{M}", the comment's text put in:
+  // its close and line ends at every place within the blocks they are
+  // searched in, blanks of every width before it, at the source's end too.
+  const auto crlf = [](const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] != '\r' && s[i] != '\n') {
+        out += s[i];
+        continue;
+      }
+      out += "\r\n";
+      if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+    }
+    return out;
+  };
+  const auto format = [](const std::string& before, const std::string& comment, const std::string& after) {
+    return Format(before + comment + after, 1);
+  };
+  int checked = 0;
+  for (size_t length = 0; length <= 34; ++length) {
+    for (const std::string lineEnd : {"", "\n", "\r", "\r\n"}) {
+      for (size_t at = 0; at <= (lineEnd.empty() ? 0 : length); ++at) {
+        std::string text;
+        for (size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+        text.insert(at, lineEnd);
+        const std::string blanks(length % 19, length % 3 ? ' ' : '\t');
+        const std::vector<std::pair<std::string, std::string>> frames = {
+            {"x := 1;" + blanks, "\ny := 2;"},  // trailing
+            {"x := 1;\n" + blanks, "\ny := 2;"},  // on its own line
+            {"x := 1 ", " + y"},                 // between two words
+            {"x := 1;" + blanks, ""},             // closed at the end
+        };
+        for (const auto& [before, after] : frames) {
+          std::string expected = format(before, "{M}", after);
+          const size_t m = expected.find("{M}");
+          ASSERT_NE(m, std::string::npos);
+          expected.replace(m, 3, "{" + crlf(text) + "}");
+          ASSERT_EQ(Visible(format(before, "{" + text + "}", after)), Visible(expected))
+              << "comment " << Visible(text) << " after " << Visible(before);
+          ++checked;
+        }
+        // Unterminated, it runs to the end, line end and all.
+        std::string expected = format("x := 1; ", "{M", "");
+        ASSERT_TRUE(expected.ends_with("{M"));
+        expected.replace(expected.size() - 2, 2, "{" + crlf(text));
+        ASSERT_EQ(Visible(format("x := 1; ", "{" + text, "")), Visible(expected)) << Visible(text);
+      }
+    }
+  }
+  EXPECT_GT(checked, 2000);
 }
 
 TEST(KeptComments, SourceOfOnlyComments) {
