@@ -53,8 +53,9 @@ void Formatter::DispatchWord() {
   WritePlainWord();
 }
 
-void Formatter::DispatchUntil(std::string_view keyword) {
-  while (CurWordUpper != keyword && !SourceEndStopsLoop()) {
+void Formatter::DispatchUntil(Keyword keyword) {
+  // The scan classified the word: the same test as comparing its text.
+  while (curKeyword_ != keyword && !SourceEndStopsLoop()) {
     DispatchWord();
     ScanWord();
   }
@@ -85,7 +86,7 @@ void Formatter::KeywordLine() {
   ForceSemicolon();
 }
 
-void Formatter::HeaderUntil(std::string_view keyword) {
+void Formatter::HeaderUntil(Keyword keyword) {
   WriteText(IndentText, WordOut);
   Indent();
   ScanWord();
@@ -94,10 +95,10 @@ void Formatter::HeaderUntil(std::string_view keyword) {
   ForceSemicolon();
 }
 
-void Formatter::BodyUntil(std::string_view keyword) {
+void Formatter::BodyUntil(Keyword keyword) {
   for (;;) {
     ScanWord();
-    if (CurWordUpper == keyword || SourceEndStopsLoop()) return;
+    if (curKeyword_ == keyword || SourceEndStopsLoop()) return;
     DispatchWord();
   }
 }

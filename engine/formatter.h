@@ -180,14 +180,14 @@ class Formatter : public SourceStore {
 
   // Statement dispatcher and layout rules.
   void DispatchWord();
-  void DispatchUntil(std::string_view keyword);
+  void DispatchUntil(Keyword keyword);
   // The loops of the rules stop at the end of the source.
   bool SourceEndStopsLoop() const;
   bool WordContinuesPrevious() const;
   void EndOpenLine();
   void KeywordLine();
-  void HeaderUntil(std::string_view keyword);
-  void BodyUntil(std::string_view keyword);
+  void HeaderUntil(Keyword keyword);
+  void BodyUntil(Keyword keyword);
   void CloseBlock();
 
   void StartBlock();
