@@ -302,7 +302,8 @@ void Formatter::ReplayFlags(const ScanFacts& f) {
 }
 
 void Formatter::ScanWord() {
-  PrevWord = CurWord;
+  // The current word becomes the previous one; its old buffer is rewritten.
+  PrevWord.SwapBuffers(CurWord);
   if (InParens) WordInParens = 1;
   const int32_t from = ReadPos;
   const ScanFacts* facts = &scanFacts_;
@@ -311,9 +312,11 @@ void Formatter::ScanWord() {
     facts = &lookAhead_.Facts;
     ReplayFlags(*facts);
     parenDepth_ = facts->DepthAfter;
-    CurWord = lookAhead_.Raw;
-    WordOut = lookAhead_.Out;
-    CurWordUpper = lookAhead_.Upper;
+    CurWord.SwapBuffers(lookAhead_.Raw);
+    WordOut.SwapBuffers(lookAhead_.Out);
+    CurWordUpper.SwapBuffers(lookAhead_.Upper);
+    // Its words are handed over: it describes no scan any more.
+    lookAhead_.Facts.From = -1;
   } else {
     ScanInto(CurWord, WordOut, CurWordUpper, scanFacts_, PrevWord);
   }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/copy_bytes.h"
 
@@ -83,6 +84,16 @@ class WordText {
     *this = std::move(o);
     o = std::move(t);
   }
+  // Exchanges the two texts by their buffers, copying no byte: afterwards
+  // each may use the other's fixed buffer, so both must live as long as the
+  // other (members of one object).
+  void SwapBuffers(WordText& o) noexcept {
+    std::swap(data_, o.data_);
+    std::swap(size_, o.size_);
+    std::swap(capacity_, o.capacity_);
+    heap_.swap(o.heap_);
+    std::swap(slot_, o.slot_);
+  }
   WordText(WordText&& o) noexcept { Take(o); }
   WordText& operator=(WordText&& o) noexcept {
     if (this != &o) Take(o);
@@ -98,16 +109,17 @@ class WordText {
   // Room for n bytes, the contents kept; returns the heap buffer replaced.
   std::unique_ptr<char[]> Grow(size_t n);
   void Take(WordText& o) noexcept {
-    if (o.data_ == o.fixed_) {
-      std::memcpy(fixed_, o.fixed_, o.size_);
-      data_ = fixed_;
+    // Bytes in a fixed buffer are copied into this one's.
+    if (o.data_ != o.heap_.get()) {
+      std::memcpy(slot_, o.data_, o.size_);
+      data_ = slot_;
       capacity_ = FixedSize;
       heap_.reset();
     } else {
       heap_ = std::move(o.heap_);
       data_ = heap_.get();
       capacity_ = o.capacity_;
-      o.data_ = o.fixed_;
+      o.data_ = o.slot_;
       o.capacity_ = FixedSize;
     }
     size_ = o.size_;
@@ -118,6 +130,9 @@ class WordText {
   uint32_t size_ = 0;
   uint32_t capacity_ = FixedSize;
   std::unique_ptr<char[]> heap_;
+  // The fixed buffer this text has the use of: its own, or another's since
+  // SwapBuffers. It holds the bytes unless they are on the heap.
+  char* slot_ = fixed_;
   char fixed_[FixedSize];
 };
 

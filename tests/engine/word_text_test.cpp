@@ -59,6 +59,31 @@ TEST(WordText, CopiesAndMovesOfShortAndLongWords) {
   }
 }
 
+// The scanner hands words on by their buffers: each then writes into the
+// other's fixed buffer, and copies, moves and growth must still hold.
+TEST(WordText, SwappedBuffersKeepBothWords) {
+  for (size_t m : {size_t{3}, size_t{600}}) {
+    for (size_t n : {size_t{5}, size_t{700}}) {
+      const std::string a = Pattern(m), b = Pattern(n).substr(1);
+      WordText x(a), y(b);
+      x.SwapBuffers(y);
+      EXPECT_EQ(x, b) << m << " " << n;
+      EXPECT_EQ(y, a) << m << " " << n;
+      // Written through the swapped buffers, then grown past them.
+      x.assign("six");
+      EXPECT_EQ(x, "six");
+      EXPECT_EQ(y, a);
+      WordText moved(std::move(y));
+      EXPECT_EQ(moved, a) << m << " " << n;
+      y.assign("again");
+      x.append(Pattern(WordText::FixedSize));
+      EXPECT_EQ(x, "six" + Pattern(WordText::FixedSize));
+      EXPECT_EQ(moved, a) << m << " " << n;
+      EXPECT_EQ(y, "again");
+    }
+  }
+}
+
 TEST(WordText, AppendingItsOwnBytesWhileGrowing) {
   WordText w(Pattern(WordText::FixedSize));
   w.append(w.view());
