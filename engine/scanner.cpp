@@ -137,18 +137,18 @@ bool ControlCarets(std::string_view before) {
     controlCarets = ControlCarets(before);
     carets = controlCarets;
   }
+  // The word so far is the source from here: its pieces are added there.
+  const int32_t start = ReadPos;
   for (;;) {
     // The zeros after the source end the run there.
     int32_t end = ReadPos;
     while (IsIdentifierChar(src[end])) ++end;
-    word.append(reinterpret_cast<const char*>(src + ReadPos), static_cast<size_t>(end - ReadPos));
+    word.AssignPadded(reinterpret_cast<const char*>(src + start), static_cast<size_t>(end - start));
     ReadPos = end;
     const uint8_t c = src[end];
     if (controlCarets && word.back() == '^' && (c == '[' || c == '\\' || c == ']')) {
-      word.push_back(static_cast<char>(c));
       ++ReadPos;
     } else if ((c == '+' || c == '-') && IsDigit(src[end + 1]) && IsExponentStart(word)) {
-      word.push_back(static_cast<char>(c));
       ++ReadPos;
     } else {
       return;

@@ -16,10 +16,14 @@ inline void AssignLower(WordText& out, const char* text, size_t n) {
   // Written once, in its final case.
   if (const int n = KeywordTable->FindPadded(upper.data(), upper.size(), hash, KeywordCount)) {
     switch (KeywordCase) {
-      case 0: out.assign(KeywordTable->Entry(n)); break;
-      case 1: out = upper; break;
+      case 0: {
+        const std::string_view e = KeywordTable->Entry(n);
+        out.AssignPadded(e.data(), e.size());
+        break;
+      }
+      case 1: out.AssignPadded(upper.data(), upper.size()); break;
       case 2: AssignLower(out, text, size); break;
-      default: out.assign(std::string_view(text, size)); break;
+      default: out.AssignPadded(text, size); break;
     }
   } else if (!raw.empty() && IsIdentifierChar(static_cast<uint8_t>(raw[0]))) {
     switch (IdentifierCase) {
@@ -31,12 +35,12 @@ inline void AssignLower(WordText& out, const char* text, size_t n) {
         if (at < out.size()) out[at] = static_cast<char>(UpperAscii(static_cast<uint8_t>(out[at])));
         break;
       }
-      case 1: out = upper; break;
+      case 1: out.AssignPadded(upper.data(), upper.size()); break;
       case 2: AssignLower(out, text, size); break;
-      default: out.assign(std::string_view(text, size)); break;
+      default: out.AssignPadded(text, size); break;
     }
   } else {
-    out.assign(std::string_view(text, size));
+    out.AssignPadded(text, size);
   }
 }
 

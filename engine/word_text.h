@@ -21,6 +21,7 @@ class WordText {
  public:
   // Words up to this length stay in the object.
   static constexpr size_t FixedSize = 248;
+  static_assert(FixedSize >= 16);
 
   WordText() = default;
   WordText(std::string_view s) { assign(s); }
@@ -56,6 +57,17 @@ class WordText {
   WordText& assign(size_t n, char c) {
     if (n > capacity_) Grow(n);
     std::memset(data_, c, n);
+    size_ = static_cast<uint32_t>(n);
+    return *this;
+  }
+  // The same for bytes readable sixteen at a time (the source with its
+  // zeros after it, a word's buffer, a table entry): a short word is one
+  // move of sixteen bytes, which every buffer has room for.
+  WordText& AssignPadded(const char* s, size_t n) {
+    if (n > 16) return assign(std::string_view(s, n));
+    char t[16];
+    std::memcpy(t, s, 16);
+    std::memcpy(data_, t, 16);
     size_ = static_cast<uint32_t>(n);
     return *this;
   }

@@ -30,7 +30,12 @@ TEST(WordText, EveryWayOfBuildingKeepsTheWholeWord) {
     WordText resized;
     char* d = resized.Resize(n);
     for (size_t i = 0; i < n; ++i) d[i] = want[i];
-    for (const WordText* w : {&assigned, &pushed, &appended, &resized}) {
+    // From bytes that may be read sixteen at a time.
+    const std::string room = want + std::string(16, 'z');
+    WordText padded;
+    padded.assign("old contents");
+    padded.AssignPadded(room.data(), n);
+    for (const WordText* w : {&assigned, &pushed, &appended, &resized, &padded}) {
       EXPECT_EQ(*w, want) << n;
       EXPECT_EQ(w->size(), n);
     }
