@@ -233,7 +233,6 @@ class Formatter : public SourceStore {
     bool BreakBefore = false, Touches = false;
     // The end of the last ordinary comment before the word; -1: none.
     int32_t CommentsEnd = -1;
-    uint32_t Hash = 0;
     Keyword Kind = Keyword::None;
   };
   // The word the last PeekWord scanned, kept for the scan that takes it.

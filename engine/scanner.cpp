@@ -213,10 +213,13 @@ bool ControlCarets(std::string_view before) {
 [[gnu::always_inline]] inline void Formatter::ScanInto(WordText& raw, WordText& out, WordText& upperForm,
                                                         ScanFacts& facts, std::string_view before) {
   const uint8_t* const src = Data();
-  raw.clear();
-  facts.LastParen = 0;
-  facts.BreakAdded = false;
-  facts.Carets = -1;
+  // Only a look-ahead's facts are read back (its flag changes, what it
+  // depended on); a scan's own leave out the rest.
+  if (&facts == &lookAhead_.Facts) {
+    facts.LastParen = 0;
+    facts.BreakAdded = false;
+    facts.Carets = -1;
+  }
   facts.CommentsEnd = -1;
   bool lineEnd = false;
   const int32_t from = ReadPos;
@@ -241,19 +244,28 @@ bool ControlCarets(std::string_view before) {
   if (IsIdentifierChar(c)) {
     ScanIdentifierRun(raw, facts.Carets, before);
   } else if (c == ';') {
-    raw.push_back(';');
+    // The same in every form and under every case rule, and no keyword.
     ++ReadPos;
+    facts.End = ReadPos;
+    raw.Resize(1)[0] = ';';
+    upperForm.Resize(1)[0] = ';';
+    out.Resize(1)[0] = ';';
+    facts.Kind = Keyword::None;
+    return;
   } else if (IsQuote(c)) {
+    raw.clear();
     // Up to the next quote of the same kind, line ends included.
     const int32_t end = std::min(Length, FindByte(ReadPos + 1, c) + 1);
     AppendSource(raw, ReadPos, end);
     ReadPos = end;
   } else if (c == '{') {
+    raw.clear();
     // A directive: comments were passed above.
     const int32_t end = std::min(Length, FindByte(ReadPos + 1, '}') + 1);
     AppendSource(raw, ReadPos, end);
     ReadPos = end;
   } else if (c == '(' && next == '*') {
+    raw.clear();
     // A directive; it ends at the first "*)" after the opening "(*".
     int32_t close = ReadPos + 3;
     for (;; ++close) {
@@ -265,6 +277,7 @@ bool ControlCarets(std::string_view before) {
     ReadPos = end;
   } else {
     // Nothing at the end of the source.
+    raw.clear();
     ScanOperatorRun(raw, facts);
     contiguous = false;
   }
@@ -277,8 +290,7 @@ bool ControlCarets(std::string_view before) {
   const char* text = contiguous ? reinterpret_cast<const char*>(src + pos) : raw.data();
   uint64_t first, last;
   ConvertEights<UpperEight>(upperForm.Resize(n), text, n, first, last);
-  facts.Hash = MixWordHash(first, last, n);
-  RespellInto(out, raw, text, upperForm, facts.Hash);
+  RespellInto(out, raw, text, upperForm, MixWordHash(first, last, n));
   facts.Kind = ClassifyKeyword(first, last, n);
 }
 
