@@ -256,6 +256,7 @@ class Formatter : public SourceStore {
   // A ";" outside parentheses: it ends the line, unless a heading modifier follows.
   [[gnu::noinline]] void WriteStatementEnd();
   void WriteWordAfter(std::string_view spacing);
+  void WriteWordAfterBlank();
   // out := the raw word respelled by the case rules; text holds the raw
   // word's bytes, readable to the next multiple of eight; upper is its
   // upper-cased form and hash that form's WordHash.

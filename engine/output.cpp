@@ -1,4 +1,6 @@
 // Indentation, the line-start convention and the plain-word rule.
+#include <cstring>
+
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 #include "engine/keywords.h"
@@ -110,16 +112,30 @@ bool Formatter::JoinsWithoutSpace() const {
   if (KeepComments) WordPlaced();
 }
 
+// The same after one blank: both in one write while the word is short.
+[[gnu::always_inline]] inline void Formatter::WriteWordAfterBlank() {
+  const size_t n = WordOut.size();
+  if ((KeepComments && (commentsWait_ || ParenBreakAdded)) || n > 15) return WriteWordAfter(" ");
+  // The word's buffer may be read sixteen bytes at a time.
+  char text[16];
+  text[0] = ' ';
+  std::memcpy(text + 1, WordOut.data(), 15);
+  OutputFile->WriteText(std::string_view(text, n + 1));
+  lastWritten_ = static_cast<uint8_t>(text[n]);
+  if (KeepComments) WordPlaced();
+}
+
 void Formatter::WritePlainWord() {
   if (ParenBreakAdded && PrevWord == ") \r\n") {
     ParenBreakAdded = 0;
     PrevWord.assign(1, ';');
   }
   if (CurWordUpper == ";" && !InParens) return WriteStatementEnd();
-  if (PrevWordLastChar() == ';') {
-    return WriteWordAfter(WordInParens ? std::string_view(" ") : std::string_view(IndentText));
-  }
-  WriteWordAfter(JoinsWithoutSpace() ? std::string_view() : std::string_view(" "));
+  const uint8_t p = PrevWordLastChar();
+  if (p == ';') return WordInParens ? WriteWordAfterBlank() : WriteWordAfter(IndentText);
+  // Most words follow one that ends in its own blank: they join it.
+  if (p == ' ' || JoinsWithoutSpace()) return WriteWordAfter({});
+  WriteWordAfterBlank();
 }
 
 // Apart from the plain-word rule, which runs for most words: it looks ahead.
