@@ -289,7 +289,11 @@ bool ControlCarets(std::string_view before) {
   const size_t n = raw.size();
   const char* text = contiguous ? reinterpret_cast<const char*>(src + pos) : raw.data();
   uint64_t first, last;
-  ConvertEights<UpperEight>(upperForm.Resize(n), text, n, first, last);
+  if (n <= 16) {
+    ConvertSixteen<true>(upperForm.Resize(n), text, n, first, last);
+  } else {
+    ConvertEights<UpperEight>(upperForm.Resize(n), text, n, first, last);
+  }
   RespellInto(out, raw, text, upperForm, MixWordHash(first, last, n));
   facts.Kind = ClassifyKeyword(first, last, n);
 }

@@ -7,7 +7,12 @@ namespace quorlin {
 
 // out := the n bytes at text in lower case, eight bytes at a time.
 inline void AssignLower(WordText& out, const char* text, size_t n) {
-  ConvertEights<LowerEight>(out.Resize(n), text, n);
+  if (n <= 16) {
+    uint64_t first, last;
+    ConvertSixteen<false>(out.Resize(n), text, n, first, last);
+  } else {
+    ConvertEights<LowerEight>(out.Resize(n), text, n);
+  }
 }
 
 [[gnu::always_inline]] inline void Formatter::RespellInto(WordText& out, const WordText& raw, const char* text,
