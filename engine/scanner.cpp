@@ -239,8 +239,6 @@ bool ControlCarets(std::string_view before) {
   ReadPos = pos;
   const uint8_t c = src[pos];
   const uint8_t next = src[pos + 1];
-  // The word is the source from pos on, as it stands (all but operator runs).
-  bool contiguous = true;
   if (IsIdentifierChar(c)) {
     ScanIdentifierRun(raw, facts.Carets, before);
   } else if (c == ';') {
@@ -279,15 +277,20 @@ bool ControlCarets(std::string_view before) {
     // Nothing at the end of the source.
     raw.clear();
     ScanOperatorRun(raw, facts);
-    contiguous = false;
+    // No letter: every form and every spelling a table entry could give
+    // is the word itself, and it is no keyword.
+    facts.End = ReadPos;
+    upperForm.AssignPadded(raw.data(), raw.size());
+    out.AssignPadded(raw.data(), raw.size());
+    facts.Kind = Keyword::None;
+    return;
   }
   facts.End = ReadPos;
-  // The upper-case form, then from the groups of eight its conversion gives
-  // the hash and the keyword, and the word as written. Read from the source
-  // where the word lies there whole: bytes just written to the word would be
-  // read back before they are stored.
+  // The word lies in the source from pos on as it stands. The upper-case
+  // form, then from the groups its conversion gives the hash and the
+  // keyword, and the word as written, all read from the source.
   const size_t n = raw.size();
-  const char* text = contiguous ? reinterpret_cast<const char*>(src + pos) : raw.data();
+  const char* text = reinterpret_cast<const char*>(src + pos);
   uint64_t first, last;
   if (n <= 16) {
     ConvertSixteen<true>(upperForm.Resize(n), text, n, first, last);
