@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "engine/copy_bytes.h"
@@ -100,13 +101,16 @@ class WordText {
   // each may use the other's fixed buffer, so both must live as long as the
   // other (members of one object).
   void SwapBuffers(WordText& o) noexcept {
-    std::swap(data_, o.data_);
-    std::swap(size_, o.size_);
-    std::swap(capacity_, o.capacity_);
-    heap_.swap(o.heap_);
-    std::swap(slot_, o.slot_);
+    // The fields that say where the bytes are, exchanged as one block.
+    constexpr size_t n = offsetof(WordText, fixed_);
+    char a[n], b[n];
+    std::memcpy(a, static_cast<void*>(this), n);
+    std::memcpy(b, static_cast<void*>(&o), n);
+    std::memcpy(static_cast<void*>(this), b, n);
+    std::memcpy(static_cast<void*>(&o), a, n);
   }
   WordText(WordText&& o) noexcept { Take(o); }
+  ~WordText() { delete[] heap_; }
   WordText& operator=(WordText&& o) noexcept {
     if (this != &o) Take(o);
     return *this;
@@ -122,14 +126,17 @@ class WordText {
   std::unique_ptr<char[]> Grow(size_t n);
   void Take(WordText& o) noexcept {
     // Bytes in a fixed buffer are copied into this one's.
-    if (o.data_ != o.heap_.get()) {
+    if (o.data_ != o.heap_) {
       std::memcpy(slot_, o.data_, o.size_);
       data_ = slot_;
       capacity_ = FixedSize;
-      heap_.reset();
+      delete[] heap_;
+      heap_ = nullptr;
     } else {
-      heap_ = std::move(o.heap_);
-      data_ = heap_.get();
+      delete[] heap_;
+      heap_ = o.heap_;
+      o.heap_ = nullptr;
+      data_ = heap_;
       capacity_ = o.capacity_;
       o.data_ = o.slot_;
       o.capacity_ = FixedSize;
@@ -141,12 +148,15 @@ class WordText {
   char* data_ = fixed_;
   uint32_t size_ = 0;
   uint32_t capacity_ = FixedSize;
-  std::unique_ptr<char[]> heap_;
+  char* heap_ = nullptr;  // owned
   // The fixed buffer this text has the use of: its own, or another's since
   // SwapBuffers. It holds the bytes unless they are on the heap.
   char* slot_ = fixed_;
   char fixed_[FixedSize];
 };
+
+// SwapBuffers moves the fields before the fixed buffer as bytes.
+static_assert(std::is_standard_layout_v<WordText>);
 
 std::ostream& operator<<(std::ostream& os, const WordText& w);
 
