@@ -258,9 +258,11 @@ class Formatter : public SourceStore {
   void WriteWordAfter(std::string_view spacing);
   void WriteWordAfterBlank();
   // out := the raw word respelled by the case rules; text holds the raw
-  // word's bytes, readable to the next multiple of eight; upper is its
-  // upper-cased form and hash that form's WordHash.
-  void RespellInto(WordText& out, const WordText& raw, const char* text, const WordText& upper, uint32_t hash);
+  // word's bytes, readable sixteen at a time and to the next multiple of
+  // eight; upper is its upper-cased form, first and last the groups its
+  // conversion gave (ConvertEights).
+  void RespellInto(WordText& out, const WordText& raw, const char* text, const WordText& upper, uint64_t first,
+                   uint64_t last);
   // ShowProgress(1), unless the position is the one reported last or no
   // report is wanted.
   void ReportProgress() {

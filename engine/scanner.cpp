@@ -297,7 +297,7 @@ bool ControlCarets(std::string_view before) {
   } else {
     ConvertEights<UpperEight>(upperForm.Resize(n), text, n, first, last);
   }
-  RespellInto(out, raw, text, upperForm, MixWordHash(first, last, n));
+  RespellInto(out, raw, text, upperForm, first, last);
   facts.Kind = ClassifyKeyword(first, last, n);
 }
 

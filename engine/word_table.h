@@ -67,13 +67,22 @@ struct WordTable {
   // The same for a word whose buffer holds its length rounded up to a
   // multiple of eight (a WordText).
   int FindPadded(const char* upper, size_t n, uint32_t hash, int count) const {
+    const uint64_t first = LoadBytes(upper, n < 8 ? n : 8);
+    const uint64_t last = n > 8 && n <= 16 ? LoadBytes(upper + 8, n - 8) : 0;
+    return FindGroups(upper, n, first, last, hash, count);
+  }
+  // The same, given for a word of at most sixteen bytes its two groups of
+  // eight as loads would hold them (zeros past the word), to compare at once.
+  int FindGroups(const char* upper, size_t n, uint64_t first, uint64_t last, uint32_t hash, int count) const {
     if (count <= 0 || n > MaxWordLength) return 0;
     if (!MayHoldFirst(n == 0 ? 0 : static_cast<uint8_t>(upper[0]))) return 0;
     if (count != IndexedCount) return Search(std::string_view(upper, n), count);
     for (uint32_t i = hash;; ++i) {
       const IndexSlot& s = Index[i & IndexMask];
       if (s.Key == 0) return 0;
-      if (s.Hash == hash && s.Length == n && s.Holds(upper, n)) return s.Found;
+      if (s.Hash == hash && s.Length == n &&
+          (n <= 16 ? s.Upper[0] == first && s.Upper[1] == last : s.Holds(upper, n)))
+        return s.Found;
     }
   }
 
