@@ -226,7 +226,12 @@ bool ControlCarets(std::string_view before) {
   int32_t pos = from;
   // Blanks and ordinary comments, in one loop.
   for (;;) {
-    if (IsWhiteSpace(src[pos])) pos = SkipWhiteSpace(pos, lineEnd);
+    // Words on a line are mostly one blank apart.
+    if (src[pos] == ' ' && !IsWhiteSpace(src[pos + 1])) {
+      ++pos;
+    } else if (IsWhiteSpace(src[pos])) {
+      pos = SkipWhiteSpace(pos, lineEnd);
+    }
     if (MayOpenComment(src[pos]) && pos < Length && SkipComment(pos)) {
       lineEnd = true;
       facts.CommentsEnd = pos;
