@@ -250,6 +250,7 @@ class Formatter : public SourceStore {
   bool SkipComment(int32_t& pos) const;
   uint8_t NextWordFirstChar() const;
   bool JoinsWithoutSpace() const;
+  bool JoinsWithoutSpaceInline() const;
   bool JoinsAfterDot() const;
   bool LiteralContinues() const;
   void Emit(std::string_view s);

@@ -93,8 +93,9 @@ bool Formatter::JoinsAfterDot() const {
   return true;
 }
 
-// The spacing test shared by the plain-word rule and the assembler word rule.
-bool Formatter::JoinsWithoutSpace() const {
+// The spacing test shared by the plain-word rule and the assembler word
+// rule; inlined in the first, which runs for most words.
+[[gnu::always_inline]] inline bool Formatter::JoinsWithoutSpaceInline() const {
   const uint8_t p = PrevWordLastChar();
   if (p == '.') return JoinsAfterDot();
   if (p == ' ' || LiteralContinues()) return true;
@@ -102,6 +103,8 @@ bool Formatter::JoinsWithoutSpace() const {
   // "1 .5" must not become the real number "1.5"; "1 ..2" is the range "1..2".
   return WordTouchesPrevious || CurWordUpper[0] != '.' || StartsWithRange(CurWordUpper) || !EndsWithNumber(PrevWord);
 }
+
+bool Formatter::JoinsWithoutSpace() const { return JoinsWithoutSpaceInline(); }
 
 // Most words end here: the word after its spacing, written without the
 // pieces a rule's text may have, as the writes would when no comment waits.
@@ -134,7 +137,7 @@ void Formatter::WritePlainWord() {
   const uint8_t p = PrevWordLastChar();
   if (p == ';') return WordInParens ? WriteWordAfterBlank() : WriteWordAfter(IndentText);
   // Most words follow one that ends in its own blank: they join it.
-  if (p == ' ' || JoinsWithoutSpace()) return WriteWordAfter({});
+  if (p == ' ' || JoinsWithoutSpaceInline()) return WriteWordAfter({});
   WriteWordAfterBlank();
 }
 
