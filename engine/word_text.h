@@ -13,6 +13,9 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/copy_bytes.h"
 
@@ -103,11 +106,26 @@ class WordText {
   void SwapBuffers(WordText& o) noexcept {
     // The fields that say where the bytes are, exchanged as one block.
     constexpr size_t n = offsetof(WordText, fixed_);
+    char* const x = reinterpret_cast<char*>(this);
+    char* const y = reinterpret_cast<char*>(&o);
+#if defined(__SSE2__)
+    if constexpr (n == 32) {
+      const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
+      const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + 16));
+      const __m128i y0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
+      const __m128i y1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(x), y0);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(x + 16), y1);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(y), x0);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(y + 16), x1);
+      return;
+    }
+#endif
     char a[n], b[n];
-    std::memcpy(a, static_cast<void*>(this), n);
-    std::memcpy(b, static_cast<void*>(&o), n);
-    std::memcpy(static_cast<void*>(this), b, n);
-    std::memcpy(static_cast<void*>(&o), a, n);
+    std::memcpy(a, x, n);
+    std::memcpy(b, y, n);
+    std::memcpy(x, b, n);
+    std::memcpy(y, a, n);
   }
   WordText(WordText&& o) noexcept { Take(o); }
   ~WordText() { delete[] heap_; }
