@@ -214,8 +214,18 @@ bool ControlCarets(std::string_view before) {
                                                         ScanFacts& facts, std::string_view before) {
   const uint8_t* const src = Data();
   // Only a look-ahead's facts are read back (its flag changes, what it
-  // depended on); a scan's own leave out the rest.
-  if (&facts == &lookAhead_.Facts) {
+  // depended on); a scan sets the word's fields itself and keeps only
+  // where the comments before it end.
+  const bool lookAhead = &facts == &lookAhead_.Facts;
+  const auto found = [&](Keyword kind) {
+    if (lookAhead) {
+      facts.End = ReadPos;
+      facts.Kind = kind;
+    } else {
+      curKeyword_ = kind;
+    }
+  };
+  if (lookAhead) {
     facts.LastParen = 0;
     facts.BreakAdded = false;
     facts.Carets = -1;
@@ -239,8 +249,13 @@ bool ControlCarets(std::string_view before) {
     }
     break;
   }
-  facts.BreakBefore = lineEnd;
-  facts.Touches = pos == from;
+  if (lookAhead) {
+    facts.BreakBefore = lineEnd;
+    facts.Touches = pos == from;
+  } else {
+    BreakBeforeWord = lineEnd;
+    WordTouchesPrevious = pos == from;
+  }
   ReadPos = pos;
   const uint8_t c = src[pos];
   const uint8_t next = src[pos + 1];
@@ -249,12 +264,10 @@ bool ControlCarets(std::string_view before) {
   } else if (c == ';') {
     // The same in every form and under every case rule, and no keyword.
     ++ReadPos;
-    facts.End = ReadPos;
     raw.Resize(1)[0] = ';';
     upperForm.Resize(1)[0] = ';';
     out.Resize(1)[0] = ';';
-    facts.Kind = Keyword::None;
-    return;
+    return found(Keyword::None);
   } else if (IsQuote(c)) {
     raw.clear();
     // Up to the next quote of the same kind, line ends included.
@@ -284,13 +297,10 @@ bool ControlCarets(std::string_view before) {
     ScanOperatorRun(raw, facts);
     // No letter: every form and every spelling a table entry could give
     // is the word itself, and it is no keyword.
-    facts.End = ReadPos;
     upperForm.AssignPadded(raw.data(), raw.size());
     out.AssignPadded(raw.data(), raw.size());
-    facts.Kind = Keyword::None;
-    return;
+    return found(Keyword::None);
   }
-  facts.End = ReadPos;
   // The word lies in the source from pos on as it stands. The upper-case
   // form, then from the groups its conversion gives the hash and the
   // keyword, and the word as written, all read from the source.
@@ -303,7 +313,7 @@ bool ControlCarets(std::string_view before) {
     ConvertEights<UpperEight>(upperForm.Resize(n), text, n, first, last);
   }
   RespellInto(out, raw, text, upperForm, first, last);
-  facts.Kind = ClassifyKeyword(first, last, n);
+  found(ClassifyKeyword(first, last, n));
 }
 
 bool Formatter::LookAheadFits(std::string_view before) const {
@@ -341,13 +351,13 @@ void Formatter::ScanWord() {
     CurWordUpper.SwapBuffers(lookAhead_.Upper);
     // Its words are handed over: it describes no scan any more.
     lookAhead_.Facts.From = -1;
+    ReadPos = facts->End;
+    BreakBeforeWord = facts->BreakBefore;
+    WordTouchesPrevious = facts->Touches;
+    curKeyword_ = facts->Kind;
   } else {
     ScanInto(CurWord, WordOut, CurWordUpper, scanFacts_, PrevWord);
   }
-  ReadPos = facts->End;
-  BreakBeforeWord = facts->BreakBefore;
-  WordTouchesPrevious = facts->Touches;
-  curKeyword_ = facts->Kind;
   // The comments passed before the word, to be written where it is.
   if (KeepComments && facts->CommentsEnd >= 0) NoteComments(from, facts->CommentsEnd);
   ReportProgress();
