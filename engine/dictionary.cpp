@@ -49,9 +49,11 @@ int WordTable::Search(std::string_view upper, int count) const {
 }
 
 void WordTable::BuildIndex(int count) {
-  // At most half full, so a probe ends soon at an empty slot.
+  // At most a quarter full, so a probe for a word the table lacks (most
+  // words) mostly ends at the first slot; never more slots than the
+  // largest table takes at half full.
   uint32_t slots = 16;
-  while (slots < 2u * static_cast<uint32_t>(std::max(count, 0))) slots *= 2;
+  while (slots < 4u * static_cast<uint32_t>(std::max(count, 0)) && slots < 8192) slots *= 2;
   Index.reset(new IndexSlot[slots]());
   IndexMask = slots - 1;
   for (int n = 1; n <= count; ++n) {
