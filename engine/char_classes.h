@@ -20,6 +20,11 @@ enum CharClassBit : uint8_t {
   SpacedOperatorBit = 8,
   // "{", "(" and "/": the characters an ordinary comment can begin with.
   CommentStartBit = 16,
+  // What ends an operator run: a word's, a blank's, a string's or a
+  // directive's first character, or ";".
+  OperatorEndBit = 32,
+  // The operator characters the scanner spaces or counts.
+  OperatorRuleBit = 64,
 };
 
 constexpr std::array<uint8_t, 256> MakeCharClasses() {
@@ -32,6 +37,10 @@ constexpr std::array<uint8_t, 256> MakeCharClasses() {
   for (unsigned char c : std::string_view(",.;")) t[c] |= SeparatorBit;
   for (unsigned char c : std::string_view("*+,-/=[")) t[c] |= SpacedOperatorBit;
   for (unsigned char c : std::string_view("{(/")) t[c] |= CommentStartBit;
+  for (int c = 0; c < 256; ++c)
+    if (t[c] & (IdentifierBit | WhiteSpaceBit)) t[c] |= OperatorEndBit;
+  for (unsigned char c : std::string_view("{'\";")) t[c] |= OperatorEndBit;
+  for (unsigned char c : std::string_view("()>,[+-/*=")) t[c] |= OperatorRuleBit;
   return t;
 }
 inline constexpr std::array<uint8_t, 256> CharClasses = MakeCharClasses();

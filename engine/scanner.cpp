@@ -158,14 +158,20 @@ bool ControlCarets(std::string_view before) {
 
 [[gnu::always_inline]] inline void Formatter::ScanOperatorRun(WordText& word, ScanFacts& facts) {
   const uint8_t* const src = Data();
-  while (!AtEndOfSource()) {
-    const uint8_t c = src[ReadPos];
-    if (IsIdentifierChar(c) || IsWhiteSpace(c) || c == '{' || IsQuote(c) || c == ';') return;
-    const uint8_t after = src[ReadPos + 1];
-    if ((c == '(' && after == '*') || (c == '/' && after == '/')) return;
+  int32_t pos = ReadPos;
+  while (pos < Length) {
+    const uint8_t c = src[pos];
+    const uint8_t cls = CharClasses[c];
+    if (cls & OperatorEndBit) break;
+    const uint8_t next = src[pos + 1];  // the source character after the one taken
+    if (!(cls & OperatorRuleBit)) {
+      word.push_back(static_cast<char>(c));
+      ++pos;
+      continue;
+    }
+    if ((c == '(' && next == '*') || (c == '/' && next == '/')) break;
     word.push_back(static_cast<char>(c));
-    ++ReadPos;
-    const uint8_t next = after;  // the source character after the one taken
+    ++pos;
     switch (c) {
       case '(':
         InParens = 1;
@@ -181,6 +187,7 @@ bool ControlCarets(std::string_view before) {
         if (!IsSeparator(next)) word.push_back(' ');
         if (InObjectDecl) {
           // Ends the line after an object's ancestor list.
+          ReadPos = pos;
           const uint8_t p = NextWordFirstChar();
           if (p != ':' && p != ';') {
             word.append("\r\n");
@@ -205,6 +212,7 @@ bool ControlCarets(std::string_view before) {
         break;
     }
   }
+  ReadPos = pos;
 }
 
 // One scan from ReadPos: the raw word, its upper-case form and the word as
