@@ -250,7 +250,8 @@ bool ControlCarets(std::string_view before) {
     } else if (IsWhiteSpace(src[pos])) {
       pos = SkipWhiteSpace(pos, lineEnd);
     }
-    if (MayOpenComment(src[pos]) && pos < Length && SkipComment(pos)) {
+    // Most "(" open no comment: only a "(*" is worth the call.
+    if (MayOpenComment(src[pos]) && (src[pos] != '(' || src[pos + 1] == '*') && pos < Length && SkipComment(pos)) {
       lineEnd = true;
       facts.CommentsEnd = pos;
       continue;
