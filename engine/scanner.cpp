@@ -391,7 +391,7 @@ const WordText& Formatter::PeekWord() {
     // The word is counted when it is really scanned.
     parenDepth_ = f.DepthBefore;
   }
-  NextWordUpper = lookAhead_.Upper;
+  NextWordUpper.AssignPadded(lookAhead_.Upper.data(), lookAhead_.Upper.size());
   nextKeyword_ = lookAhead_.Facts.Kind;
   // A look-ahead leaves the comments to the scan that takes the word; only
   // a gap already noted as far as it began grows to take them in.

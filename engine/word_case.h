@@ -34,11 +34,12 @@ inline void AssignLower(WordText& out, const char* text, size_t n) {
   } else if (!raw.empty() && IsIdentifierChar(static_cast<uint8_t>(raw[0]))) {
     switch (IdentifierCase) {
       case 0: {
+        // Lower case but the first letter, or the character after a first
+        // that is none: that one as in the upper-case form.
         AssignLower(out, text, size);
-        const uint8_t first = static_cast<uint8_t>(out[0]);
-        const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
+        const bool letter = static_cast<uint8_t>(upper[0] - 'A') < 26;
         const size_t at = letter ? 0 : 1;
-        if (at < out.size()) out[at] = static_cast<char>(UpperAscii(static_cast<uint8_t>(out[at])));
+        if (at < size) out[at] = upper[at];
         break;
       }
       case 1: out.AssignPadded(upper.data(), upper.size()); break;
