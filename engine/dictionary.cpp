@@ -56,6 +56,7 @@ void WordTable::BuildIndex(int count) {
   while (slots < 4u * static_cast<uint32_t>(std::max(count, 0)) && slots < 8192) slots *= 2;
   Index.reset(new IndexSlot[slots]());
   IndexMask = slots - 1;
+  int keywords = 0;
   for (int n = 1; n <= count; ++n) {
     const std::string_view e = Entry(n);
     char upper[32] = {};
@@ -69,6 +70,8 @@ void WordTable::BuildIndex(int count) {
         s.Key = static_cast<int16_t>(n);
         s.Found = static_cast<int16_t>(Search(key, count));
         s.Length = static_cast<uint8_t>(e.size());
+        s.Kind = ClassifyKeyword(key);
+        if (s.Kind != Keyword::None) ++keywords;
         std::memcpy(s.Upper, upper, sizeof s.Upper);
         break;
       }
@@ -77,6 +80,8 @@ void WordTable::BuildIndex(int count) {
     }
   }
   IndexedCount = count;
+  // Each form has one slot, so every class counted once means all are there.
+  HoldsEveryKeyword = keywords == KeywordKinds;
 }
 
 int16_t ReadWordTable(BufferedFile& file, WordTable& table) {

@@ -261,9 +261,9 @@ class Formatter : public SourceStore {
   // out := the raw word respelled by the case rules; text holds the raw
   // word's bytes, readable sixteen at a time and to the next multiple of
   // eight; upper is its upper-cased form, first and last the groups its
-  // conversion gave (ConvertEights).
+  // conversion gave (ConvertEights). kind as the table lookup gives it.
   void RespellInto(WordText& out, const WordText& raw, const char* text, const WordText& upper, uint64_t first,
-                   uint64_t last);
+                   uint64_t last, int8_t& kind);
   // ShowProgress(1), unless the position is the one reported last or no
   // report is wanted.
   void ReportProgress() {

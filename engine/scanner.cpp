@@ -321,8 +321,10 @@ bool ControlCarets(std::string_view before) {
   } else {
     ConvertEights<UpperEight>(upperForm.Resize(n), text, n, first, last);
   }
-  RespellInto(out, raw, text, upperForm, first, last);
-  found(ClassifyKeyword(first, last, n));
+  // The lookup gives the keyword class too when the table tells it.
+  int8_t kind;
+  RespellInto(out, raw, text, upperForm, first, last, kind);
+  found(kind >= 0 ? static_cast<Keyword>(kind) : ClassifyKeyword(first, last, n));
 }
 
 bool Formatter::LookAheadFits(std::string_view before) const {

@@ -12,7 +12,8 @@ void Formatter::ApplyWordCase(std::string& word) {
   uint64_t first, last;
   ConvertEights<UpperEight>(upper.Resize(raw.size()), raw.data(), raw.size(), first, last);
   WordText out;
-  RespellInto(out, raw, raw.data(), upper, first, last);
+  int8_t kind;
+  RespellInto(out, raw, raw.data(), upper, first, last, kind);
   word.assign(out.view());
   ReportProgress();
 }

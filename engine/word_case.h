@@ -16,11 +16,12 @@ inline void AssignLower(WordText& out, const char* text, size_t n) {
 }
 
 [[gnu::always_inline]] inline void Formatter::RespellInto(WordText& out, const WordText& raw, const char* text,
-                                                           const WordText& upper, uint64_t first, uint64_t last) {
+                                                           const WordText& upper, uint64_t first, uint64_t last,
+                                                           int8_t& kind) {
   const size_t size = raw.size();
   const uint32_t hash = MixWordHash(first, last, size);
   // Written once, in its final case.
-  if (const int n = KeywordTable->FindGroups(upper.data(), size, first, last, hash, KeywordCount)) {
+  if (const int n = KeywordTable->FindGroups(upper.data(), size, first, last, hash, KeywordCount, kind)) {
     switch (KeywordCase) {
       case 0: {
         const std::string_view e = KeywordTable->Entry(n);
