@@ -65,18 +65,26 @@ bool EndsWithRange(std::string_view w) {
   return dots >= 2 && (dots - claimed) % 2 == 0;
 }
 
-// The word begins with a digit ("21s"), ends with digits that no letter
-// leads ("#135") or ends with digits after control characters alone
-// ("^M5", "^M^J5"): a dot after it would read as a decimal point.
+// The word begins with a digit ("21s"), maybe after control characters
+// ("^M5", "^M^J5", "#13^M5", "^\\5E5"), or ends with digits that no letter
+// leads ("#135"): a dot after it would read as a decimal point.
 bool EndsWithNumber(std::string_view w) {
-  if (w.empty()) return false;
-  if (w[0] >= '0' && w[0] <= '9') return true;
+  size_t start = 0;
+  for (;;) {
+    if (start + 1 < w.size() && w[start] == '^') {
+      start += 2;
+    } else if (start < w.size() && w[start] == '#') {
+      // A character code takes every digit after it.
+      ++start;
+      while (start < w.size() && w[start] >= '0' && w[start] <= '9') ++start;
+    } else {
+      break;
+    }
+  }
+  if (start < w.size() && w[start] >= '0' && w[start] <= '9') return true;
   size_t i = w.size();
   while (i > 0 && w[i - 1] >= '0' && w[i - 1] <= '9') --i;
   if (i == w.size()) return false;
-  bool controlCharacters = i % 2 == 0;
-  for (size_t at = 0; controlCharacters && at < i; at += 2) controlCharacters = w[at] == '^';
-  if (controlCharacters) return true;
   const char before = i > 0 ? w[i - 1] : 0;
   return !((before >= 'A' && before <= 'Z') || (before >= 'a' && before <= 'z') || before == '_');
 }
