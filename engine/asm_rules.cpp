@@ -15,7 +15,7 @@ void Formatter::AsmRule() {
     Indent();
     for (;;) {
       ScanWord();
-      if (CurWordUpper == "END" || SourceEndStopsLoop()) break;
+      if (curKeyword_ == Keyword::End || SourceEndStopsLoop()) break;
       AsmWordRule();
     }
     Outdent();

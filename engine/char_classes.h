@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorlin {
 
@@ -17,6 +20,11 @@ enum CharClassBit : uint8_t {
   SpacedOperatorBit = 8,
   // "{", "(" and "/": the characters an ordinary comment can begin with.
   CommentStartBit = 16,
+  // What ends an operator run: a word's, a blank's, a string's or a
+  // directive's first character, or ";".
+  OperatorEndBit = 32,
+  // The operator characters the scanner spaces or counts.
+  OperatorRuleBit = 64,
 };
 
 constexpr std::array<uint8_t, 256> MakeCharClasses() {
@@ -29,9 +37,17 @@ constexpr std::array<uint8_t, 256> MakeCharClasses() {
   for (unsigned char c : std::string_view(",.;")) t[c] |= SeparatorBit;
   for (unsigned char c : std::string_view("*+,-/=[")) t[c] |= SpacedOperatorBit;
   for (unsigned char c : std::string_view("{(/")) t[c] |= CommentStartBit;
+  for (int c = 0; c < 256; ++c)
+    if (t[c] & (IdentifierBit | WhiteSpaceBit)) t[c] |= OperatorEndBit;
+  for (unsigned char c : std::string_view("{'\";")) t[c] |= OperatorEndBit;
+  for (unsigned char c : std::string_view("()>,[+-/*=")) t[c] |= OperatorRuleBit;
   return t;
 }
 inline constexpr std::array<uint8_t, 256> CharClasses = MakeCharClasses();
+
+// Sixteen set bytes, then sixteen zeros: from 16 - n on, a mask of n bytes.
+inline constexpr uint8_t WordMasks[32] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                          255, 255, 255, 255, 255, 255, 255, 255};
 
 constexpr bool IsWhiteSpace(uint8_t c) { return CharClasses[c] & WhiteSpaceBit; }
 constexpr bool IsIdentifierChar(uint8_t c) { return CharClasses[c] & IdentifierBit; }
@@ -97,6 +113,26 @@ template <uint64_t (*Convert)(uint64_t)>
 inline void ConvertEights(char* dst, const char* src, size_t n) {
   uint64_t first, last;
   ConvertEights<Convert>(dst, src, n, first, last);
+}
+
+// The same for a word of at most sixteen bytes, all at once: src may be read
+// and dst written sixteen bytes at a time. first and last as above.
+template <bool Upper>
+inline void ConvertSixteen(char* dst, const char* src, size_t n, uint64_t& first, uint64_t& last) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+  // The letters to change, by one signed compare: they move to -128 and on.
+  const __m128i shifted = _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(128 - (Upper ? 'a' : 'A'))));
+  const __m128i letters = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + 26)));
+  const __m128i y = _mm_xor_si128(x, _mm_and_si128(letters, _mm_set1_epi8(0x20)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), y);
+  // Zeros past the word: the mask's first n bytes are set.
+  const __m128i kept = _mm_and_si128(y, _mm_loadu_si128(reinterpret_cast<const __m128i*>(WordMasks + 16 - n)));
+  first = static_cast<uint64_t>(_mm_cvtsi128_si64(kept));
+  last = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept)));
+#else
+  ConvertEights<Upper ? UpperEight : LowerEight>(dst, src, n, first, last);
+#endif
 }
 
 std::string UpperCaseAscii(std::string_view s);

@@ -55,7 +55,7 @@ void Formatter::RecordRule() {
   KeywordLine();
   Indent();
   ScanWord();
-  DispatchUntil("END");
+  DispatchUntil(Keyword::End);
   Outdent();
   EndOpenLine();
   WriteText(IndentText, WordOut);
@@ -65,12 +65,12 @@ void Formatter::RecordRule() {
 }
 
 void Formatter::VariantCaseRule() {
-  HeaderUntil("OF");
+  HeaderUntil(Keyword::Of);
   ScanWord();
   bool beforeEnd = false;
   for (;;) {
     PeekWord();
-    beforeEnd = NextWordUpper == "END";
+    beforeEnd = nextKeyword_ == Keyword::End;
     if (beforeEnd || SourceEndStopsLoop()) break;
     InCaseBody = 1;
     DispatchWord();
@@ -99,7 +99,7 @@ void Formatter::ObjectRule() {
   WriteLine();
   KeywordLine();
   Indent();
-  BodyUntil("END");
+  BodyUntil(Keyword::End);
   CloseBlock();
   Outdent();
   InObjectDecl = 0;

@@ -49,11 +49,14 @@ int WordTable::Search(std::string_view upper, int count) const {
 }
 
 void WordTable::BuildIndex(int count) {
-  // At most half full, so a probe ends soon at an empty slot.
+  // At most a quarter full, so a probe for a word the table lacks (most
+  // words) mostly ends at the first slot; never more slots than the
+  // largest table takes at half full.
   uint32_t slots = 16;
-  while (slots < 2u * static_cast<uint32_t>(std::max(count, 0))) slots *= 2;
+  while (slots < 4u * static_cast<uint32_t>(std::max(count, 0)) && slots < 8192) slots *= 2;
   Index.reset(new IndexSlot[slots]());
   IndexMask = slots - 1;
+  int keywords = 0;
   for (int n = 1; n <= count; ++n) {
     const std::string_view e = Entry(n);
     char upper[32] = {};
@@ -67,6 +70,8 @@ void WordTable::BuildIndex(int count) {
         s.Key = static_cast<int16_t>(n);
         s.Found = static_cast<int16_t>(Search(key, count));
         s.Length = static_cast<uint8_t>(e.size());
+        s.Kind = ClassifyKeyword(key);
+        if (s.Kind != Keyword::None) ++keywords;
         std::memcpy(s.Upper, upper, sizeof s.Upper);
         break;
       }
@@ -75,6 +80,8 @@ void WordTable::BuildIndex(int count) {
     }
   }
   IndexedCount = count;
+  // Each form has one slot, so every class counted once means all are there.
+  HoldsEveryKeyword = keywords == KeywordKinds;
 }
 
 int16_t ReadWordTable(BufferedFile& file, WordTable& table) {

@@ -20,8 +20,8 @@ void Formatter::DispatchWord() {
     return;
   }
   NestingGuard guard(nesting_);
-  const Keyword k = curKeyword_;
-  switch (k) {
+  // One switch on the scan's class; most words are none of these keywords.
+  switch (curKeyword_) {
     case Keyword::Begin: return BeginRule();
     case Keyword::If: return IfRule();
     case Keyword::Else: return ElseRule();
@@ -35,25 +35,52 @@ void Formatter::DispatchWord() {
       if (parenDepth_ > recordParenDepth_) return WritePlainWord();
       return VariantCaseRule();
     case Keyword::With: return WhileRule();
-    default: break;
+    case Keyword::Procedure:
+    case Keyword::Function:
+    case Keyword::Constructor:
+    case Keyword::Destructor: return HeadingRule();
+    case Keyword::Record: return RecordRule();
+    case Keyword::Object: return ObjectRule();
+    case Keyword::Private:
+    case Keyword::Public: return VisibilityRule();
+    case Keyword::Var:
+    case Keyword::Type:
+    case Keyword::Const:
+    case Keyword::Uses:
+    case Keyword::Program:
+    case Keyword::Unit:
+    case Keyword::Library:
+    case Keyword::Label:
+      if (!InParens) return SectionRule();
+      return WritePlainWord();
+    case Keyword::Virtual:
+    case Keyword::Far:
+    case Keyword::Near:
+    case Keyword::Assembler:
+    case Keyword::Interrupt:
+    case Keyword::Forward:
+    case Keyword::External: return WriteModifierWord();
+    case Keyword::Interface:
+    case Keyword::Implementation: return UnitPartRule();
+    case Keyword::Asm: return AsmRule();
+    case Keyword::End:
+    case Keyword::Then:
+    case Keyword::Do:
+    case Keyword::Of:
+    case Keyword::Until: return WritePlainWord();
+    case Keyword::None: break;
   }
+  // A case label's ":" and a directive are never keywords.
   if (InCaseBody && !InParens && CurWordUpper == ":") return CaseLabelRule();
-  if (IsHeadingKeyword(k)) return HeadingRule();
-  if (k == Keyword::Record) return RecordRule();
-  if (k == Keyword::Object) return ObjectRule();
-  if (k == Keyword::Private || k == Keyword::Public) return VisibilityRule();
-  if (IsSectionKeyword(k) && !InParens) return SectionRule();
-  if (IsHeadingModifier(k)) return WriteModifierWord();
-  if (k == Keyword::Interface || k == Keyword::Implementation) return UnitPartRule();
-  if (k == Keyword::Asm) return AsmRule();
   if (!CurWordUpper.empty() &&
       (CurWordUpper[0] == '{' || (CurWordUpper.size() >= 2 && CurWordUpper[0] == '(' && CurWordUpper[1] == '*')))
     return DirectiveRule();
   WritePlainWord();
 }
 
-void Formatter::DispatchUntil(std::string_view keyword) {
-  while (CurWordUpper != keyword && !SourceEndStopsLoop()) {
+void Formatter::DispatchUntil(Keyword keyword) {
+  // The scan classified the word: the same test as comparing its text.
+  while (curKeyword_ != keyword && !SourceEndStopsLoop()) {
     DispatchWord();
     ScanWord();
   }
@@ -84,7 +111,7 @@ void Formatter::KeywordLine() {
   ForceSemicolon();
 }
 
-void Formatter::HeaderUntil(std::string_view keyword) {
+void Formatter::HeaderUntil(Keyword keyword) {
   WriteText(IndentText, WordOut);
   Indent();
   ScanWord();
@@ -93,10 +120,10 @@ void Formatter::HeaderUntil(std::string_view keyword) {
   ForceSemicolon();
 }
 
-void Formatter::BodyUntil(std::string_view keyword) {
+void Formatter::BodyUntil(Keyword keyword) {
   for (;;) {
     ScanWord();
-    if (CurWordUpper == keyword || SourceEndStopsLoop()) return;
+    if (curKeyword_ == keyword || SourceEndStopsLoop()) return;
     DispatchWord();
   }
 }

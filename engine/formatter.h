@@ -180,14 +180,14 @@ class Formatter : public SourceStore {
 
   // Statement dispatcher and layout rules.
   void DispatchWord();
-  void DispatchUntil(std::string_view keyword);
+  void DispatchUntil(Keyword keyword);
   // The loops of the rules stop at the end of the source.
   bool SourceEndStopsLoop() const;
   bool WordContinuesPrevious() const;
   void EndOpenLine();
   void KeywordLine();
-  void HeaderUntil(std::string_view keyword);
-  void BodyUntil(std::string_view keyword);
+  void HeaderUntil(Keyword keyword);
+  void BodyUntil(Keyword keyword);
   void CloseBlock();
 
   void StartBlock();
@@ -233,7 +233,6 @@ class Formatter : public SourceStore {
     bool BreakBefore = false, Touches = false;
     // The end of the last ordinary comment before the word; -1: none.
     int32_t CommentsEnd = -1;
-    uint32_t Hash = 0;
     Keyword Kind = Keyword::None;
   };
   // The word the last PeekWord scanned, kept for the scan that takes it.
@@ -251,16 +250,20 @@ class Formatter : public SourceStore {
   bool SkipComment(int32_t& pos) const;
   uint8_t NextWordFirstChar() const;
   bool JoinsWithoutSpace() const;
+  bool JoinsWithoutSpaceInline() const;
   bool JoinsAfterDot() const;
   bool LiteralContinues() const;
   void Emit(std::string_view s);
   // A ";" outside parentheses: it ends the line, unless a heading modifier follows.
   [[gnu::noinline]] void WriteStatementEnd();
   void WriteWordAfter(std::string_view spacing);
+  void WriteWordAfterBlank();
   // out := the raw word respelled by the case rules; text holds the raw
-  // word's bytes, readable to the next multiple of eight; upper is its
-  // upper-cased form and hash that form's WordHash.
-  void RespellInto(WordText& out, const WordText& raw, const char* text, const WordText& upper, uint32_t hash);
+  // word's bytes, readable sixteen at a time and to the next multiple of
+  // eight; upper is its upper-cased form, first and last the groups its
+  // conversion gave (ConvertEights). kind as the table lookup gives it.
+  void RespellInto(WordText& out, const WordText& raw, const char* text, const WordText& upper, uint64_t first,
+                   uint64_t last, int8_t& kind);
   // ShowProgress(1), unless the position is the one reported last or no
   // report is wanted.
   void ReportProgress() {

@@ -21,6 +21,8 @@ enum class Keyword : uint8_t {
   Interface, Implementation, Asm,
   End, Then, Do, Of, Until,
 };
+// The classes a word can have besides None (Until is the last).
+inline constexpr int KeywordKinds = static_cast<int>(Keyword::Until);
 
 // The candidates of each (length, first letter): at most a few words, found
 // with one index instead of a walk along the length's group, each held as

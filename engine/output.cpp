@@ -1,4 +1,6 @@
 // Indentation, the line-start convention and the plain-word rule.
+#include <cstring>
+
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 #include "engine/keywords.h"
@@ -64,18 +66,26 @@ bool EndsWithRange(std::string_view w) {
   return dots >= 2 && (dots - claimed) % 2 == 0;
 }
 
-// The word begins with a digit ("21s"), ends with digits that no letter
-// leads ("#135") or ends with digits after control characters alone
-// ("^M5", "^M^J5"): a dot after it would read as a decimal point.
+// The word begins with a digit ("21s"), maybe after control characters
+// ("^M5", "^M^J5", "#13^M5", "^\\5E5"), or ends with digits that no letter
+// leads ("#135"): a dot after it would read as a decimal point.
 bool EndsWithNumber(std::string_view w) {
-  if (w.empty()) return false;
-  if (w[0] >= '0' && w[0] <= '9') return true;
+  size_t start = 0;
+  for (;;) {
+    if (start + 1 < w.size() && w[start] == '^') {
+      start += 2;
+    } else if (start < w.size() && w[start] == '#') {
+      // A character code takes every digit after it.
+      ++start;
+      while (start < w.size() && w[start] >= '0' && w[start] <= '9') ++start;
+    } else {
+      break;
+    }
+  }
+  if (start < w.size() && w[start] >= '0' && w[start] <= '9') return true;
   size_t i = w.size();
   while (i > 0 && w[i - 1] >= '0' && w[i - 1] <= '9') --i;
   if (i == w.size()) return false;
-  bool controlCharacters = i % 2 == 0;
-  for (size_t at = 0; controlCharacters && at < i; at += 2) controlCharacters = w[at] == '^';
-  if (controlCharacters) return true;
   const char before = i > 0 ? w[i - 1] : 0;
   return !((before >= 'A' && before <= 'Z') || (before >= 'a' && before <= 'z') || before == '_');
 }
@@ -92,8 +102,9 @@ bool Formatter::JoinsAfterDot() const {
   return true;
 }
 
-// The spacing test shared by the plain-word rule and the assembler word rule.
-bool Formatter::JoinsWithoutSpace() const {
+// The spacing test shared by the plain-word rule and the assembler word
+// rule; inlined in the first, which runs for most words.
+[[gnu::always_inline]] inline bool Formatter::JoinsWithoutSpaceInline() const {
   const uint8_t p = PrevWordLastChar();
   if (p == '.') return JoinsAfterDot();
   if (p == ' ' || LiteralContinues()) return true;
@@ -101,6 +112,8 @@ bool Formatter::JoinsWithoutSpace() const {
   // "1 .5" must not become the real number "1.5"; "1 ..2" is the range "1..2".
   return WordTouchesPrevious || CurWordUpper[0] != '.' || StartsWithRange(CurWordUpper) || !EndsWithNumber(PrevWord);
 }
+
+bool Formatter::JoinsWithoutSpace() const { return JoinsWithoutSpaceInline(); }
 
 // Most words end here: the word after its spacing, written without the
 // pieces a rule's text may have, as the writes would when no comment waits.
@@ -115,16 +128,30 @@ bool Formatter::JoinsWithoutSpace() const {
   Emit(WordOut);
 }
 
+// The same after one blank: both in one write while the word is short.
+[[gnu::always_inline]] inline void Formatter::WriteWordAfterBlank() {
+  const size_t n = WordOut.size();
+  if ((KeepComments && (commentsWait_ || ParenBreakAdded)) || n > 15) return WriteWordAfter(" ");
+  // The word's buffer may be read sixteen bytes at a time.
+  char text[16];
+  text[0] = ' ';
+  std::memcpy(text + 1, WordOut.data(), 15);
+  OutputFile->WriteText(std::string_view(text, n + 1));
+  lastWritten_ = static_cast<uint8_t>(text[n]);
+  if (KeepComments) WordPlaced();
+}
+
 void Formatter::WritePlainWord() {
   if (ParenBreakAdded && PrevWord == ") \r\n") {
     ParenBreakAdded = 0;
     PrevWord.assign(1, ';');
   }
   if (CurWordUpper == ";" && !InParens) return WriteStatementEnd();
-  if (PrevWordLastChar() == ';') {
-    return WriteWordAfter(WordInParens ? std::string_view(" ") : std::string_view(IndentText));
-  }
-  WriteWordAfter(JoinsWithoutSpace() ? std::string_view() : std::string_view(" "));
+  const uint8_t p = PrevWordLastChar();
+  if (p == ';') return WordInParens ? WriteWordAfterBlank() : WriteWordAfter(IndentText);
+  // Most words follow one that ends in its own blank: they join it.
+  if (p == ' ' || JoinsWithoutSpaceInline()) return WriteWordAfter({});
+  WriteWordAfterBlank();
 }
 
 // Apart from the plain-word rule, which runs for most words: it looks ahead.

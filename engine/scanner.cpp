@@ -137,18 +137,18 @@ bool ControlCarets(std::string_view before) {
     controlCarets = ControlCarets(before);
     carets = controlCarets;
   }
+  // The word so far is the source from here: its pieces are added there.
+  const int32_t start = ReadPos;
   for (;;) {
     // The zeros after the source end the run there.
     int32_t end = ReadPos;
     while (IsIdentifierChar(src[end])) ++end;
-    word.append(reinterpret_cast<const char*>(src + ReadPos), static_cast<size_t>(end - ReadPos));
+    word.AssignPadded(reinterpret_cast<const char*>(src + start), static_cast<size_t>(end - start));
     ReadPos = end;
     const uint8_t c = src[end];
     if (controlCarets && word.back() == '^' && (c == '[' || c == '\\' || c == ']')) {
-      word.push_back(static_cast<char>(c));
       ++ReadPos;
     } else if ((c == '+' || c == '-') && IsDigit(src[end + 1]) && IsExponentStart(word)) {
-      word.push_back(static_cast<char>(c));
       ++ReadPos;
     } else {
       return;
@@ -158,14 +158,20 @@ bool ControlCarets(std::string_view before) {
 
 [[gnu::always_inline]] inline void Formatter::ScanOperatorRun(WordText& word, ScanFacts& facts) {
   const uint8_t* const src = Data();
-  while (!AtEndOfSource()) {
-    const uint8_t c = src[ReadPos];
-    if (IsIdentifierChar(c) || IsWhiteSpace(c) || c == '{' || IsQuote(c) || c == ';') return;
-    const uint8_t after = src[ReadPos + 1];
-    if ((c == '(' && after == '*') || (c == '/' && after == '/')) return;
+  int32_t pos = ReadPos;
+  while (pos < Length) {
+    const uint8_t c = src[pos];
+    const uint8_t cls = CharClasses[c];
+    if (cls & OperatorEndBit) break;
+    const uint8_t next = src[pos + 1];  // the source character after the one taken
+    if (!(cls & OperatorRuleBit)) {
+      word.push_back(static_cast<char>(c));
+      ++pos;
+      continue;
+    }
+    if ((c == '(' && next == '*') || (c == '/' && next == '/')) break;
     word.push_back(static_cast<char>(c));
-    ++ReadPos;
-    const uint8_t next = after;  // the source character after the one taken
+    ++pos;
     switch (c) {
       case '(':
         InParens = 1;
@@ -181,6 +187,7 @@ bool ControlCarets(std::string_view before) {
         if (!IsSeparator(next)) word.push_back(' ');
         if (InObjectDecl) {
           // Ends the line after an object's ancestor list.
+          ReadPos = pos;
           const uint8_t p = NextWordFirstChar();
           if (p != ':' && p != ';') {
             word.append("\r\n");
@@ -205,6 +212,7 @@ bool ControlCarets(std::string_view before) {
         break;
     }
   }
+  ReadPos = pos;
 }
 
 // One scan from ReadPos: the raw word, its upper-case form and the word as
@@ -213,47 +221,76 @@ bool ControlCarets(std::string_view before) {
 [[gnu::always_inline]] inline void Formatter::ScanInto(WordText& raw, WordText& out, WordText& upperForm,
                                                         ScanFacts& facts, std::string_view before) {
   const uint8_t* const src = Data();
-  raw.clear();
-  facts.LastParen = 0;
-  facts.BreakAdded = false;
-  facts.Carets = -1;
+  // Only a look-ahead's facts are read back (its flag changes, what it
+  // depended on); a scan sets the word's fields itself and keeps only
+  // where the comments before it end.
+  const bool lookAhead = &facts == &lookAhead_.Facts;
+  const auto found = [&](Keyword kind) {
+    if (lookAhead) {
+      facts.End = ReadPos;
+      facts.Kind = kind;
+    } else {
+      curKeyword_ = kind;
+    }
+  };
+  if (lookAhead) {
+    facts.LastParen = 0;
+    facts.BreakAdded = false;
+    facts.Carets = -1;
+  }
   facts.CommentsEnd = -1;
   bool lineEnd = false;
   const int32_t from = ReadPos;
   int32_t pos = from;
   // Blanks and ordinary comments, in one loop.
   for (;;) {
-    if (IsWhiteSpace(src[pos])) pos = SkipWhiteSpace(pos, lineEnd);
-    if (MayOpenComment(src[pos]) && pos < Length && SkipComment(pos)) {
+    // Words on a line are mostly one blank apart.
+    if (src[pos] == ' ' && !IsWhiteSpace(src[pos + 1])) {
+      ++pos;
+    } else if (IsWhiteSpace(src[pos])) {
+      pos = SkipWhiteSpace(pos, lineEnd);
+    }
+    // Most "(" open no comment: only a "(*" is worth the call.
+    if (MayOpenComment(src[pos]) && (src[pos] != '(' || src[pos + 1] == '*') && pos < Length && SkipComment(pos)) {
       lineEnd = true;
       facts.CommentsEnd = pos;
       continue;
     }
     break;
   }
-  facts.BreakBefore = lineEnd;
-  facts.Touches = pos == from;
+  if (lookAhead) {
+    facts.BreakBefore = lineEnd;
+    facts.Touches = pos == from;
+  } else {
+    BreakBeforeWord = lineEnd;
+    WordTouchesPrevious = pos == from;
+  }
   ReadPos = pos;
   const uint8_t c = src[pos];
   const uint8_t next = src[pos + 1];
-  // The word is the source from pos on, as it stands (all but operator runs).
-  bool contiguous = true;
   if (IsIdentifierChar(c)) {
     ScanIdentifierRun(raw, facts.Carets, before);
   } else if (c == ';') {
-    raw.push_back(';');
+    // The same in every form and under every case rule, and no keyword.
     ++ReadPos;
+    raw.Resize(1)[0] = ';';
+    upperForm.Resize(1)[0] = ';';
+    out.Resize(1)[0] = ';';
+    return found(Keyword::None);
   } else if (IsQuote(c)) {
+    raw.clear();
     // Up to the next quote of the same kind, line ends included.
     const int32_t end = std::min(Length, FindByte(ReadPos + 1, c) + 1);
     AppendSource(raw, ReadPos, end);
     ReadPos = end;
   } else if (c == '{') {
+    raw.clear();
     // A directive: comments were passed above.
     const int32_t end = std::min(Length, FindByte(ReadPos + 1, '}') + 1);
     AppendSource(raw, ReadPos, end);
     ReadPos = end;
   } else if (c == '(' && next == '*') {
+    raw.clear();
     // A directive; it ends at the first "*)" after the opening "(*".
     int32_t close = ReadPos + 3;
     for (;; ++close) {
@@ -265,21 +302,29 @@ bool ControlCarets(std::string_view before) {
     ReadPos = end;
   } else {
     // Nothing at the end of the source.
+    raw.clear();
     ScanOperatorRun(raw, facts);
-    contiguous = false;
+    // No letter: every form and every spelling a table entry could give
+    // is the word itself, and it is no keyword.
+    upperForm.AssignPadded(raw.data(), raw.size());
+    out.AssignPadded(raw.data(), raw.size());
+    return found(Keyword::None);
   }
-  facts.End = ReadPos;
-  // The upper-case form, then from the groups of eight its conversion gives
-  // the hash and the keyword, and the word as written. Read from the source
-  // where the word lies there whole: bytes just written to the word would be
-  // read back before they are stored.
+  // The word lies in the source from pos on as it stands. The upper-case
+  // form, then from the groups its conversion gives the hash and the
+  // keyword, and the word as written, all read from the source.
   const size_t n = raw.size();
-  const char* text = contiguous ? reinterpret_cast<const char*>(src + pos) : raw.data();
+  const char* text = reinterpret_cast<const char*>(src + pos);
   uint64_t first, last;
-  ConvertEights<UpperEight>(upperForm.Resize(n), text, n, first, last);
-  facts.Hash = MixWordHash(first, last, n);
-  RespellInto(out, raw, text, upperForm, facts.Hash);
-  facts.Kind = ClassifyKeyword(first, last, n);
+  if (n <= 16) {
+    ConvertSixteen<true>(upperForm.Resize(n), text, n, first, last);
+  } else {
+    ConvertEights<UpperEight>(upperForm.Resize(n), text, n, first, last);
+  }
+  // The lookup gives the keyword class too when the table tells it.
+  int8_t kind;
+  RespellInto(out, raw, text, upperForm, first, last, kind);
+  found(kind >= 0 ? static_cast<Keyword>(kind) : ClassifyKeyword(first, last, n));
 }
 
 bool Formatter::LookAheadFits(std::string_view before) const {
@@ -302,7 +347,8 @@ void Formatter::ReplayFlags(const ScanFacts& f) {
 }
 
 void Formatter::ScanWord() {
-  PrevWord = CurWord;
+  // The current word becomes the previous one; its old buffer is rewritten.
+  PrevWord.SwapBuffers(CurWord);
   if (InParens) WordInParens = 1;
   const int32_t from = ReadPos;
   const ScanFacts* facts = &scanFacts_;
@@ -311,16 +357,18 @@ void Formatter::ScanWord() {
     facts = &lookAhead_.Facts;
     ReplayFlags(*facts);
     parenDepth_ = facts->DepthAfter;
-    CurWord = lookAhead_.Raw;
-    WordOut = lookAhead_.Out;
-    CurWordUpper = lookAhead_.Upper;
+    CurWord.SwapBuffers(lookAhead_.Raw);
+    WordOut.SwapBuffers(lookAhead_.Out);
+    CurWordUpper.SwapBuffers(lookAhead_.Upper);
+    // Its words are handed over: it describes no scan any more.
+    lookAhead_.Facts.From = -1;
+    ReadPos = facts->End;
+    BreakBeforeWord = facts->BreakBefore;
+    WordTouchesPrevious = facts->Touches;
+    curKeyword_ = facts->Kind;
   } else {
     ScanInto(CurWord, WordOut, CurWordUpper, scanFacts_, PrevWord);
   }
-  ReadPos = facts->End;
-  BreakBeforeWord = facts->BreakBefore;
-  WordTouchesPrevious = facts->Touches;
-  curKeyword_ = facts->Kind;
   // The comments passed before the word, to be written where it is.
   if (KeepComments && facts->CommentsEnd >= 0) NoteComments(from, facts->CommentsEnd);
   ReportProgress();
@@ -345,7 +393,7 @@ const WordText& Formatter::PeekWord() {
     // The word is counted when it is really scanned.
     parenDepth_ = f.DepthBefore;
   }
-  NextWordUpper = lookAhead_.Upper;
+  NextWordUpper.AssignPadded(lookAhead_.Upper.data(), lookAhead_.Upper.size());
   nextKeyword_ = lookAhead_.Facts.Kind;
   // A look-ahead leaves the comments to the scan that takes the word; only
   // a gap already noted as far as it began grows to take them in.

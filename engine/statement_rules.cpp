@@ -19,16 +19,16 @@ void Formatter::BeginRule() {
   StartBlock();
   KeywordLine();
   Indent();
-  BodyUntil("END");
+  BodyUntil(Keyword::End);
   CloseBlock();
 }
 
 void Formatter::IfRule() {
-  HeaderUntil("THEN");
+  HeaderUntil(Keyword::Then);
   ScanWord();
   DispatchWord();
   PeekWord();
-  if (NextWordUpper == "ELSE") {
+  if (nextKeyword_ == Keyword::Else) {
     ScanWord();
     Outdent();
     ElseRule();
@@ -49,7 +49,7 @@ void Formatter::ElseRule() {
 }
 
 void Formatter::ForRule() {
-  HeaderUntil("DO");
+  HeaderUntil(Keyword::Do);
   ScanWord();
   DispatchWord();
   Outdent();
@@ -60,15 +60,15 @@ void Formatter::WhileRule() { ForRule(); }
 void Formatter::RepeatRule() {
   KeywordLine();
   Indent();
-  BodyUntil("UNTIL");
+  BodyUntil(Keyword::Until);
   CloseBlock();
 }
 
 void Formatter::CaseRule() {
-  HeaderUntil("OF");
+  HeaderUntil(Keyword::Of);
   for (;;) {
     ScanWord();
-    if (CurWordUpper == "END" || SourceEndStopsLoop()) break;
+    if (curKeyword_ == Keyword::End || SourceEndStopsLoop()) break;
     InCaseBody = 1;
     DispatchWord();
   }

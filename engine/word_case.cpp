@@ -9,9 +9,11 @@ namespace quorlin {
 void Formatter::ApplyWordCase(std::string& word) {
   const WordText raw(word);
   WordText upper;
-  ConvertEights<UpperEight>(upper.Resize(raw.size()), raw.data(), raw.size());
+  uint64_t first, last;
+  ConvertEights<UpperEight>(upper.Resize(raw.size()), raw.data(), raw.size(), first, last);
   WordText out;
-  RespellInto(out, raw, raw.data(), upper, WordHash(upper));
+  int8_t kind;
+  RespellInto(out, raw, raw.data(), upper, first, last, kind);
   word.assign(out.view());
   ReportProgress();
 }

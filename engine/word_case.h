@@ -7,36 +7,48 @@ namespace quorlin {
 
 // out := the n bytes at text in lower case, eight bytes at a time.
 inline void AssignLower(WordText& out, const char* text, size_t n) {
-  ConvertEights<LowerEight>(out.Resize(n), text, n);
+  if (n <= 16) {
+    uint64_t first, last;
+    ConvertSixteen<false>(out.Resize(n), text, n, first, last);
+  } else {
+    ConvertEights<LowerEight>(out.Resize(n), text, n);
+  }
 }
 
 [[gnu::always_inline]] inline void Formatter::RespellInto(WordText& out, const WordText& raw, const char* text,
-                                                           const WordText& upper, uint32_t hash) {
+                                                           const WordText& upper, uint64_t first, uint64_t last,
+                                                           int8_t& kind) {
   const size_t size = raw.size();
+  const uint32_t hash = MixWordHash(first, last, size);
   // Written once, in its final case.
-  if (const int n = KeywordTable->FindPadded(upper.data(), upper.size(), hash, KeywordCount)) {
+  if (const int n = KeywordTable->FindGroups(upper.data(), size, first, last, hash, KeywordCount, kind)) {
     switch (KeywordCase) {
-      case 0: out.assign(KeywordTable->Entry(n)); break;
-      case 1: out = upper; break;
+      case 0: {
+        const std::string_view e = KeywordTable->Entry(n);
+        out.AssignPadded(e.data(), e.size());
+        break;
+      }
+      case 1: out.AssignPadded(upper.data(), upper.size()); break;
       case 2: AssignLower(out, text, size); break;
-      default: out.assign(std::string_view(text, size)); break;
+      default: out.AssignPadded(text, size); break;
     }
   } else if (!raw.empty() && IsIdentifierChar(static_cast<uint8_t>(raw[0]))) {
     switch (IdentifierCase) {
       case 0: {
+        // Lower case but the first letter, or the character after a first
+        // that is none: that one as in the upper-case form.
         AssignLower(out, text, size);
-        const uint8_t first = static_cast<uint8_t>(out[0]);
-        const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
+        const bool letter = static_cast<uint8_t>(upper[0] - 'A') < 26;
         const size_t at = letter ? 0 : 1;
-        if (at < out.size()) out[at] = static_cast<char>(UpperAscii(static_cast<uint8_t>(out[at])));
+        if (at < size) out[at] = upper[at];
         break;
       }
-      case 1: out = upper; break;
+      case 1: out.AssignPadded(upper.data(), upper.size()); break;
       case 2: AssignLower(out, text, size); break;
-      default: out.assign(std::string_view(text, size)); break;
+      default: out.AssignPadded(text, size); break;
     }
   } else {
-    out.assign(std::string_view(text, size));
+    out.AssignPadded(text, size);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/copy_bytes.h"
+#include "engine/keywords.h"
 
 namespace quorlin {
 
@@ -67,13 +68,37 @@ struct WordTable {
   // The same for a word whose buffer holds its length rounded up to a
   // multiple of eight (a WordText).
   int FindPadded(const char* upper, size_t n, uint32_t hash, int count) const {
+    const uint64_t first = LoadBytes(upper, n < 8 ? n : 8);
+    const uint64_t last = n > 8 && n <= 16 ? LoadBytes(upper + 8, n - 8) : 0;
+    int8_t kind;
+    return FindGroups(upper, n, first, last, hash, count, kind);
+  }
+  // The same, given for a word of at most sixteen bytes its two groups of
+  // eight as loads would hold them (zeros past the word), to compare at once.
+  // kind := the word's Keyword class where the index tells it (the word is
+  // an entry's form, or missing from an index that holds every keyword),
+  // -1 otherwise.
+  int FindGroups(const char* upper, size_t n, uint64_t first, uint64_t last, uint32_t hash, int count,
+                 int8_t& kind) const {
+    kind = -1;
     if (count <= 0 || n > MaxWordLength) return 0;
-    if (!MayHoldFirst(n == 0 ? 0 : static_cast<uint8_t>(upper[0]))) return 0;
-    if (count != IndexedCount) return Search(std::string_view(upper, n), count);
+    if (count != IndexedCount) {
+      if (!MayHoldFirst(n == 0 ? 0 : static_cast<uint8_t>(upper[0]))) return 0;
+      return Search(std::string_view(upper, n), count);
+    }
+    // The index holds only the entries' forms, so it misses every word whose
+    // first character no entry has, and a miss mostly ends at the first slot.
     for (uint32_t i = hash;; ++i) {
       const IndexSlot& s = Index[i & IndexMask];
-      if (s.Key == 0) return 0;
-      if (s.Hash == hash && s.Length == n && s.Holds(upper, n)) return s.Found;
+      if (s.Key == 0) {
+        if (HoldsEveryKeyword) kind = static_cast<int8_t>(Keyword::None);
+        return 0;
+      }
+      if (s.Hash == hash && s.Length == n &&
+          (n <= 16 ? s.Upper[0] == first && s.Upper[1] == last : s.Holds(upper, n))) {
+        kind = static_cast<int8_t>(s.Kind);
+        return s.Found;
+      }
     }
   }
 
@@ -83,6 +108,7 @@ struct WordTable {
     int16_t Key;    // an entry whose upper-cased form is the slot's key; 0: empty
     int16_t Found;  // Search's answer for that form
     uint8_t Length;
+    Keyword Kind;  // ClassifyKeyword of the form
     // The form itself, zeros after it, compared eight bytes at a time.
     uint64_t Upper[4];
     bool Holds(const char* upper, size_t n) const {
@@ -106,6 +132,8 @@ struct WordTable {
   uint32_t IndexMask = 0;
   // The count the index describes; -1: none.
   int IndexedCount = -1;
+  // The index holds the form of every Keyword: a word it lacks is none.
+  bool HoldsEveryKeyword = false;
 };
 
 static_assert(sizeof(WordTable::Data) == 65520);

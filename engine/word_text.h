@@ -11,6 +11,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/copy_bytes.h"
 
@@ -20,6 +25,7 @@ class WordText {
  public:
   // Words up to this length stay in the object.
   static constexpr size_t FixedSize = 248;
+  static_assert(FixedSize >= 16);
 
   WordText() = default;
   WordText(std::string_view s) { assign(s); }
@@ -58,6 +64,17 @@ class WordText {
     size_ = static_cast<uint32_t>(n);
     return *this;
   }
+  // The same for bytes readable sixteen at a time (the source with its
+  // zeros after it, a word's buffer, a table entry): a short word is one
+  // move of sixteen bytes, which every buffer has room for.
+  WordText& AssignPadded(const char* s, size_t n) {
+    if (n > 16) return assign(std::string_view(s, n));
+    char t[16];
+    std::memcpy(t, s, 16);
+    std::memcpy(data_, t, 16);
+    size_ = static_cast<uint32_t>(n);
+    return *this;
+  }
   void push_back(char c) {
     if (size_ == capacity_) Grow(size_ + 1);
     data_[size_++] = c;
@@ -83,7 +100,35 @@ class WordText {
     *this = std::move(o);
     o = std::move(t);
   }
+  // Exchanges the two texts by their buffers, copying no byte: afterwards
+  // each may use the other's fixed buffer, so both must live as long as the
+  // other (members of one object).
+  void SwapBuffers(WordText& o) noexcept {
+    // The fields that say where the bytes are, exchanged as one block.
+    constexpr size_t n = offsetof(WordText, fixed_);
+    char* const x = reinterpret_cast<char*>(this);
+    char* const y = reinterpret_cast<char*>(&o);
+#if defined(__SSE2__)
+    if constexpr (n == 32) {
+      const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
+      const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + 16));
+      const __m128i y0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
+      const __m128i y1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(x), y0);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(x + 16), y1);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(y), x0);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(y + 16), x1);
+      return;
+    }
+#endif
+    char a[n], b[n];
+    std::memcpy(a, x, n);
+    std::memcpy(b, y, n);
+    std::memcpy(x, b, n);
+    std::memcpy(y, a, n);
+  }
   WordText(WordText&& o) noexcept { Take(o); }
+  ~WordText() { delete[] heap_; }
   WordText& operator=(WordText&& o) noexcept {
     if (this != &o) Take(o);
     return *this;
@@ -98,16 +143,20 @@ class WordText {
   // Room for n bytes, the contents kept; returns the heap buffer replaced.
   std::unique_ptr<char[]> Grow(size_t n);
   void Take(WordText& o) noexcept {
-    if (o.data_ == o.fixed_) {
-      std::memcpy(fixed_, o.fixed_, o.size_);
-      data_ = fixed_;
+    // Bytes in a fixed buffer are copied into this one's.
+    if (o.data_ != o.heap_) {
+      std::memcpy(slot_, o.data_, o.size_);
+      data_ = slot_;
       capacity_ = FixedSize;
-      heap_.reset();
+      delete[] heap_;
+      heap_ = nullptr;
     } else {
-      heap_ = std::move(o.heap_);
-      data_ = heap_.get();
+      delete[] heap_;
+      heap_ = o.heap_;
+      o.heap_ = nullptr;
+      data_ = heap_;
       capacity_ = o.capacity_;
-      o.data_ = o.fixed_;
+      o.data_ = o.slot_;
       o.capacity_ = FixedSize;
     }
     size_ = o.size_;
@@ -117,9 +166,15 @@ class WordText {
   char* data_ = fixed_;
   uint32_t size_ = 0;
   uint32_t capacity_ = FixedSize;
-  std::unique_ptr<char[]> heap_;
+  char* heap_ = nullptr;  // owned
+  // The fixed buffer this text has the use of: its own, or another's since
+  // SwapBuffers. It holds the bytes unless they are on the heap.
+  char* slot_ = fixed_;
   char fixed_[FixedSize];
 };
+
+// SwapBuffers moves the fields before the fixed buffer as bytes.
+static_assert(std::is_standard_layout_v<WordText>);
 
 std::ostream& operator<<(std::ostream& os, const WordText& w);
 

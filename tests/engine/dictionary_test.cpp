@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -174,6 +175,58 @@ TEST(Dictionary, WordHashIsTheSameFromTheConversion) {
     ConvertEights<UpperEight>(upper.Resize(n), source.data(), n, first, last);
     EXPECT_EQ(upper, UpperCaseAscii(w)) << n;
     EXPECT_EQ(MixWordHash(first, last, n), WordHash(UpperCaseAscii(w))) << n;
+  }
+}
+
+// Words of up to sixteen bytes are converted all at once: the same bytes
+// and groups as eight at a time, for every byte value in every place.
+TEST(Dictionary, SixteenAtOnceConvertsAsEightAtATime) {
+  for (size_t n = 0; n <= 16; ++n) {
+    for (int start = 0; start < 256; start += 7) {
+      char source[32];
+      for (int i = 0; i < 32; ++i) source[i] = static_cast<char>(start + 37 * i);
+      char eights[32] = {}, sixteen[32] = {};
+      uint64_t first8, last8, first16, last16;
+      ConvertEights<UpperEight>(eights, source, n, first8, last8);
+      ConvertSixteen<true>(sixteen, source, n, first16, last16);
+      EXPECT_EQ(std::string(sixteen, n), std::string(eights, n)) << n << " " << start;
+      EXPECT_EQ(first16, first8) << n << " " << start;
+      EXPECT_EQ(last16, last8) << n << " " << start;
+      ConvertEights<LowerEight>(eights, source, n, first8, last8);
+      ConvertSixteen<false>(sixteen, source, n, first16, last16);
+      EXPECT_EQ(std::string(sixteen, n), std::string(eights, n)) << n << " " << start;
+    }
+  }
+}
+
+// The lookup gives the scan a word's keyword class when the index holds
+// every keyword; the layout is the same as with tables that do not, also
+// where the binary search misses an entry (unsorted) or the table holds
+// every keyword but one.
+TEST(Dictionary, KeywordClassFromTheIndexIsTheClassOfTheWord) {
+  std::vector<std::string> keywords = {
+      "BEGIN", "IF", "ELSE", "FOR", "REPEAT", "WHILE", "CASE", "WITH", "PROCEDURE", "FUNCTION", "CONSTRUCTOR",
+      "DESTRUCTOR", "RECORD", "OBJECT", "PRIVATE", "PUBLIC", "VAR", "TYPE", "CONST", "USES", "PROGRAM", "UNIT",
+      "LIBRARY", "LABEL", "VIRTUAL", "FAR", "NEAR", "ASSEMBLER", "INTERRUPT", "FORWARD", "EXTERNAL", "INTERFACE",
+      "IMPLEMENTATION", "ASM", "END", "THEN", "DO", "OF", "UNTIL"};
+  ASSERT_EQ(keywords.size(), 39u);
+  keywords.push_back("Begin");  // a form held twice counts once
+  std::vector<std::string> unsorted(keywords.rbegin(), keywords.rend());
+  unsorted.push_back("Xyz");
+  std::vector<std::string> allButOne = unsorted;
+  allButOne.erase(std::find(allButOne.begin(), allButOne.end(), "THEN"));
+  const std::string source =
+      "program p; uses crt; type t = object(x) private a: integer; procedure m; virtual; end;\n"
+      "var i: integer; begin if i = 1 then i := 2 else repeat i := i + 1 until i > 9;\n"
+      "case i of 1: for i := 1 to 2 do with r do begin end; end; while xyz do thenx; end.";
+  const FormatCase c{"keyword classes", source, ""};
+  const std::string plain = FormatCaseText(c, source, nullptr);
+  TempDir dir;
+  for (const auto* table : {&unsorted, &allButOne}) {
+    TestFormatter loader;
+    LoadWords(loader, dir, *table);
+    const WordTables tables = loader.ShareWordTables();
+    EXPECT_EQ(Visible(FormatCaseText(c, source, &tables)), Visible(plain)) << table->size() << " entries";
   }
 }
 

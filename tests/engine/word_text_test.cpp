@@ -30,7 +30,12 @@ TEST(WordText, EveryWayOfBuildingKeepsTheWholeWord) {
     WordText resized;
     char* d = resized.Resize(n);
     for (size_t i = 0; i < n; ++i) d[i] = want[i];
-    for (const WordText* w : {&assigned, &pushed, &appended, &resized}) {
+    // From bytes that may be read sixteen at a time.
+    const std::string room = want + std::string(16, 'z');
+    WordText padded;
+    padded.assign("old contents");
+    padded.AssignPadded(room.data(), n);
+    for (const WordText* w : {&assigned, &pushed, &appended, &resized, &padded}) {
       EXPECT_EQ(*w, want) << n;
       EXPECT_EQ(w->size(), n);
     }
@@ -56,6 +61,31 @@ TEST(WordText, CopiesAndMovesOfShortAndLongWords) {
     other.swap(moved);
     EXPECT_EQ(other, want) << n;
     EXPECT_EQ(moved, "x");
+  }
+}
+
+// The scanner hands words on by their buffers: each then writes into the
+// other's fixed buffer, and copies, moves and growth must still hold.
+TEST(WordText, SwappedBuffersKeepBothWords) {
+  for (size_t m : {size_t{3}, size_t{600}}) {
+    for (size_t n : {size_t{5}, size_t{700}}) {
+      const std::string a = Pattern(m), b = Pattern(n).substr(1);
+      WordText x(a), y(b);
+      x.SwapBuffers(y);
+      EXPECT_EQ(x, b) << m << " " << n;
+      EXPECT_EQ(y, a) << m << " " << n;
+      // Written through the swapped buffers, then grown past them.
+      x.assign("six");
+      EXPECT_EQ(x, "six");
+      EXPECT_EQ(y, a);
+      WordText moved(std::move(y));
+      EXPECT_EQ(moved, a) << m << " " << n;
+      y.assign("again");
+      x.append(Pattern(WordText::FixedSize));
+      EXPECT_EQ(x, "six" + Pattern(WordText::FixedSize));
+      EXPECT_EQ(moved, a) << m << " " << n;
+      EXPECT_EQ(y, "again");
+    }
   }
 }
 
