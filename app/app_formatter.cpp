@@ -19,7 +19,8 @@ void AppFormatter::ReportError(uint8_t code) {
 }
 
 void AppFormatter::ShowProgress(uint8_t kind) {
-  if (kind == 1 && Display && !Display->Quiet(ReadPos, Length)) Display->ShowProgress(ReadPos, Length);
+  // The engine passed over the display's quiet positions already.
+  if (kind == 1 && Display) Display->ShowProgress(ReadPos, Length);
 }
 
 // Both dictionaries load through here, so both names are resolved.

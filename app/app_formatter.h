@@ -7,38 +7,27 @@
 
 #include "app/settings.h"
 #include "engine/formatter.h"
+#include "engine/progress_quiet.h"
 
 namespace quorlin {
 
 // Where a run's reports appear: the screen (progress bar, error windows) or
 // plain text lines for scripts.
-class ReportDisplay {
+class ReportDisplay : public ProgressQuiet {
  public:
   virtual ~ReportDisplay() = default;
   virtual void ShowError(uint8_t code, const std::vector<std::string>& lines) = 0;
   virtual void ShowProgress(int32_t position, int32_t total) = 0;
   // False for a display that shows no progress at all: it is never called for it.
   bool ShowsProgress = true;
-
-  // True while ShowProgress would change nothing shown: a display sets the
-  // range of positions that look as the last one drawn, and its caller
-  // skips them without a call.
-  bool Quiet(int32_t position, int32_t total) {
-    if (total != QuietTotal || position < QuietFrom || position >= QuietBelow) return false;
-    // Now and then one goes through, so the screen keeps its pace of updates.
-    return --QuietLeft != 0;
-  }
-
- protected:
-  static constexpr unsigned QuietCalls = 256;
-  int32_t QuietTotal = -1, QuietFrom = 0, QuietBelow = 0;
-  unsigned QuietLeft = QuietCalls;
+  // Its quiet range (ProgressQuiet) is the engine's to test, before any call.
 };
 
 class AppFormatter : public Formatter {
  public:
   explicit AppFormatter(ReportDisplay* display = nullptr) : Display(display) {
     ProgressWanted = display && display->ShowsProgress;
+    QuietProgress = display;
   }
 
   void ReportError(uint8_t code) override;

@@ -10,6 +10,7 @@
 #include "engine/buffered_file.h"
 #include "engine/format_choices.h"
 #include "engine/keywords.h"
+#include "engine/progress_quiet.h"
 #include "engine/source_store.h"
 #include "engine/word_table.h"
 #include "engine/word_text.h"
@@ -88,6 +89,9 @@ class Formatter : public SourceStore {
   // False when the descendant's ShowProgress does nothing: the engine then
   // makes no progress calls at all.
   bool ProgressWanted = true;
+  // Positions the descendant's display has nothing new to show for, passed
+  // over without a call; null: every new position is reported.
+  ProgressQuiet* QuietProgress = nullptr;
 
   // The table LookUpWord searches: the Pascal one, or the assembler one while an AsmTableScope holds it.
   WordTable* KeywordTable = nullptr;
@@ -159,6 +163,14 @@ class Formatter : public SourceStore {
   void ScanWord();
   const WordText& PeekWord();
   uint8_t PeekChar();
+  // ShowProgress(1), unless the position is the one reported last, no
+  // report is wanted, or the display has nothing new to show for it.
+  void ReportProgress() {
+    if (ReadPos == reportedPos_ || !ProgressWanted) return;
+    reportedPos_ = ReadPos;
+    if (QuietProgress && QuietProgress->Quiet(ReadPos, Length)) return;
+    ShowProgress(1);
+  }
   uint8_t PrevWordLastChar() const {
     return PrevWord.empty() ? 0 : static_cast<uint8_t>(PrevWord.back());
   }
@@ -264,13 +276,6 @@ class Formatter : public SourceStore {
   // conversion gave (ConvertEights). kind as the table lookup gives it.
   void RespellInto(WordText& out, const WordText& raw, const char* text, const WordText& upper, uint64_t first,
                    uint64_t last, int8_t& kind);
-  // ShowProgress(1), unless the position is the one reported last or no
-  // report is wanted.
-  void ReportProgress() {
-    if (ReadPos == reportedPos_ || !ProgressWanted) return;
-    reportedPos_ = ReadPos;
-    ShowProgress(1);
-  }
   bool LoadInput();
   void RunInPlace();
   void RunAfterReading();

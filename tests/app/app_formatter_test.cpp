@@ -73,8 +73,30 @@ class CountingDisplay : public ReportDisplay {
   explicit CountingDisplay(bool shows) { ShowsProgress = shows; }
   void ShowError(uint8_t, const std::vector<std::string>&) override {}
   void ShowProgress(int32_t position, int32_t) override { Positions.push_back(position); }
+  void SetQuiet(int32_t total, int32_t from, int32_t below) {
+    QuietTotal = total;
+    QuietFrom = from;
+    QuietBelow = below;
+  }
   std::vector<int32_t> Positions;
 };
+
+// Inside the display's quiet range the engine calls only now and then; out
+// of it, and for another total, at every new position.
+TEST(AppFormatterProgress, QuietPositionsAreSkippedWithoutACall) {
+  CountingDisplay display(true);
+  AppFormatter engine(&display);
+  display.SetQuiet(1000, 10, 1000);
+  engine.Length = 1000;
+  for (engine.ReadPos = 0; engine.ReadPos < 1000; ++engine.ReadPos) engine.ReportProgress();
+  ASSERT_EQ(display.Positions.size(), 13u);  // 0 to 9, then every 256th of 990
+  for (int32_t p = 0; p < 10; ++p) EXPECT_EQ(display.Positions[p], p);
+  EXPECT_EQ(display.Positions[10], 265);
+  display.Positions.clear();
+  engine.Length = 999;
+  for (engine.ReadPos = 10; engine.ReadPos < 20; ++engine.ReadPos) engine.ReportProgress();
+  EXPECT_EQ(display.Positions.size(), 10u);
+}
 
 TEST(AppFormatterProgress, OnlyADisplayThatShowsProgressIsCalled) {
   for (const bool shows : {true, false}) {
@@ -88,9 +110,9 @@ TEST(AppFormatterProgress, OnlyADisplayThatShowsProgressIsCalled) {
   }
 }
 
-// The engine's reports go through AppFormatter, which skips the positions the
-// display calls quiet: after every one of them the screen must still show
-// the bar and the percentage of that position, forwards and back.
+// The engine skips the positions the display calls quiet, without a call:
+// after every one of them the screen must still show the bar and the
+// percentage of that position, forwards and back.
 TEST_F(Reports, SkippedQuietPositionsLeaveTheScreenAsIfDrawn) {
   ScreenReportDisplay display;
   AppFormatter engine(&display);
@@ -103,7 +125,7 @@ TEST_F(Reports, SkippedQuietPositionsLeaveTheScreenAsIfDrawn) {
       // Length and ReadPos are what the engine reports.
       engine.Length = total;
       engine.ReadPos = p;
-      engine.ShowProgress(1);
+      engine.ReportProgress();
       const ProgressBar want = ProgressBarFor(p, total, 60);
       ASSERT_EQ(ProgressBarCells(want.Filled, 60), Text(10, 15, 60)) << p << " of " << total;
       char percentage[8];
