@@ -87,6 +87,8 @@ bool EndsWithNumber(std::string_view w) {
   while (i > 0 && w[i - 1] >= '0' && w[i - 1] <= '9') --i;
   if (i == w.size()) return false;
   const char before = i > 0 ? w[i - 1] : 0;
+  // The letter of a caret pair within the word (@^M5) is no identifier's.
+  if (i >= 2 && w[i - 2] == '^') return true;
   return !((before >= 'A' && before <= 'Z') || (before >= 'a' && before <= 'z') || before == '_');
 }
 }  // namespace
