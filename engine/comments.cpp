@@ -13,6 +13,7 @@
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 #include "engine/kept_comments.h"
+#include "engine/white_space.h"
 
 namespace quorlin {
 
@@ -36,29 +37,6 @@ const uint8_t* FindLineEnd(const uint8_t* p, const uint8_t* end) {
 #else
   while (p < end && !IsLineEnd(*p)) ++p;
   return p;
-#endif
-}
-
-// Past white space from pos on, setting lineEnd when a line end is passed;
-// the zeros after the source stop it there.
-int32_t SkipWhite(const uint8_t* src, int32_t pos, bool& lineEnd) {
-#if defined(__SSE2__)
-  for (;; pos += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pos));
-    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(10)), _mm_cmpeq_epi8(x, _mm_set1_epi8(13)));
-    const __m128i white =
-        _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8(9))));
-    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(white)) & 0xFFFFu;
-    const unsigned lineEnds = static_cast<unsigned>(_mm_movemask_epi8(ends));
-    if (other) {
-      if (lineEnds & ((other & (0u - other)) - 1)) lineEnd = true;
-      return pos + __builtin_ctz(other);
-    }
-    if (lineEnds) lineEnd = true;
-  }
-#else
-  while (IsWhiteSpace(src[pos])) lineEnd |= IsLineEnd(src[pos++]);
-  return pos;
 #endif
 }
 
@@ -218,7 +196,7 @@ void Formatter::PlaceWord(std::string_view word) {
     for (;;) {
       bool lineEnd = false;
       // Only blanks and comments lie in a span: the blanks end before one.
-      pos = SkipWhite(src, pos, lineEnd);
+      pos = SkipWhiteSpaceAt(src, pos, lineEnd);
       if (pos >= span.To) break;
       bool lineEnds = false;
       const int32_t end = CommentEnd(pos, lineEnds);

@@ -8,6 +8,7 @@
 
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
+#include "engine/white_space.h"
 #include "engine/word_case.h"
 
 namespace quorlin {
@@ -104,27 +105,7 @@ bool ControlCarets(std::string_view before) {
 // Passes blanks from pos on: the first index that is no blank (the zeros
 // after the source stop it there). A line end passed sets lineEnd.
 [[gnu::always_inline]] inline int32_t Formatter::SkipWhiteSpace(int32_t pos, bool& lineEnd) const {
-  const uint8_t* const src = Data();
-#if defined(__SSE2__)
-  // Sixteen at a time: the zeros after the source cover a read past it.
-  for (;;) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pos));
-    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(10)), _mm_cmpeq_epi8(x, _mm_set1_epi8(13)));
-    const __m128i blanks =
-        _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8(9))));
-    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xFFFFu;
-    const unsigned lineEnds = static_cast<unsigned>(_mm_movemask_epi8(ends));
-    if (other) {
-      if (lineEnds & ((other & (0u - other)) - 1)) lineEnd = true;
-      return pos + __builtin_ctz(other);
-    }
-    if (lineEnds) lineEnd = true;
-    pos += 16;
-  }
-#else
-  while (IsWhiteSpace(src[pos])) lineEnd |= IsLineEnd(src[pos++]);
-  return pos;
-#endif
+  return SkipWhiteSpaceAt(Data(), pos, lineEnd);
 }
 
 // Inlined: one call per identifier costs as much as a short run.
