@@ -17,9 +17,14 @@ FileIdentity IdentityOf(const struct stat& st) {
           static_cast<int64_t>(st.st_mtim.tv_nsec), S_ISREG(st.st_mode)};
 }
 
-void ThrowFileError(const char* what, const std::string& name) {
-  throw FatalFileError(std::string(what) + " \"" + name + "\": " + std::strerror(errno));
+namespace {
+// "what "name": the system's reason (errno)", the one form of every file error.
+std::string FileErrorText(const char* what, const std::string& name) {
+  return std::string(what) + " \"" + name + "\": " + std::strerror(errno);
 }
+}  // namespace
+
+void ThrowFileError(const char* what, const std::string& name) { throw FatalFileError(FileErrorText(what, name)); }
 
 BufferedFile::~BufferedFile() {
   // Destruction is Close; a failure here cannot be thrown out of a destructor,
@@ -208,13 +213,13 @@ void BufferedFile::CutAndCloseHandle(std::string& why) {
     // Also after a failed write: what was written stands, no old byte after it.
     const off_t reached = ::lseek(Handle, 0, SEEK_CUR);
     if ((reached < 0 || ::ftruncate(Handle, reached) != 0) && why.empty())
-      why = "Scrittura non riuscita \"" + FileName + "\": " + std::strerror(errno);
+      why = FileErrorText("Scrittura non riuscita", FileName);
     ReleaseReplacedFile(replacedSlot_);
     replacedSlot_ = -1;
     cutAtClose_ = false;
   }
   if (Handle >= 0 && ::close(Handle) != 0 && why.empty())
-    why = "Chiusura non riuscita \"" + FileName + "\": " + std::strerror(errno);
+    why = FileErrorText("Chiusura non riuscita", FileName);
   Handle = -1;
 }
 
