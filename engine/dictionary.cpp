@@ -1,6 +1,8 @@
 // Loading the two reserved-word dictionaries and looking words up in them.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/buffered_file.h"
 #include "engine/asm_table_scope.h"
@@ -49,13 +51,25 @@ int WordTable::Search(std::string_view upper, int count) const {
 }
 
 void WordTable::BuildIndex(int count) {
+  static_assert(std::is_trivially_default_constructible_v<IndexSlot>, "the index is taken from calloc");
   // At most a quarter full, so a probe for a word the table lacks (most
   // words) mostly ends at the first slot; never more slots than the
   // largest table takes at half full.
   uint32_t slots = 16;
   while (slots < 4u * static_cast<uint32_t>(std::max(count, 0)) && slots < 8192) slots *= 2;
-  Index.reset(new IndexSlot[slots]());
+  // Zeroed by calloc: fresh pages are not cleared a second time. Without
+  // room, no index: lookups take the binary search, which answers the same.
+  Index.reset(static_cast<IndexSlot*>(std::calloc(slots, sizeof(IndexSlot))));
+  if (!Index) {
+    IndexedCount = -1;
+    HoldsEveryKeyword = false;
+    return;
+  }
   IndexMask = slots - 1;
+  // In a table sorted without repeats the search finds each entry where
+  // it lies: its number is the answer, no search needed.
+  bool strictlySorted = true;
+  for (int n = 2; n <= count && strictlySorted; ++n) strictlySorted = CompareUpper(Entry(n - 1), Entry(n)) < 0;
   int keywords = 0;
   for (int n = 1; n <= count; ++n) {
     const std::string_view e = Entry(n);
@@ -68,7 +82,7 @@ void WordTable::BuildIndex(int count) {
       if (s.Key == 0) {
         s.Hash = hash;
         s.Key = static_cast<int16_t>(n);
-        s.Found = static_cast<int16_t>(Search(key, count));
+        s.Found = static_cast<int16_t>(strictlySorted ? n : Search(key, count));
         s.Length = static_cast<uint8_t>(e.size());
         s.Kind = ClassifyKeyword(key);
         if (s.Kind != Keyword::None) ++keywords;

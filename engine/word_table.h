@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -128,7 +129,10 @@ struct WordTable {
       return true;
     }
   };
-  std::unique_ptr<IndexSlot[]> Index;
+  struct Free {
+    void operator()(void* p) const { std::free(p); }
+  };
+  std::unique_ptr<IndexSlot[], Free> Index;
   uint32_t IndexMask = 0;
   // The count the index describes; -1: none.
   int IndexedCount = -1;

@@ -12,14 +12,13 @@ namespace {
 
 enum SlotState : int { Free = 0, Filling = 1, Held = 2 };
 
-struct Slot {
-  std::atomic<int> state{Free};
-  char path[PATH_MAX];
-};
-
 // One per file being written at once: parallel in-place runs and a save.
+// States and names lie apart, both zero at start without start-up code: a
+// slot type with an initialised member was set up by a loop that touched
+// one page of every name at each start.
 constexpr int SlotCount = 64;
-Slot Slots[SlotCount];
+std::atomic<int> SlotStates[SlotCount];
+char SlotPaths[SlotCount][PATH_MAX];
 
 // Descriptors of replaced files, plus one: 0 is a free slot, so the array
 // needs no start-up work.
@@ -38,16 +37,16 @@ int HoldPendingFile(const char* path) {
   if (length >= PATH_MAX) return -1;
   for (int i = 0; i < SlotCount; ++i) {
     int expected = Free;
-    if (!Slots[i].state.compare_exchange_strong(expected, Filling, std::memory_order_acquire)) continue;
-    std::memcpy(Slots[i].path, path, length + 1);
-    Slots[i].state.store(Held, std::memory_order_release);
+    if (!SlotStates[i].compare_exchange_strong(expected, Filling, std::memory_order_acquire)) continue;
+    std::memcpy(SlotPaths[i], path, length + 1);
+    SlotStates[i].store(Held, std::memory_order_release);
     return i;
   }
   return -1;
 }
 
 void ReleasePendingFile(int slot) {
-  if (slot >= 0 && slot < SlotCount) Slots[slot].state.store(Free, std::memory_order_release);
+  if (slot >= 0 && slot < SlotCount) SlotStates[slot].store(Free, std::memory_order_release);
 }
 
 int HoldReplacedFile(int fd) {
@@ -64,8 +63,8 @@ void ReleaseReplacedFile(int slot) {
 
 void RemovePendingFiles() {
   const int savedErrno = errno;
-  for (Slot& slot : Slots)
-    if (slot.state.load(std::memory_order_acquire) == Held) unlink(slot.path);
+  for (int i = 0; i < SlotCount; ++i)
+    if (SlotStates[i].load(std::memory_order_acquire) == Held) unlink(SlotPaths[i]);
   for (auto& held : Replaced) {
     const int fd = held.load(std::memory_order_acquire) - 1;
     if (fd < 0) continue;
