@@ -165,11 +165,17 @@ size_t BufferedFile::ReadInto(uint8_t* dst, size_t n) {
 std::string BufferedFile::ReadLine() {
   std::string line;
   if (Mode != ReadMode) return line;
-  uint8_t last = 0;
-  while (last != 10 && !AtEof()) {
-    last = ReadChar();
-    if (EndFound && BufCount == 0) break;
-    line.push_back(static_cast<char>(last));
+  // As ReadChar byte by byte up to the first LF, in whole runs of the buffer.
+  while (!AtEof()) {
+    if (BufPos > BufCount && !FillBuffer()) break;  // nothing there (see EndFound)
+    const uint8_t* p = Buffer.get() + BufPos - 1;
+    const size_t held = static_cast<size_t>(std::min<int64_t>(BufCount - BufPos + 1, FileSize - BytesRead));
+    const void* lf = std::memchr(p, 10, held);
+    const size_t n = lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - p) + 1 : held;
+    line.append(reinterpret_cast<const char*>(p), n);
+    BufPos += static_cast<uint32_t>(n);
+    BytesRead += static_cast<int64_t>(n);
+    if (lf) break;
   }
   if (!line.empty() && line.back() == 10) line.pop_back();
   if (!line.empty() && line.back() == 13) line.pop_back();
