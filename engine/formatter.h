@@ -266,9 +266,13 @@ class Formatter : public SourceStore {
   bool JoinsAfterDot() const;
   bool LiteralContinues() const;
   void Emit(std::string_view s);
+  void EmitWord(const WordText& w);
+  void EmitIndent();
+  void EmitLineEnd();
   // A ";" outside parentheses: it ends the line, unless a heading modifier follows.
   [[gnu::noinline]] void WriteStatementEnd();
-  void WriteWordAfter(std::string_view spacing);
+  void WriteWordAfterIndent();
+  void WriteWordJoined();
   void WriteWordAfterBlank();
   // out := the raw word respelled by the case rules; text holds the raw
   // word's bytes, readable sixteen at a time and to the next multiple of
