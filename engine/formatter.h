@@ -166,7 +166,7 @@ class Formatter : public SourceStore {
   // ShowProgress(1), unless the position is the one reported last, no
   // report is wanted, or the display has nothing new to show for it.
   void ReportProgress() {
-    if (ReadPos == reportedPos_ || !ProgressWanted) return;
+    if (!ProgressWanted || ReadPos == reportedPos_) return;
     reportedPos_ = ReadPos;
     if (QuietProgress && QuietProgress->Quiet(ReadPos, Length)) return;
     ShowProgress(1);
