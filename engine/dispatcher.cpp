@@ -15,6 +15,9 @@ struct NestingGuard {
 
 void Formatter::DispatchWord() {
   ReportProgress();
+  // Most words are no keyword, no case label's ":" and no directive: the
+  // plain-word rule nests nothing, so they go to it straight away.
+  if (curKeyword_ == Keyword::None && !IsCaseLabelColon() && !IsDirective()) return WritePlainWord();
   if (nesting_ >= MaxNesting) {
     WritePlainWord();
     return;
@@ -71,11 +74,16 @@ void Formatter::DispatchWord() {
     case Keyword::None: break;
   }
   // A case label's ":" and a directive are never keywords.
-  if (InCaseBody && !InParens && CurWordUpper == ":") return CaseLabelRule();
-  if (!CurWordUpper.empty() &&
-      (CurWordUpper[0] == '{' || (CurWordUpper.size() >= 2 && CurWordUpper[0] == '(' && CurWordUpper[1] == '*')))
-    return DirectiveRule();
+  if (IsCaseLabelColon()) return CaseLabelRule();
+  if (IsDirective()) return DirectiveRule();
   WritePlainWord();
+}
+
+bool Formatter::IsCaseLabelColon() const { return InCaseBody && !InParens && CurWordUpper == ":"; }
+
+bool Formatter::IsDirective() const {
+  return !CurWordUpper.empty() &&
+         (CurWordUpper[0] == '{' || (CurWordUpper.size() >= 2 && CurWordUpper[0] == '(' && CurWordUpper[1] == '*'));
 }
 
 void Formatter::DispatchUntil(Keyword keyword) {

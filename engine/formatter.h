@@ -193,6 +193,8 @@ class Formatter : public SourceStore {
   // Statement dispatcher and layout rules.
   void DispatchWord();
   void DispatchUntil(Keyword keyword);
+  bool IsCaseLabelColon() const;
+  bool IsDirective() const;
   // The loops of the rules stop at the end of the source.
   bool SourceEndStopsLoop() const;
   bool WordContinuesPrevious() const;
