@@ -118,7 +118,7 @@ class BufferedFile {
   // The same for n bytes at s that may be read sixteen at a time (a word's
   // buffer, a padded constant): a short text is one move of sixteen bytes,
   // which the buffer's spare room past BufSize takes.
-  void WritePadded(const char* s, size_t n) {
+  [[gnu::always_inline]] void WritePadded(const char* s, size_t n) {
     if (n <= 16 && BufPos + n <= writeLimit_) {
       std::memcpy(Buffer.get() + BufPos - 1, s, 16);
       BufPos += static_cast<uint32_t>(n);

@@ -273,6 +273,7 @@ class Formatter : public SourceStore {
   void EmitLineEnd();
   // A ";" outside parentheses: it ends the line, unless a heading modifier follows.
   [[gnu::noinline]] void WriteStatementEnd();
+  void EndStatementLineKeepingComments();
   void WriteWordAfterIndent();
   void WriteWordJoined();
   void WriteWordAfterBlank();

@@ -210,10 +210,14 @@ void Formatter::WritePlainWord() {
 void Formatter::WriteStatementEnd() {
   PeekWord();
   if (IsHeadingModifier(nextKeyword_)) return WriteText(WordOut);
-  if (KeepComments) return WriteLine(WordOut);
+  if (KeepComments) return EndStatementLineKeepingComments();
   EmitWord(WordOut);
   EmitLineEnd();
 }
+
+// WriteLine(WordOut) while comments are kept, without the general write's
+// steps; apart, so that the path without comments keeps its registers.
+[[gnu::noinline]] void Formatter::EndStatementLineKeepingComments() { WriteLineKeepingComments(WordOut, {}); }
 
 void Formatter::WriteModifierWord() { WriteText(" ", WordOut); }
 
