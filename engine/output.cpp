@@ -143,7 +143,11 @@ bool Formatter::JoinsAfterDot() const {
 [[gnu::always_inline]] inline bool Formatter::JoinsWithoutSpaceInline() const {
   const uint8_t p = PrevWordLastChar();
   if (p == '.') return JoinsAfterDot();
-  if (p == ' ' || LiteralContinues()) return true;
+  if (p == ' ') return true;
+  // Only a quote before or after joins pieces of one constant; for an
+  // empty word the buffer's first byte is any byte, and the call tells.
+  const char w = WordOut.FirstByte();
+  if ((p == '\'' || p == '"' || w == '\'' || w == '"') && LiteralContinues()) return true;
   if (CurWordUpper.empty() || !IsSeparator(static_cast<uint8_t>(CurWordUpper[0])) || IsSpacedOperator(p)) return false;
   // "1 .5" must not become the real number "1.5"; "1 ..2" is the range "1..2".
   return WordTouchesPrevious || CurWordUpper[0] != '.' || StartsWithRange(CurWordUpper) || !EndsWithNumber(PrevWord);
