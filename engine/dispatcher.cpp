@@ -15,9 +15,13 @@ struct NestingGuard {
 
 void Formatter::DispatchWord() {
   ReportProgress();
-  // Most words are no keyword, no case label's ":" and no directive: the
-  // plain-word rule nests nothing, so they go to it straight away.
-  if (curKeyword_ == Keyword::None && !IsCaseLabelColon() && !IsDirective()) return WritePlainWord();
+  // Most words are no keyword, no case label's ":" and no directive (told
+  // first by the first byte): the plain-word rule nests nothing, so they go
+  // to it straight away.
+  if (curKeyword_ == Keyword::None) {
+    const char c = CurWordUpper.FirstByte();
+    if ((c != ':' && c != '{' && c != '(') || (!IsCaseLabelColon() && !IsDirective())) return WritePlainWord();
+  }
   if (nesting_ >= MaxNesting) {
     WritePlainWord();
     return;
