@@ -27,6 +27,7 @@ constexpr std::array<char, 256 + 16> MakeSpaces() {
 }
 constexpr std::array<char, 256 + 16> Spaces = MakeSpaces();
 constexpr char LineEndBytes[16] = {13, 10};
+constexpr char SemicolonLineEnd[16] = {';', 13, 10};
 }  // namespace
 
 // Inlined in the writes below: it runs for every piece of text.
@@ -215,13 +216,28 @@ void Formatter::WriteStatementEnd() {
   PeekWord();
   if (IsHeadingModifier(nextKeyword_)) return WriteText(WordOut);
   if (KeepComments) return EndStatementLineKeepingComments();
-  EmitWord(WordOut);
-  EmitLineEnd();
+  // The scan gives ";" in every form: it goes out with the line end in one
+  // write, and no word runs into a ";".
+  OutputFile->WritePadded(SemicolonLineEnd, 3);
+  lastWritten_ = 10;
 }
 
-// WriteLine(WordOut) while comments are kept, without the general write's
-// steps; apart, so that the path without comments keeps its registers.
-[[gnu::noinline]] void Formatter::EndStatementLineKeepingComments() { WriteLineKeepingComments(WordOut, {}); }
+// WriteLine(WordOut) for the ";" while comments are kept, as the
+// kept-comments line write does it for a word, its text known; apart, so
+// that the path without comments keeps its registers.
+[[gnu::noinline]] void Formatter::EndStatementLineKeepingComments() {
+  if (commentsWait_ || ParenBreakAdded) return WriteLineWhileCommentsWait(WordOut, {});
+  WordPlaced();
+  // Comments after it on its source line go before the line end.
+  if (!kept::IsLineEnd(Data()[trailingFrom_])) {
+    OutputFile->WritePadded(SemicolonLineEnd, 1);
+    lastWritten_ = ';';
+    return EndLineAfterTrailingComments();
+  }
+  trailingFrom_ = -1;
+  OutputFile->WritePadded(SemicolonLineEnd, 3);
+  lastWritten_ = 10;
+}
 
 void Formatter::WriteModifierWord() { WriteText(" ", WordOut); }
 
