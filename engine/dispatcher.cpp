@@ -119,12 +119,12 @@ void Formatter::EndOpenLine() {
 }
 
 void Formatter::KeywordLine() {
-  WriteLine(IndentText, WordOut);
+  WriteIndentedWordLine();
   ForceSemicolon();
 }
 
 void Formatter::HeaderUntil(Keyword keyword) {
-  WriteText(IndentText, WordOut);
+  WriteIndentedWord();
   Indent();
   ScanWord();
   DispatchUntil(keyword);
@@ -143,7 +143,7 @@ void Formatter::BodyUntil(Keyword keyword) {
 void Formatter::CloseBlock() {
   Outdent();
   EndOpenLine();
-  WriteText(IndentText, WordOut);
+  WriteIndentedWord();
 }
 
 }  // namespace quorlin

@@ -189,6 +189,9 @@ class Formatter : public SourceStore {
   // together across a rule's line start.
   void WriteText(std::string_view a, std::string_view b = {}, std::string_view c = {});
   void WriteLine(std::string_view a = {}, std::string_view b = {});
+  // WriteText(IndentText, WordOut) and WriteLine(IndentText, WordOut).
+  void WriteIndentedWord();
+  void WriteIndentedWordLine();
 
   // Statement dispatcher and layout rules.
   void DispatchWord();

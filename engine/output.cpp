@@ -76,6 +76,21 @@ void Formatter::WriteLine(std::string_view a, std::string_view b) {
   EmitLineEnd();
 }
 
+// WriteText(IndentText, WordOut) and WriteLine(IndentText, WordOut), the
+// rules' most common writes, with the word's and the indentation's writes.
+void Formatter::WriteIndentedWord() {
+  if (KeepComments) return WriteTextKeepingComments(IndentText, WordOut, {});
+  EmitIndent();
+  EmitWord(WordOut);
+}
+
+void Formatter::WriteIndentedWordLine() {
+  if (KeepComments) return WriteLineKeepingComments(IndentText, WordOut);
+  EmitIndent();
+  EmitWord(WordOut);
+  EmitLineEnd();
+}
+
 // The pieces of one constant written together in the source ('it''s',
 // 'abc'#13#10'def', ^M'x') stay together; pieces apart in the source are
 // separate constants and stay apart.
