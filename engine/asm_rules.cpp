@@ -6,7 +6,7 @@ namespace quorlin {
 
 void Formatter::AsmRule() {
   StartBlock();
-  WriteText(IndentText, WordOut);
+  WriteIndentedWord();
   ForceSemicolon();
   {
     // The block's words, its END included, are spelled by the assembler table.
@@ -23,7 +23,7 @@ void Formatter::AsmRule() {
   }
 
   EndOpenLine();
-  WriteText(IndentText, WordOut);
+  WriteIndentedWord();
 }
 
 void Formatter::AsmWordRule() {

@@ -42,6 +42,7 @@ bool BufferedFile::OpenKeepingContents(const std::string& name) { return OpenFil
 bool BufferedFile::OpenFile(const std::string& name, OpenMode mode, bool empty) {
   FileName = name;
   Mode = mode;
+  SyncWriteLimit();
   int fd = -1;
   if (!name.empty()) {
     // Opened without waiting, then used as usual: a FIFO must not hold the
@@ -64,6 +65,7 @@ bool BufferedFile::OpenFile(const std::string& name, OpenMode mode, bool empty) 
   }
   if (fd < 0) {
     Mode = NotOpen;
+    SyncWriteLimit();
     return false;
   }
   Handle = fd;
@@ -75,10 +77,11 @@ bool BufferedFile::OpenFile(const std::string& name, OpenMode mode, bool empty) 
 
 void BufferedFile::StartBuffer(OpenMode mode) {
   Mode = mode;
+  SyncWriteLimit();
   // Not zeroed: no byte is read before it is filled or written, and a
   // buffer that stays unused (a regular input read straight into the
   // source) costs no page.
-  Buffer.reset(new uint8_t[BufSize ? BufSize : 1]);
+  Buffer.reset(new uint8_t[BufSize + SpareBytes]);
   BufCount = 1;
   BufPos = 2;  // the buffer counts as used up
   FileSize = 0;
@@ -201,6 +204,7 @@ void BufferedFile::Close() {
   if (Mode == NotOpen) return;
   const bool flush = Mode == WriteMode && !NothingWritten;
   Mode = NotOpen;
+  SyncWriteLimit();
   std::string why;
   if (flush) {
     try {

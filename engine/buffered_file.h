@@ -54,7 +54,10 @@ class BufferedFile {
   BufferedFile(const BufferedFile&) = delete;
   BufferedFile& operator=(const BufferedFile&) = delete;
 
-  void SetBufferSize(uint16_t size) { BufSize = size; }
+  void SetBufferSize(uint16_t size) {
+    BufSize = size;
+    SyncWriteLimit();
+  }
   // Called before Open, like SetBufferSize.
   void SetStreamLimit(int64_t bytes) { StreamLimit = bytes; }
   // Neither mode waits: a FIFO without a writer reads as empty, one without
@@ -98,18 +101,30 @@ class BufferedFile {
       if (!NothingWritten) WriteBlock(Buffer.get(), BufSize);
       BufPos = 1;
       NothingWritten = false;
+      SyncWriteLimit();
     }
     Buffer[BufPos++ - 1] = b;
   }
   // As WriteChar for each byte, copying whole runs into the buffer.
   void WriteText(std::string_view s) {
     // The usual case, inline: the text fits behind what the buffer holds.
-    if (Mode == WriteMode && !NothingWritten && s.size() <= BufSize - BufPos + 1) {
+    if (BufPos + s.size() <= writeLimit_) {
       CopyBytes(reinterpret_cast<char*>(Buffer.get()) + BufPos - 1, s.data(), s.size());
       BufPos += static_cast<uint32_t>(s.size());
       return;
     }
     WriteTextFlushing(s);
+  }
+  // The same for n bytes at s that may be read sixteen at a time (a word's
+  // buffer, a padded constant): a short text is one move of sixteen bytes,
+  // which the buffer's spare room past BufSize takes.
+  [[gnu::always_inline]] void WritePadded(const char* s, size_t n) {
+    if (n <= 16 && BufPos + n <= writeLimit_) {
+      std::memcpy(Buffer.get() + BufPos - 1, s, 16);
+      BufPos += static_cast<uint32_t>(n);
+      return;
+    }
+    WriteText(std::string_view(s, n));
   }
   void WriteLine(std::string_view s) {
     WriteText(s);
@@ -118,7 +133,11 @@ class BufferedFile {
   }
   void Close();
 
-  // The file's state, in declaration order.
+  // Bytes the buffer holds past BufSize, for WritePadded's moves.
+  static constexpr uint32_t SpareBytes = 16;
+
+  // The file's state, in declaration order; only the member functions
+  // change it.
   std::unique_ptr<uint8_t[]> Buffer;
   uint32_t BufPos = 0;
   uint32_t BufCount = 0;
@@ -149,6 +168,12 @@ class BufferedFile {
   void CutAndCloseHandle(std::string& why);
   bool FillBuffer();
   void WriteTextFlushing(std::string_view s);
+  // After a change of Mode, NothingWritten or BufSize.
+  void SyncWriteLimit() { writeLimit_ = Mode == WriteMode && !NothingWritten ? BufSize + 1 : 0; }
+
+  // BufPos plus a text's size may reach this and the text goes into the
+  // buffer as it is; 0 while no write may go there without the slow path.
+  uint32_t writeLimit_ = 0;
 
  public:
   // Set when a read found the end before FileSize: the file shrank since the

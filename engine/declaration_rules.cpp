@@ -58,7 +58,7 @@ void Formatter::RecordRule() {
   DispatchUntil(Keyword::End);
   Outdent();
   EndOpenLine();
-  WriteText(IndentText, WordOut);
+  WriteIndentedWord();
   Outdent();
   InRecordDecl = 0;
   recordParenDepth_ = keptDepth;

@@ -15,6 +15,13 @@ struct NestingGuard {
 
 void Formatter::DispatchWord() {
   ReportProgress();
+  // Most words are no keyword, no case label's ":" and no directive (told
+  // first by the first byte): the plain-word rule nests nothing, so they go
+  // to it straight away.
+  if (curKeyword_ == Keyword::None) {
+    const char c = CurWordUpper.FirstByte();
+    if ((c != ':' && c != '{' && c != '(') || (!IsCaseLabelColon() && !IsDirective())) return WritePlainWord();
+  }
   if (nesting_ >= MaxNesting) {
     WritePlainWord();
     return;
@@ -71,11 +78,16 @@ void Formatter::DispatchWord() {
     case Keyword::None: break;
   }
   // A case label's ":" and a directive are never keywords.
-  if (InCaseBody && !InParens && CurWordUpper == ":") return CaseLabelRule();
-  if (!CurWordUpper.empty() &&
-      (CurWordUpper[0] == '{' || (CurWordUpper.size() >= 2 && CurWordUpper[0] == '(' && CurWordUpper[1] == '*')))
-    return DirectiveRule();
+  if (IsCaseLabelColon()) return CaseLabelRule();
+  if (IsDirective()) return DirectiveRule();
   WritePlainWord();
+}
+
+bool Formatter::IsCaseLabelColon() const { return InCaseBody && !InParens && CurWordUpper == ":"; }
+
+bool Formatter::IsDirective() const {
+  return !CurWordUpper.empty() &&
+         (CurWordUpper[0] == '{' || (CurWordUpper.size() >= 2 && CurWordUpper[0] == '(' && CurWordUpper[1] == '*'));
 }
 
 void Formatter::DispatchUntil(Keyword keyword) {
@@ -107,12 +119,12 @@ void Formatter::EndOpenLine() {
 }
 
 void Formatter::KeywordLine() {
-  WriteLine(IndentText, WordOut);
+  WriteIndentedWordLine();
   ForceSemicolon();
 }
 
 void Formatter::HeaderUntil(Keyword keyword) {
-  WriteText(IndentText, WordOut);
+  WriteIndentedWord();
   Indent();
   ScanWord();
   DispatchUntil(keyword);
@@ -131,7 +143,7 @@ void Formatter::BodyUntil(Keyword keyword) {
 void Formatter::CloseBlock() {
   Outdent();
   EndOpenLine();
-  WriteText(IndentText, WordOut);
+  WriteIndentedWord();
 }
 
 }  // namespace quorlin

@@ -166,7 +166,7 @@ class Formatter : public SourceStore {
   // ShowProgress(1), unless the position is the one reported last, no
   // report is wanted, or the display has nothing new to show for it.
   void ReportProgress() {
-    if (ReadPos == reportedPos_ || !ProgressWanted) return;
+    if (!ProgressWanted || ReadPos == reportedPos_) return;
     reportedPos_ = ReadPos;
     if (QuietProgress && QuietProgress->Quiet(ReadPos, Length)) return;
     ShowProgress(1);
@@ -189,10 +189,15 @@ class Formatter : public SourceStore {
   // together across a rule's line start.
   void WriteText(std::string_view a, std::string_view b = {}, std::string_view c = {});
   void WriteLine(std::string_view a = {}, std::string_view b = {});
+  // WriteText(IndentText, WordOut) and WriteLine(IndentText, WordOut).
+  void WriteIndentedWord();
+  void WriteIndentedWordLine();
 
   // Statement dispatcher and layout rules.
   void DispatchWord();
   void DispatchUntil(Keyword keyword);
+  bool IsCaseLabelColon() const;
+  bool IsDirective() const;
   // The loops of the rules stop at the end of the source.
   bool SourceEndStopsLoop() const;
   bool WordContinuesPrevious() const;
@@ -266,9 +271,14 @@ class Formatter : public SourceStore {
   bool JoinsAfterDot() const;
   bool LiteralContinues() const;
   void Emit(std::string_view s);
+  void EmitWord(const WordText& w);
+  void EmitIndent();
+  void EmitLineEnd();
   // A ";" outside parentheses: it ends the line, unless a heading modifier follows.
   [[gnu::noinline]] void WriteStatementEnd();
-  void WriteWordAfter(std::string_view spacing);
+  void EndStatementLineKeepingComments();
+  void WriteWordAfterIndent();
+  void WriteWordJoined();
   void WriteWordAfterBlank();
   // out := the raw word respelled by the case rules; text holds the raw
   // word's bytes, readable sixteen at a time and to the next multiple of

@@ -1,4 +1,5 @@
 // Indentation, the line-start convention and the plain-word rule.
+#include <array>
 #include <cstring>
 
 #include "engine/char_classes.h"
@@ -16,6 +17,19 @@ void Formatter::Outdent() {
   if (IndentText.size() >= IndentSpaces) IndentText.resize(IndentText.size() - IndentSpaces);
 }
 
+namespace {
+// Indentation is written from these spaces, and a line end from its bytes:
+// both readable sixteen bytes at a time past what is written.
+constexpr std::array<char, 256 + 16> MakeSpaces() {
+  std::array<char, 256 + 16> t{};
+  for (char& c : t) c = ' ';
+  return t;
+}
+constexpr std::array<char, 256 + 16> Spaces = MakeSpaces();
+constexpr char LineEndBytes[16] = {13, 10};
+constexpr char SemicolonLineEnd[16] = {';', 13, 10};
+}  // namespace
+
 // Inlined in the writes below: it runs for every piece of text.
 [[gnu::always_inline]] inline void Formatter::Emit(std::string_view s) {
   if (s.empty()) return;
@@ -24,6 +38,28 @@ void Formatter::Outdent() {
   if (IsIdentifierChar(lastWritten_) && IsIdentifierChar(static_cast<uint8_t>(s[0]))) OutputFile->WriteChar(' ');
   OutputFile->WriteText(s);
   lastWritten_ = static_cast<uint8_t>(s.back());
+}
+
+// The same for a word, whose buffer may be read sixteen bytes at a time.
+[[gnu::always_inline]] inline void Formatter::EmitWord(const WordText& w) {
+  const size_t n = w.size();
+  if (n == 0) return;
+  if (IsIdentifierChar(lastWritten_) && IsIdentifierChar(static_cast<uint8_t>(w[0]))) OutputFile->WriteChar(' ');
+  OutputFile->WritePadded(w.data(), n);
+  lastWritten_ = static_cast<uint8_t>(w[n - 1]);
+}
+
+// The same for the indentation: blanks only, which never join a word.
+[[gnu::always_inline]] inline void Formatter::EmitIndent() {
+  const size_t n = IndentText.size();
+  if (n == 0) return;
+  OutputFile->WritePadded(Spaces.data(), n);
+  lastWritten_ = ' ';
+}
+
+[[gnu::always_inline]] inline void Formatter::EmitLineEnd() {
+  OutputFile->WritePadded(LineEndBytes, 2);
+  lastWritten_ = 10;
 }
 
 void Formatter::WriteText(std::string_view a, std::string_view b, std::string_view c) {
@@ -37,8 +73,22 @@ void Formatter::WriteLine(std::string_view a, std::string_view b) {
   if (KeepComments) return WriteLineKeepingComments(a, b);
   Emit(a);
   Emit(b);
-  OutputFile->WriteText("\r\n");
-  lastWritten_ = 10;
+  EmitLineEnd();
+}
+
+// WriteText(IndentText, WordOut) and WriteLine(IndentText, WordOut), the
+// rules' most common writes, with the word's and the indentation's writes.
+void Formatter::WriteIndentedWord() {
+  if (KeepComments) return WriteTextKeepingComments(IndentText, WordOut, {});
+  EmitIndent();
+  EmitWord(WordOut);
+}
+
+void Formatter::WriteIndentedWordLine() {
+  if (KeepComments) return WriteLineKeepingComments(IndentText, WordOut);
+  EmitIndent();
+  EmitWord(WordOut);
+  EmitLineEnd();
 }
 
 // The pieces of one constant written together in the source ('it''s',
@@ -109,7 +159,11 @@ bool Formatter::JoinsAfterDot() const {
 [[gnu::always_inline]] inline bool Formatter::JoinsWithoutSpaceInline() const {
   const uint8_t p = PrevWordLastChar();
   if (p == '.') return JoinsAfterDot();
-  if (p == ' ' || LiteralContinues()) return true;
+  if (p == ' ') return true;
+  // Only a quote before or after joins pieces of one constant; for an
+  // empty word the buffer's first byte is any byte, and the call tells.
+  const char w = WordOut.FirstByte();
+  if ((p == '\'' || p == '"' || w == '\'' || w == '"') && LiteralContinues()) return true;
   if (CurWordUpper.empty() || !IsSeparator(static_cast<uint8_t>(CurWordUpper[0])) || IsSpacedOperator(p)) return false;
   // "1 .5" must not become the real number "1.5"; "1 ..2" is the range "1..2".
   return WordTouchesPrevious || CurWordUpper[0] != '.' || StartsWithRange(CurWordUpper) || !EndsWithNumber(PrevWord);
@@ -117,28 +171,44 @@ bool Formatter::JoinsAfterDot() const {
 
 bool Formatter::JoinsWithoutSpace() const { return JoinsWithoutSpaceInline(); }
 
-// Most words end here: the word after its spacing, written without the
-// pieces a rule's text may have, as the writes would when no comment waits.
-[[gnu::always_inline]] inline void Formatter::WriteWordAfter(std::string_view spacing) {
+// Most words end here: the word after the indentation, or joined to the
+// word before, written without the pieces a rule's text may have, as the
+// writes would when no comment waits.
+[[gnu::always_inline]] inline void Formatter::WriteWordAfterIndent() {
   if (KeepComments) [[unlikely]] {
-    if (commentsWait_ || ParenBreakAdded) return WriteText(spacing, WordOut);
-    Emit(spacing);
-    Emit(WordOut);
+    if (commentsWait_ || ParenBreakAdded) return WriteText(IndentText, WordOut);
+    EmitIndent();
+    EmitWord(WordOut);
     return WordPlaced();
   }
-  Emit(spacing);
-  Emit(WordOut);
+  EmitIndent();
+  EmitWord(WordOut);
+}
+
+[[gnu::always_inline]] inline void Formatter::WriteWordJoined() {
+  if (KeepComments) [[unlikely]] {
+    if (commentsWait_ || ParenBreakAdded) return WriteText({}, WordOut);
+    EmitWord(WordOut);
+    return WordPlaced();
+  }
+  EmitWord(WordOut);
 }
 
 // The same after one blank: both in one write while the word is short.
 [[gnu::always_inline]] inline void Formatter::WriteWordAfterBlank() {
   const size_t n = WordOut.size();
-  if ((KeepComments && (commentsWait_ || ParenBreakAdded)) || n > 15) return WriteWordAfter(" ");
+  if (KeepComments && (commentsWait_ || ParenBreakAdded)) return WriteText(" ", WordOut);
+  if (n > 15) {
+    Emit(" ");
+    EmitWord(WordOut);
+    if (KeepComments) WordPlaced();
+    return;
+  }
   // The word's buffer may be read sixteen bytes at a time.
   char text[16];
   text[0] = ' ';
   std::memcpy(text + 1, WordOut.data(), 15);
-  OutputFile->WriteText(std::string_view(text, n + 1));
+  OutputFile->WritePadded(text, n + 1);
   lastWritten_ = static_cast<uint8_t>(text[n]);
   if (KeepComments) WordPlaced();
 }
@@ -150,20 +220,38 @@ void Formatter::WritePlainWord() {
   }
   if (CurWordUpper == ";" && !InParens) return WriteStatementEnd();
   const uint8_t p = PrevWordLastChar();
-  if (p == ';') return WordInParens ? WriteWordAfterBlank() : WriteWordAfter(IndentText);
+  if (p == ';') return WordInParens ? WriteWordAfterBlank() : WriteWordAfterIndent();
   // Most words follow one that ends in its own blank: they join it.
-  if (p == ' ' || JoinsWithoutSpaceInline()) return WriteWordAfter({});
+  if (p == ' ' || JoinsWithoutSpaceInline()) return WriteWordJoined();
   WriteWordAfterBlank();
 }
 
 // Apart from the plain-word rule, which runs for most words: it looks ahead.
 void Formatter::WriteStatementEnd() {
   PeekWord();
-  if (IsHeadingModifier(nextKeyword_)) {
-    WriteText(WordOut);
-  } else {
-    WriteLine(WordOut);
+  if (IsHeadingModifier(nextKeyword_)) return WriteText(WordOut);
+  if (KeepComments) return EndStatementLineKeepingComments();
+  // The scan gives ";" in every form: it goes out with the line end in one
+  // write, and no word runs into a ";".
+  OutputFile->WritePadded(SemicolonLineEnd, 3);
+  lastWritten_ = 10;
+}
+
+// WriteLine(WordOut) for the ";" while comments are kept, as the
+// kept-comments line write does it for a word, its text known; apart, so
+// that the path without comments keeps its registers.
+[[gnu::noinline]] void Formatter::EndStatementLineKeepingComments() {
+  if (commentsWait_ || ParenBreakAdded) return WriteLineWhileCommentsWait(WordOut, {});
+  WordPlaced();
+  // Comments after it on its source line go before the line end.
+  if (!kept::IsLineEnd(Data()[trailingFrom_])) {
+    OutputFile->WritePadded(SemicolonLineEnd, 1);
+    lastWritten_ = ';';
+    return EndLineAfterTrailingComments();
   }
+  trailingFrom_ = -1;
+  OutputFile->WritePadded(SemicolonLineEnd, 3);
+  lastWritten_ = 10;
 }
 
 void Formatter::WriteModifierWord() { WriteText(" ", WordOut); }

@@ -43,6 +43,10 @@ class WordText {
   char operator[](size_t i) const { return data_[i]; }
   char& operator[](size_t i) { return data_[i]; }
   char front() const { return data_[0]; }
+  // The buffer's first byte, without the test for an empty text: the
+  // first byte of a word, or for an empty one some byte written before
+  // (every buffer starts zeroed).
+  char FirstByte() const { return data_[0]; }
   char back() const { return data_[size_ - 1]; }
   const char* begin() const { return data_; }
   const char* end() const { return data_ + size_; }
@@ -170,7 +174,7 @@ class WordText {
   // The fixed buffer this text has the use of: its own, or another's since
   // SwapBuffers. It holds the bytes unless they are on the heap.
   char* slot_ = fixed_;
-  char fixed_[FixedSize];
+  char fixed_[FixedSize] = {};
 };
 
 // SwapBuffers moves the fields before the fixed buffer as bytes.

@@ -253,6 +253,7 @@ TEST(BufferedFile, OperationsOfTheOtherModeDoNothing) {
     ASSERT_TRUE(in.Open((dir / "in.txt").string(), ReadMode));
     in.WriteText("zzz");
     in.WriteLine("zzz");
+    in.WritePadded("zzzzzzzzzzzzzzzz", 3);
     in.Close();
     EXPECT_EQ(ReadFile(dir / "in.txt"), "abc");
   }
@@ -266,6 +267,7 @@ TEST(BufferedFile, OperationsOfTheOtherModeDoNothing) {
 
   BufferedFile never;
   never.WriteChar('x');
+  never.WritePadded("xxxxxxxxxxxxxxxx", 1);
   never.Close();
 }
 
@@ -456,6 +458,35 @@ TEST(StringOutput, CollectsEveryBlockInOrder) {
     EXPECT_EQ(text.size() % 7, 0u) << "only whole blocks before the close";
   }  // the destructor closes
   EXPECT_EQ(Visible(text), Visible(expected));
+}
+
+// A padded write moves sixteen bytes whatever its length: at every buffer
+// size and every fill, only its own bytes may reach the output, blocks stay
+// whole, and the bytes it moves past its end must not outlive the next write.
+TEST(StringOutput, PaddedWritesKeepOnlyTheirBytesAtEveryFill) {
+  char source[32];
+  for (int i = 0; i < 32; ++i) source[i] = static_cast<char>('A' + i);
+  for (uint16_t size : {1, 2, 15, 16, 17, 31, 40}) {
+    std::string text, expected;
+    {
+      StringOutput out(text, size);
+      for (int i = 0; i < 400; ++i) {
+        const size_t n = static_cast<size_t>(i * 7 % 19);  // 0 to 18: past sixteen too
+        out.WritePadded(source + i % 13, n);
+        expected.append(source + i % 13, n);
+        if (i % 5 == 0) {
+          out.WriteChar('.');
+          expected += '.';
+        }
+        if (i % 11 == 0) {
+          out.WriteText("-");
+          expected += '-';
+        }
+      }
+      EXPECT_EQ(text.size() % size, 0u) << "only whole blocks before the close, buffer " << size;
+    }
+    EXPECT_EQ(text, expected) << "buffer " << size;
+  }
 }
 
 // Run in a child with a time and memory limit: a read loop that never sees
