@@ -77,6 +77,8 @@ bool BufferedFile::OpenFile(const std::string& name, OpenMode mode, bool empty) 
 
 void BufferedFile::StartBuffer(OpenMode mode) {
   Mode = mode;
+  // A file opened again starts afresh: its first write starts the buffer.
+  NothingWritten = true;
   SyncWriteLimit();
   // Not zeroed: no byte is read before it is filled or written, and a
   // buffer that stays unused (a regular input read straight into the

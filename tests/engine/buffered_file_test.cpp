@@ -189,6 +189,25 @@ TEST(BufferedFile, WriteLineEndsWithCrLf) {
   EXPECT_EQ(ReadFile(dir / "out.txt"), "ab\r\n\r\ncd");
 }
 
+// One object opened again: each file holds only its own writes, whether
+// the first ended with a flush or not.
+TEST(BufferedFile, AFileOpenedAgainForWritingStartsAfresh) {
+  TempDir dir;
+  BufferedFile f;
+  f.SetBufferSize(4);
+  ASSERT_TRUE(f.Open((dir / "a.txt").string(), WriteMode));
+  f.WriteText("first text");
+  f.Close();
+  for (const char* name : {"b.txt", "c.txt"}) {
+    ASSERT_TRUE(f.Open((dir / name).string(), WriteMode));
+    f.WriteText("xy");
+    f.WriteChar('z');
+    f.Close();
+    EXPECT_EQ(ReadFile(dir / name), "xyz") << name;
+  }
+  EXPECT_EQ(ReadFile(dir / "a.txt"), "first text");
+}
+
 TEST(BufferedFile, OpeningForWritingCreatesOrEmpties) {
   TempDir dir;
   {
