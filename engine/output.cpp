@@ -122,9 +122,8 @@ bool Formatter::JoinsWithoutSpace() const { return JoinsWithoutSpaceInline(); }
 [[gnu::always_inline]] inline void Formatter::WriteWordAfter(std::string_view spacing) {
   if (KeepComments) [[unlikely]] {
     if (commentsWait_ || ParenBreakAdded) return WriteText(spacing, WordOut);
-    Emit(spacing);
-    Emit(WordOut);
-    return WordPlaced();
+    // Noted first, so that both settings share one copy of the writes.
+    WordPlaced();
   }
   Emit(spacing);
   Emit(WordOut);
