@@ -299,6 +299,9 @@ class Formatter : public SourceStore {
   void WriteTrailingComments();
   int32_t CommentEnd(int32_t pos, bool& lineEnds) const;
   void WriteComment(int32_t from, int32_t to, bool lineEnds);
+  int32_t CopyBraceComment(int32_t pos);
+  bool WriteOwnLineComment(int32_t& pos);
+  int32_t WriteCommentAt(int32_t pos, bool brace);
   void FinishKeptComments();
   bool IsDividerInSource(int32_t from, int32_t to) const;
   int32_t SkipBlanks(int32_t pos) const;
