@@ -240,27 +240,33 @@ namespace {
   return pos + static_cast<int32_t>(n);
 }
 
-// A brace comment that begins its source line, written as the general path
-// writes it (a line end when the line has text, the indentation, the
-// comment) in one piece straight into the output buffer. False, with
-// nothing written, when the general path must take it.
-[[gnu::always_inline]] inline bool Formatter::WriteOwnLineComment(int32_t& pos) {
+// A brace comment written in one piece straight into the output buffer,
+// after what the general path writes before it: on a line of its own, a
+// line end when the line has text and the indentation; after a word, a
+// blank unless one was written. False, with nothing written, when the
+// general path must take it.
+[[gnu::always_inline]] inline bool Formatter::WriteBraceComment(int32_t& pos, bool ownLine) {
   const size_t indent = IndentText.size();
   size_t room = 0;
   uint8_t* const to = outputTaken_ || indent > 16 ? nullptr : OutputFile->WriteSpace(room);
   if (!to || room < 18) return false;
   size_t n = 0;
-  if (LineHasText()) {
-    to[0] = 13;
-    to[1] = 10;
-    n = 2;
-  }
+  if (!ownLine) {
+    if (lastWritten_ != ' ') to[n++] = ' ';
+  } else {
+    if (LineHasText()) {
+      to[0] = 13;
+      to[1] = 10;
+      n = 2;
+    }
 #if defined(__SSE2__)
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n), _mm_set1_epi8(' '));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n), _mm_set1_epi8(' '));
 #else
-  std::memset(to + n, ' ', indent);
+    std::memset(to + n, ' ', indent);
 #endif
-  n += indent;
+    n += indent;
+    lineMustEnd_ = false;
+  }
   size_t written = 0;
   const size_t length = CopyBraceCommentTo(Data() + pos, static_cast<size_t>(Length - pos), to + n, room - n, written);
   if (!length) return false;
@@ -268,7 +274,6 @@ namespace {
   pos += static_cast<int32_t>(length);
   lastWritten_ = '}';
   afterComment_ = true;
-  lineMustEnd_ = false;
   return true;
 }
 
@@ -315,7 +320,7 @@ void Formatter::PlaceWord(std::string_view word) {
       // is written.
       const bool brace = IsBraceComment(src, pos);
       // Mostly a run of them, each on a line of its own.
-      if (brace && lineEnd && (LineHasText() || !lineMustEnd_) && WriteOwnLineComment(pos)) {
+      if (brace && lineEnd && (LineHasText() || !lineMustEnd_) && WriteBraceComment(pos, true)) {
         ownLine = wrote = true;
         continue;
       }
@@ -378,14 +383,16 @@ void Formatter::WriteTrailingComments() {
   const uint8_t* const src = Data();
   for (;;) {
     const bool brace = IsBraceComment(src, pos);
-    if (!brace) {
+    int32_t end = pos;
+    if (!brace || !WriteBraceComment(end, false)) {
       bool lineEnds = false;
-      if (!MayOpenComment(src[pos]) || CommentEnd(pos, lineEnds) == pos) return;
+      if (!brace && (!MayOpenComment(src[pos]) || CommentEnd(pos, lineEnds) == pos)) return;
+      if (lastWritten_ != ' ') PutBlanks(" ", false);
+      end = WriteCommentAt(pos, brace);
     }
-    if (lastWritten_ != ' ') PutBlanks(" ", false);
-    const int32_t end = WriteCommentAt(pos, brace);
     commentsWrittenTo_ = end;
-    if (lineMustEnd_) return;
+    // Mostly the line ends there.
+    if (lineMustEnd_ || IsLineEnd(src[end])) return;
     pos = SkipBlanks(end);
   }
 }

@@ -300,7 +300,7 @@ class Formatter : public SourceStore {
   int32_t CommentEnd(int32_t pos, bool& lineEnds) const;
   void WriteComment(int32_t from, int32_t to, bool lineEnds);
   int32_t CopyBraceComment(int32_t pos);
-  bool WriteOwnLineComment(int32_t& pos);
+  bool WriteBraceComment(int32_t& pos, bool ownLine);
   int32_t WriteCommentAt(int32_t pos, bool brace);
   void FinishKeptComments();
   bool IsDividerInSource(int32_t from, int32_t to) const;
