@@ -124,7 +124,7 @@ void Formatter::EmitWhileCommentsWait(std::string_view s) {
     return;
   }
   // The rules' own text (the divider line): comments wait for their word.
-  if (IsDivider(s)) dividerWritten_ = true;
+  if (IsDivider(s)) dividerFor_ = ReadPos;
   ReleaseBlanks();
   if (lineMustEnd_) PutLineEnd();
   PutText(s);
@@ -312,7 +312,7 @@ void Formatter::PlaceWord(std::string_view word) {
       if (pos >= span.To) break;
       // The divider of an earlier run: the one just written takes its place.
       // Its end is known without a search: it holds no other "}".
-      if (dividerWritten_ && src[pos] == '{' && pos + 78 <= Length && IsDividerInSource(pos, pos + 78)) {
+      if (dividerFor_ == ReadPos && src[pos] == '{' && pos + 78 <= Length && IsDividerInSource(pos, pos + 78)) {
         pos += 78;
         continue;
       }
@@ -351,7 +351,7 @@ void Formatter::PlaceWord(std::string_view word) {
     }
   }
   commentSpans_.clear();
-  dividerWritten_ = false;
+  dividerFor_ = -1;
 
   if (ownLine || (wrote && startsLine)) lineMustEnd_ = true;
   if (text.empty() && !endsLine) {
