@@ -132,14 +132,20 @@ bool Formatter::JoinsWithoutSpace() const { return JoinsWithoutSpaceInline(); }
 // The same after one blank: both in one write while the word is short.
 [[gnu::always_inline]] inline void Formatter::WriteWordAfterBlank() {
   const size_t n = WordOut.size();
-  if ((KeepComments && (commentsWait_ || ParenBreakAdded)) || n > 15) return WriteWordAfter(" ");
+  if (KeepComments) [[unlikely]] {
+    if (commentsWait_ || ParenBreakAdded) return WriteText(" ", WordOut);
+    WordPlaced();
+  }
+  if (n > 15) {
+    Emit(" ");
+    return Emit(WordOut);
+  }
   // The word's buffer may be read sixteen bytes at a time.
   char text[16];
   text[0] = ' ';
   std::memcpy(text + 1, WordOut.data(), 15);
   OutputFile->WriteText(std::string_view(text, n + 1));
   lastWritten_ = static_cast<uint8_t>(text[n]);
-  if (KeepComments) WordPlaced();
 }
 
 void Formatter::WritePlainWord() {
