@@ -155,6 +155,8 @@ void Formatter::EmitWhileCommentsWait(std::string_view s) {
 }
 
 void Formatter::ReleaseBlanks() {
+  // Mostly none are held (then none holds a line end either).
+  if (heldBlanks_.empty()) return;
   std::string_view held = heldBlanks_;
   // A line that ends with a comment takes no blanks after it: they would
   // join a "//" comment's text.
