@@ -47,6 +47,22 @@ std::string_view Bytes(const uint8_t* from, const uint8_t* to) {
   return {reinterpret_cast<const char*>(from), static_cast<size_t>(to - from)};
 }
 
+// Past spaces and tabs (comments are often aligned far to the right).
+int32_t SkipBlanks(const uint8_t* src, int32_t pos) {
+#if defined(__SSE2__)
+  // Sixteen at a time: the zeros after the source stop it there.
+  for (;; pos += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pos));
+    const unsigned blanks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8(9)))));
+    if (blanks != 0xFFFFu) return pos + __builtin_ctz(~blanks);
+  }
+#else
+  while (IsBlank(src[pos])) ++pos;
+  return pos;
+#endif
+}
+
 }  // namespace
 
 void Formatter::NoteComments(int32_t from, int32_t to) {
@@ -247,7 +263,7 @@ namespace {
 // line end when the line has text and the indentation; after a word, a
 // blank unless one was written. False, with nothing written, when the
 // general path must take it.
-[[gnu::always_inline]] inline bool Formatter::WriteBraceComment(int32_t& pos, bool ownLine) {
+[[gnu::always_inline]] inline bool Formatter::WriteBraceComment(const uint8_t* src, int32_t& pos, bool ownLine) {
   const size_t indent = IndentText.size();
   size_t room = 0;
   uint8_t* const to = outputTaken_ || indent > 16 ? nullptr : OutputFile->WriteSpace(room);
@@ -270,7 +286,7 @@ namespace {
     lineMustEnd_ = false;
   }
   size_t written = 0;
-  const size_t length = CopyBraceCommentTo(Data() + pos, static_cast<size_t>(Length - pos), to + n, room - n, written);
+  const size_t length = CopyBraceCommentTo(src + pos, static_cast<size_t>(Length - pos), to + n, room - n, written);
   if (!length) return false;
   OutputFile->Wrote(n + written);
   pos += static_cast<int32_t>(length);
@@ -322,7 +338,7 @@ void Formatter::PlaceWord(std::string_view word) {
       // is written.
       const bool brace = IsBraceComment(src, pos);
       // Mostly a run of them, each on a line of its own.
-      if (brace && lineEnd && (LineHasText() || !lineMustEnd_) && WriteBraceComment(pos, true)) {
+      if (brace && lineEnd && (LineHasText() || !lineMustEnd_) && WriteBraceComment(src, pos, true)) {
         ownLine = wrote = true;
         continue;
       }
@@ -378,15 +394,19 @@ void Formatter::PlaceWord(std::string_view word) {
 }
 
 void Formatter::WriteTrailingComments() {
-  // The comments after the last word placed, on its source line. Most
-  // words are followed by code or a line end.
-  int32_t pos = SkipBlanks(std::max(trailingFrom_, commentsWrittenTo_));
-  trailingFrom_ = -1;
+  // The comments after the last word placed, on its source line. Many
+  // words are followed by code or a line end: the writer is not called.
   const uint8_t* const src = Data();
+  const int32_t pos = SkipBlanks(src, std::max(trailingFrom_, commentsWrittenTo_));
+  trailingFrom_ = -1;
+  if (MayOpenComment(src[pos])) WriteTrailingCommentsAt(src, pos);
+}
+
+[[gnu::noinline]] void Formatter::WriteTrailingCommentsAt(const uint8_t* src, int32_t pos) {
   for (;;) {
     const bool brace = IsBraceComment(src, pos);
     int32_t end = pos;
-    if (!brace || !WriteBraceComment(end, false)) {
+    if (!brace || !WriteBraceComment(src, end, false)) {
       bool lineEnds = false;
       if (!brace && (!MayOpenComment(src[pos]) || CommentEnd(pos, lineEnds) == pos)) return;
       if (lastWritten_ != ' ') PutBlanks(" ", false);
@@ -395,25 +415,8 @@ void Formatter::WriteTrailingComments() {
     commentsWrittenTo_ = end;
     // Mostly the line ends there.
     if (lineMustEnd_ || IsLineEnd(src[end])) return;
-    pos = SkipBlanks(end);
+    pos = SkipBlanks(src, end);
   }
-}
-
-// Past spaces and tabs (comments are often aligned far to the right).
-int32_t Formatter::SkipBlanks(int32_t pos) const {
-  const uint8_t* const src = Data();
-#if defined(__SSE2__)
-  // Sixteen at a time: the zeros after the source stop it there.
-  for (;; pos += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pos));
-    const unsigned blanks = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8(9)))));
-    if (blanks != 0xFFFFu) return pos + __builtin_ctz(~blanks);
-  }
-#else
-  while (pos < Length && IsBlank(src[pos])) ++pos;
-  return pos;
-#endif
 }
 
 // The end of the comment at pos, or pos when none begins there; lineEnds

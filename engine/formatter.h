@@ -297,14 +297,14 @@ class Formatter : public SourceStore {
   void EmitWhileCommentsWait(std::string_view s);
   void PlaceWord(std::string_view word);
   void WriteTrailingComments();
+  void WriteTrailingCommentsAt(const uint8_t* src, int32_t pos);
   int32_t CommentEnd(int32_t pos, bool& lineEnds) const;
   void WriteComment(int32_t from, int32_t to, bool lineEnds);
   int32_t CopyBraceComment(int32_t pos);
-  bool WriteBraceComment(int32_t& pos, bool ownLine);
+  bool WriteBraceComment(const uint8_t* src, int32_t& pos, bool ownLine);
   int32_t WriteCommentAt(int32_t pos, bool brace);
   void FinishKeptComments();
   bool IsDividerInSource(int32_t from, int32_t to) const;
-  int32_t SkipBlanks(int32_t pos) const;
   void UpdateCommentsWait();
   void ReleaseBlanks();
   void DropHeldBlanks();
