@@ -266,7 +266,8 @@ namespace {
 [[gnu::always_inline]] inline bool Formatter::WriteBraceComment(const uint8_t* src, int32_t& pos, bool ownLine) {
   const size_t indent = IndentText.size();
   size_t room = 0;
-  uint8_t* const to = outputTaken_ || indent > 16 ? nullptr : OutputFile->WriteSpace(room);
+  // The indentation goes as one block of blanks.
+  uint8_t* const to = outputTaken_ || (ownLine && indent > 16) ? nullptr : OutputFile->WriteSpace(room);
   if (!to || room < 18) return false;
   size_t n = 0;
   if (!ownLine) {
@@ -283,7 +284,6 @@ namespace {
     std::memset(to + n, ' ', indent);
 #endif
     n += indent;
-    lineMustEnd_ = false;
   }
   size_t written = 0;
   const size_t length = CopyBraceCommentTo(src + pos, static_cast<size_t>(Length - pos), to + n, room - n, written);
@@ -292,6 +292,8 @@ namespace {
   pos += static_cast<int32_t>(length);
   lastWritten_ = '}';
   afterComment_ = true;
+  // A line end written, or none needed.
+  if (ownLine) lineMustEnd_ = false;
   return true;
 }
 
