@@ -126,6 +126,15 @@ class BufferedFile {
     }
     WriteText(std::string_view(s, n));
   }
+  // The free part of the buffer, for a writer that copies there itself and
+  // then hands over the count with Wrote; null when nothing may go there now
+  // (not writing, or before the first write).
+  uint8_t* WriteSpace(size_t& room) {
+    if (Mode != WriteMode || NothingWritten) return nullptr;
+    room = BufSize - BufPos + 1;
+    return Buffer.get() + BufPos - 1;
+  }
+  void Wrote(size_t n) { BufPos += static_cast<uint32_t>(n); }
   void WriteLine(std::string_view s) {
     WriteText(s);
     WriteChar(13);

@@ -23,6 +23,9 @@ using kept::IsLineEnd;
 
 bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
 
+// An ordinary comment in braces begins at pos (no directive).
+bool IsBraceComment(const uint8_t* src, int32_t pos) { return src[pos] == '{' && src[pos + 1] != '$'; }
+
 // The first CR or LF from p on, or end when there is none before it.
 // Sixteen bytes at a time: the zeros after the source cover a read past it.
 const uint8_t* FindLineEnd(const uint8_t* p, const uint8_t* end) {
@@ -42,6 +45,22 @@ const uint8_t* FindLineEnd(const uint8_t* p, const uint8_t* end) {
 
 std::string_view Bytes(const uint8_t* from, const uint8_t* to) {
   return {reinterpret_cast<const char*>(from), static_cast<size_t>(to - from)};
+}
+
+// Past spaces and tabs (comments are often aligned far to the right).
+int32_t SkipBlanks(const uint8_t* src, int32_t pos) {
+#if defined(__SSE2__)
+  // Sixteen at a time: the zeros after the source stop it there.
+  for (;; pos += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pos));
+    const unsigned blanks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8(9)))));
+    if (blanks != 0xFFFFu) return pos + __builtin_ctz(~blanks);
+  }
+#else
+  while (IsBlank(src[pos])) ++pos;
+  return pos;
+#endif
 }
 
 }  // namespace
@@ -121,7 +140,7 @@ void Formatter::EmitWhileCommentsWait(std::string_view s) {
     return;
   }
   // The rules' own text (the divider line): comments wait for their word.
-  if (IsDivider(s)) dividerWritten_ = true;
+  if (IsDivider(s)) dividerFor_ = ReadPos;
   ReleaseBlanks();
   if (lineMustEnd_) PutLineEnd();
   PutText(s);
@@ -152,6 +171,8 @@ void Formatter::EmitWhileCommentsWait(std::string_view s) {
 }
 
 void Formatter::ReleaseBlanks() {
+  // Mostly none are held (then none holds a line end either).
+  if (heldBlanks_.empty()) return;
   std::string_view held = heldBlanks_;
   // A line that ends with a comment takes no blanks after it: they would
   // join a "//" comment's text.
@@ -163,6 +184,117 @@ void Formatter::ReleaseBlanks() {
 void Formatter::DropHeldBlanks() {
   heldBlanks_.clear();
   heldLineEnd_ = false;
+}
+
+// The comment at pos written, and its end: a brace comment on one line
+// in one pass that finds its end and copies it.
+[[gnu::always_inline]] inline int32_t Formatter::WriteCommentAt(int32_t pos, bool brace) {
+  if (brace) {
+    const int32_t end = CopyBraceComment(pos);
+    if (end != pos) return end;
+  }
+  bool lineEnds = false;
+  const int32_t end = CommentEnd(pos, lineEnds);
+  WriteComment(pos, end, lineEnds);
+  return end;
+}
+
+namespace {
+// The brace comment at from copied to `to` sixteen bytes at a time while its
+// "}" is searched, every line end in it written as CR LF, as WriteComment
+// writes it: its length in the source, with the bytes written in written;
+// 0 when it runs past the left bytes of the source or does not fit in room.
+// The zeros after the source hold no "}" and cover the reads past it.
+[[gnu::always_inline]] inline size_t CopyBraceCommentTo(const uint8_t* const from, size_t left, uint8_t* const to,
+                                                        size_t room, size_t& written) {
+#if defined(__SSE2__)
+  if (room < 18) return 0;
+  const uint8_t* s = from;
+  const uint8_t* const sourceEnd = from + left;
+  uint8_t* d = to;
+  // A block, or the bytes before a line end and the CR LF, fit from d on.
+  uint8_t* const last = to + room - 18;
+  while (s < sourceEnd && d <= last) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), x);
+    const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('}')),
+                                       _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(10)), _mm_cmpeq_epi8(x, _mm_set1_epi8(13))));
+    const unsigned at = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    if (!at) {
+      s += 16;
+      d += 16;
+      continue;
+    }
+    const unsigned k = static_cast<unsigned>(__builtin_ctz(at));
+    const uint8_t c = s[k];
+    if (c == '}') {
+      written = static_cast<size_t>(d + k + 1 - to);
+      return static_cast<size_t>(s + k + 1 - from);
+    }
+    d[k] = 13;
+    d[k + 1] = 10;
+    d += k + 2;
+    s += k + 1;
+    if (c == 13 && *s == 10) ++s;
+  }
+#endif
+  (void)from, (void)left, (void)to, (void)room, (void)written;
+  return 0;
+}
+}  // namespace
+
+// The brace comment at pos written straight into the output buffer: its
+// end, or pos (nothing written) when WriteComment must take it.
+[[gnu::always_inline]] inline int32_t Formatter::CopyBraceComment(int32_t pos) {
+  size_t room = 0;
+  uint8_t* const to = outputTaken_ ? nullptr : OutputFile->WriteSpace(room);
+  if (!to) return pos;
+  size_t written = 0;
+  const size_t n = CopyBraceCommentTo(Data() + pos, static_cast<size_t>(Length - pos), to, room, written);
+  if (!n) return pos;
+  OutputFile->Wrote(written);
+  lastWritten_ = '}';
+  afterComment_ = true;
+  return pos + static_cast<int32_t>(n);
+}
+
+// A brace comment written in one piece straight into the output buffer,
+// after what the general path writes before it: on a line of its own, a
+// line end when the line has text and the indentation; after a word, a
+// blank unless one was written. False, with nothing written, when the
+// general path must take it.
+[[gnu::always_inline]] inline bool Formatter::WriteBraceComment(const uint8_t* src, int32_t& pos, bool ownLine) {
+  const size_t indent = IndentText.size();
+  size_t room = 0;
+  // The indentation goes as one block of blanks.
+  uint8_t* const to = outputTaken_ || (ownLine && indent > 16) ? nullptr : OutputFile->WriteSpace(room);
+  if (!to || room < 18) return false;
+  size_t n = 0;
+  if (!ownLine) {
+    if (lastWritten_ != ' ') to[n++] = ' ';
+  } else {
+    if (LineHasText()) {
+      to[0] = 13;
+      to[1] = 10;
+      n = 2;
+    }
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n), _mm_set1_epi8(' '));
+#else
+    std::memset(to + n, ' ', indent);
+#endif
+    n += indent;
+  }
+  size_t written = 0;
+  const size_t length = CopyBraceCommentTo(src + pos, static_cast<size_t>(Length - pos), to + n, room - n, written);
+  if (!length) return false;
+  OutputFile->Wrote(n + written);
+  pos += static_cast<int32_t>(length);
+  lastWritten_ = '}';
+  afterComment_ = true;
+  // A line end written, or none needed.
+  if (ownLine) lineMustEnd_ = false;
+  return true;
 }
 
 void Formatter::PlaceWord(std::string_view word) {
@@ -198,13 +330,24 @@ void Formatter::PlaceWord(std::string_view word) {
       // Only blanks and comments lie in a span: the blanks end before one.
       pos = SkipWhiteSpaceAt(src, pos, lineEnd);
       if (pos >= span.To) break;
-      bool lineEnds = false;
-      const int32_t end = CommentEnd(pos, lineEnds);
-      if (end == pos) break;
-      if (dividerWritten_ && IsDividerInSource(pos, end)) {
-        // The divider of an earlier run: the one just written takes its place.
-        pos = end;
+      // The divider of an earlier run: the one just written takes its place.
+      // Its end is known without a search: it holds no other "}".
+      if (dividerFor_ == ReadPos && src[pos] == '{' && pos + 78 <= Length && IsDividerInSource(pos, pos + 78)) {
+        pos += 78;
         continue;
+      }
+      // A brace comment, nearly every one, is searched for its end as it
+      // is written.
+      const bool brace = IsBraceComment(src, pos);
+      // Mostly a run of them, each on a line of its own.
+      if (brace && lineEnd && (LineHasText() || !lineMustEnd_) && WriteBraceComment(src, pos, true)) {
+        ownLine = wrote = true;
+        continue;
+      }
+      if (!brace) {
+        bool lineEnds = false;
+        const int32_t end = CommentEnd(pos, lineEnds);
+        if (end == pos) break;
       }
       // A comment that began its source line stands on a line of its own,
       // at the indentation of the code; comments after it on the same
@@ -222,14 +365,13 @@ void Formatter::PlaceWord(std::string_view word) {
       } else if (lastWritten_ != ' ') {
         PutBlanks(" ", false);
       }
-      WriteComment(pos, end, lineEnds);
+      pos = WriteCommentAt(pos, brace);
       ownLine |= beganLine;
       wrote = true;
-      pos = end;
     }
   }
   commentSpans_.clear();
-  dividerWritten_ = false;
+  dividerFor_ = -1;
 
   if (ownLine || (wrote && startsLine)) lineMustEnd_ = true;
   if (text.empty() && !endsLine) {
@@ -254,38 +396,29 @@ void Formatter::PlaceWord(std::string_view word) {
 }
 
 void Formatter::WriteTrailingComments() {
-  // The comments after the last word placed, on its source line. Most
-  // words are followed by code or a line end.
-  int32_t pos = SkipBlanks(std::max(trailingFrom_, commentsWrittenTo_));
-  trailingFrom_ = -1;
+  // The comments after the last word placed, on its source line. Many
+  // words are followed by code or a line end: the writer is not called.
   const uint8_t* const src = Data();
-  for (;;) {
-    bool lineEnds = false;
-    const int32_t end = MayOpenComment(src[pos]) ? CommentEnd(pos, lineEnds) : pos;
-    if (end == pos) return;
-    if (lastWritten_ != ' ') PutBlanks(" ", false);
-    WriteComment(pos, end, lineEnds);
-    commentsWrittenTo_ = end;
-    if (lineMustEnd_) return;
-    pos = SkipBlanks(end);
-  }
+  const int32_t pos = SkipBlanks(src, std::max(trailingFrom_, commentsWrittenTo_));
+  trailingFrom_ = -1;
+  if (MayOpenComment(src[pos])) WriteTrailingCommentsAt(src, pos);
 }
 
-// Past spaces and tabs (comments are often aligned far to the right).
-int32_t Formatter::SkipBlanks(int32_t pos) const {
-  const uint8_t* const src = Data();
-#if defined(__SSE2__)
-  // Sixteen at a time: the zeros after the source stop it there.
-  for (;; pos += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pos));
-    const unsigned blanks = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8(9)))));
-    if (blanks != 0xFFFFu) return pos + __builtin_ctz(~blanks);
+[[gnu::noinline]] void Formatter::WriteTrailingCommentsAt(const uint8_t* src, int32_t pos) {
+  for (;;) {
+    const bool brace = IsBraceComment(src, pos);
+    int32_t end = pos;
+    if (!brace || !WriteBraceComment(src, end, false)) {
+      bool lineEnds = false;
+      if (!brace && (!MayOpenComment(src[pos]) || CommentEnd(pos, lineEnds) == pos)) return;
+      if (lastWritten_ != ' ') PutBlanks(" ", false);
+      end = WriteCommentAt(pos, brace);
+    }
+    commentsWrittenTo_ = end;
+    // Mostly the line ends there.
+    if (lineMustEnd_ || IsLineEnd(src[end])) return;
+    pos = SkipBlanks(src, end);
   }
-#else
-  while (pos < Length && IsBlank(src[pos])) ++pos;
-  return pos;
-#endif
 }
 
 // The end of the comment at pos, or pos when none begins there; lineEnds

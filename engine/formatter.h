@@ -307,11 +307,14 @@ class Formatter : public SourceStore {
   void EmitWhileCommentsWait(std::string_view s);
   void PlaceWord(std::string_view word);
   void WriteTrailingComments();
+  void WriteTrailingCommentsAt(const uint8_t* src, int32_t pos);
   int32_t CommentEnd(int32_t pos, bool& lineEnds) const;
   void WriteComment(int32_t from, int32_t to, bool lineEnds);
+  int32_t CopyBraceComment(int32_t pos);
+  bool WriteBraceComment(const uint8_t* src, int32_t& pos, bool ownLine);
+  int32_t WriteCommentAt(int32_t pos, bool brace);
   void FinishKeptComments();
   bool IsDividerInSource(int32_t from, int32_t to) const;
-  int32_t SkipBlanks(int32_t pos) const;
   void UpdateCommentsWait();
   void ReleaseBlanks();
   void DropHeldBlanks();
@@ -320,10 +323,7 @@ class Formatter : public SourceStore {
   void PutText(std::string_view s);
   void PutLineEnd();
   // Comments after the word on its source line go before the next line end.
-  void WordPlaced() {
-    trailingFrom_ = ReadPos;
-    dividerWritten_ = false;
-  }
+  void WordPlaced() { trailingFrom_ = ReadPos; }
   // Text was written since the last line end. The rules' blanks are always
   // followed by a word or a line end, so the last byte tells (a NUL byte
   // is text).
@@ -337,7 +337,10 @@ class Formatter : public SourceStore {
   bool commentsWait_ = false;       // spans, held blanks, a line that must end...: the slow path
   bool lineMustEnd_ = false;        // after a "//" or an own-line comment nothing may join the line
   bool afterComment_ = false;       // the last text written was a comment
-  bool dividerWritten_ = false;     // a divider line waits for its heading
+  // A divider line waits for its heading, the word current when it was
+  // written: that word's end, which no later word's placing matches; -1
+  // for none. Kept so, no word's write has to end the wait.
+  int32_t dividerFor_ = -1;
   bool outputTaken_ = false;        // an unterminated comment runs to the end: nothing may follow it
 
   // The tables this engine loads or shares; null while another engine's are used.

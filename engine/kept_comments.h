@@ -58,7 +58,7 @@ inline void Formatter::WriteLineKeepingComments(std::string_view a, std::string_
   if (a.data() == w || b.data() == w) {
     WordPlaced();
   } else if (kept::IsDivider(a)) {
-    dividerWritten_ = true;
+    dividerFor_ = ReadPos;
   }
   // The comments after the last word on its source line end the line
   // (mostly the source line ends there too).

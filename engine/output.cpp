@@ -177,9 +177,8 @@ bool Formatter::JoinsWithoutSpace() const { return JoinsWithoutSpaceInline(); }
 [[gnu::always_inline]] inline void Formatter::WriteWordAfterIndent() {
   if (KeepComments) [[unlikely]] {
     if (commentsWait_ || ParenBreakAdded) return WriteText(IndentText, WordOut);
-    EmitIndent();
-    EmitWord(WordOut);
-    return WordPlaced();
+    // Noted first, so that both settings share one copy of the writes.
+    WordPlaced();
   }
   EmitIndent();
   EmitWord(WordOut);
@@ -188,8 +187,7 @@ bool Formatter::JoinsWithoutSpace() const { return JoinsWithoutSpaceInline(); }
 [[gnu::always_inline]] inline void Formatter::WriteWordJoined() {
   if (KeepComments) [[unlikely]] {
     if (commentsWait_ || ParenBreakAdded) return WriteText({}, WordOut);
-    EmitWord(WordOut);
-    return WordPlaced();
+    WordPlaced();
   }
   EmitWord(WordOut);
 }
@@ -197,12 +195,13 @@ bool Formatter::JoinsWithoutSpace() const { return JoinsWithoutSpaceInline(); }
 // The same after one blank: both in one write while the word is short.
 [[gnu::always_inline]] inline void Formatter::WriteWordAfterBlank() {
   const size_t n = WordOut.size();
-  if (KeepComments && (commentsWait_ || ParenBreakAdded)) return WriteText(" ", WordOut);
+  if (KeepComments) [[unlikely]] {
+    if (commentsWait_ || ParenBreakAdded) return WriteText(" ", WordOut);
+    WordPlaced();
+  }
   if (n > 15) {
     Emit(" ");
-    EmitWord(WordOut);
-    if (KeepComments) WordPlaced();
-    return;
+    return EmitWord(WordOut);
   }
   // The word's buffer may be read sixteen bytes at a time.
   char text[16];
@@ -210,7 +209,6 @@ bool Formatter::JoinsWithoutSpace() const { return JoinsWithoutSpaceInline(); }
   std::memcpy(text + 1, WordOut.data(), 15);
   OutputFile->WritePadded(text, n + 1);
   lastWritten_ = static_cast<uint8_t>(text[n]);
-  if (KeepComments) WordPlaced();
 }
 
 void Formatter::WritePlainWord() {

@@ -332,26 +332,28 @@ void Formatter::ScanWord() {
   PrevWord.SwapBuffers(CurWord);
   if (InParens) WordInParens = 1;
   const int32_t from = ReadPos;
-  const ScanFacts* facts = &scanFacts_;
+  // The comments passed before the word are noted, to be written where it
+  // is. Few words follow a comment: that test comes first under both
+  // settings, on each branch's own facts.
   if (LookAheadFits(PrevWord)) {
     // The word the last look-ahead scanned from here, with its flag changes.
-    facts = &lookAhead_.Facts;
-    ReplayFlags(*facts);
-    parenDepth_ = facts->DepthAfter;
+    const ScanFacts& facts = lookAhead_.Facts;
+    ReplayFlags(facts);
+    parenDepth_ = facts.DepthAfter;
     CurWord.SwapBuffers(lookAhead_.Raw);
     WordOut.SwapBuffers(lookAhead_.Out);
     CurWordUpper.SwapBuffers(lookAhead_.Upper);
     // Its words are handed over: it describes no scan any more.
     lookAhead_.Facts.From = -1;
-    ReadPos = facts->End;
-    BreakBeforeWord = facts->BreakBefore;
-    WordTouchesPrevious = facts->Touches;
-    curKeyword_ = facts->Kind;
+    ReadPos = facts.End;
+    BreakBeforeWord = facts.BreakBefore;
+    WordTouchesPrevious = facts.Touches;
+    curKeyword_ = facts.Kind;
+    if (facts.CommentsEnd >= 0 && KeepComments) NoteComments(from, facts.CommentsEnd);
   } else {
     ScanInto(CurWord, WordOut, CurWordUpper, scanFacts_, PrevWord);
+    if (scanFacts_.CommentsEnd >= 0 && KeepComments) NoteComments(from, scanFacts_.CommentsEnd);
   }
-  // The comments passed before the word, to be written where it is.
-  if (KeepComments && facts->CommentsEnd >= 0) NoteComments(from, facts->CommentsEnd);
   ReportProgress();
 }
 

@@ -35,6 +35,27 @@ std::string Format(const std::string& source, uint8_t keep, uint8_t divider = 1)
   return out.Text();
 }
 
+// The same with the output buffered in blocks of the given size.
+std::string FormatBuffered(const std::string& source, uint16_t bufferSize) {
+  TestFormatter f;
+  f.KeywordCase = 3;
+  f.IdentifierCase = 3;
+  f.KeepComments = 1;
+  f.DictionaryName = (GoldenDir / "pascal_small.wrd").string();
+  f.AsmDictionaryName = (GoldenDir / "asm_mov_int_push_pop.wrd").string();
+  EXPECT_TRUE(f.LoadDictionary(f.DictionaryName));
+  EXPECT_TRUE(f.LoadAsmDictionary());
+  LoadSource(f, source);
+  std::string text;
+  StringOutput out(text, bufferSize);
+  f.OutputFile = &out;
+  f.FormatSource();
+  out.Close();
+  f.OutputFile = nullptr;
+  EXPECT_TRUE(f.Errors.empty());
+  return text;
+}
+
 std::string WithoutBlanks(const std::string& s) {
   std::string out;
   for (char c : s)
@@ -198,6 +219,28 @@ TEST(KeptComments, CommentTextAtEveryLengthAndLineEnd) {
     }
   }
   EXPECT_GT(checked, 2000);
+}
+
+TEST(KeptComments, OutputTheSameAtEveryBufferSize) {
+  // Comments go straight into the output buffer where they fit, through
+  // the general writes where they do not: the bytes are the same. Runs of
+  // own-line comments, at indentations up to past sixteen; after words;
+  // line ends of every kind inside; longer than the small buffers.
+  std::string source = "PROGRAM P;\n{ head }\n{ second\tline }\n(* star *)\n{}\nBEGIN\n";
+  std::string close;
+  for (int depth = 1; depth <= 10; ++depth) {
+    source += "IF a THEN BEGIN { after begin } {and more}\n  { own line " + std::to_string(depth) + " }\n";
+    source += "  {two\nlines}\n{cr\rcr lf\r\nlf cr\n\rend}\n{" + std::string(40 + depth * 7, 'x') + "}\n";
+    source += "x := 1;   { trailing }   {again}\n y := 2; // line\n";
+    close += "END;\n";
+  }
+  source += close + "END.\n{ the last }\n";
+  const std::string expected = FormatBuffered(source, 4096);
+  // Every comment is kept, and some stand past sixteen blanks.
+  EXPECT_NE(expected.find("\r\n" + std::string(22, ' ') + "{ own line 5 }"), std::string::npos) << Visible(expected);
+  EXPECT_NE(expected.find("{cr\r\ncr lf\r\nlf cr\r\n\r\nend}"), std::string::npos) << Visible(expected);
+  for (uint16_t size = 1; size <= 80; ++size)
+    ASSERT_EQ(Visible(FormatBuffered(source, size)), Visible(expected)) << "buffer of " << size;
 }
 
 TEST(KeptComments, SourceOfOnlyComments) {
