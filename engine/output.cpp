@@ -79,13 +79,26 @@ void Formatter::WriteLine(std::string_view a, std::string_view b) {
 // WriteText(IndentText, WordOut) and WriteLine(IndentText, WordOut), the
 // rules' most common writes, with the word's and the indentation's writes.
 void Formatter::WriteIndentedWord() {
-  if (KeepComments) return WriteTextKeepingComments(IndentText, WordOut, {});
+  if (KeepComments) [[unlikely]] {
+    if (commentsWait_ || ParenBreakAdded) return WriteTextWhileCommentsWait(IndentText, WordOut, {});
+    // Noted first, so that both settings share one copy of the writes.
+    WordPlaced();
+  }
   EmitIndent();
   EmitWord(WordOut);
 }
 
 void Formatter::WriteIndentedWordLine() {
-  if (KeepComments) return WriteLineKeepingComments(IndentText, WordOut);
+  if (KeepComments) [[unlikely]] {
+    if (commentsWait_ || ParenBreakAdded) return WriteLineWhileCommentsWait(IndentText, WordOut);
+    WordPlaced();
+    EmitIndent();
+    EmitWord(WordOut);
+    // Comments after the word on its source line go before the line end.
+    if (!kept::IsLineEnd(Data()[trailingFrom_])) return EndLineAfterTrailingComments();
+    trailingFrom_ = -1;
+    return EmitLineEnd();
+  }
   EmitIndent();
   EmitWord(WordOut);
   EmitLineEnd();
