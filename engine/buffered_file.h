@@ -130,8 +130,8 @@ class BufferedFile {
   // then hands over the count with Wrote; null when nothing may go there now
   // (not writing, or before the first write).
   uint8_t* WriteSpace(size_t& room) {
-    if (Mode != WriteMode || NothingWritten) return nullptr;
-    room = BufSize - BufPos + 1;
+    if (writeLimit_ == 0) return nullptr;
+    room = writeLimit_ - BufPos;
     return Buffer.get() + BufPos - 1;
   }
   void Wrote(size_t n) { BufPos += static_cast<uint32_t>(n); }

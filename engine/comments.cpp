@@ -243,19 +243,29 @@ namespace {
 }
 }  // namespace
 
+// The brace comment at pos copied into the output buffer's free part `to`
+// (room bytes) behind the n bytes the caller put there, and all of it
+// handed to the buffer; pos moves past it. False, nothing handed over,
+// when the general path must take it.
+[[gnu::always_inline]] inline bool Formatter::PutBraceComment(uint8_t* to, size_t room, size_t n, const uint8_t* src,
+                                                              int32_t& pos) {
+  size_t written = 0;
+  const size_t length = CopyBraceCommentTo(src + pos, static_cast<size_t>(Length - pos), to + n, room - n, written);
+  if (!length) return false;
+  OutputFile->Wrote(n + written);
+  pos += static_cast<int32_t>(length);
+  lastWritten_ = '}';
+  afterComment_ = true;
+  return true;
+}
+
 // The brace comment at pos written straight into the output buffer: its
 // end, or pos (nothing written) when WriteComment must take it.
 [[gnu::always_inline]] inline int32_t Formatter::CopyBraceComment(int32_t pos) {
   size_t room = 0;
   uint8_t* const to = outputTaken_ ? nullptr : OutputFile->WriteSpace(room);
-  if (!to) return pos;
-  size_t written = 0;
-  const size_t n = CopyBraceCommentTo(Data() + pos, static_cast<size_t>(Length - pos), to, room, written);
-  if (!n) return pos;
-  OutputFile->Wrote(written);
-  lastWritten_ = '}';
-  afterComment_ = true;
-  return pos + static_cast<int32_t>(n);
+  if (to) PutBraceComment(to, room, 0, Data(), pos);
+  return pos;
 }
 
 // A brace comment written in one piece straight into the output buffer,
@@ -285,13 +295,7 @@ namespace {
 #endif
     n += indent;
   }
-  size_t written = 0;
-  const size_t length = CopyBraceCommentTo(src + pos, static_cast<size_t>(Length - pos), to + n, room - n, written);
-  if (!length) return false;
-  OutputFile->Wrote(n + written);
-  pos += static_cast<int32_t>(length);
-  lastWritten_ = '}';
-  afterComment_ = true;
+  if (!PutBraceComment(to, room, n, src, pos)) return false;
   // A line end written, or none needed.
   if (ownLine) lineMustEnd_ = false;
   return true;

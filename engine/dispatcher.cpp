@@ -19,7 +19,7 @@ void Formatter::DispatchWord() {
   // first by the first byte): the plain-word rule nests nothing, so they go
   // to it straight away.
   if (curKeyword_ == Keyword::None) {
-    const char c = CurWordUpper.FirstByte();
+    const char c = CurWordUpper.front();
     if ((c != ':' && c != '{' && c != '(') || (!IsCaseLabelColon() && !IsDirective())) return WritePlainWord();
   }
   if (nesting_ >= MaxNesting) {

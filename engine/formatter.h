@@ -310,6 +310,7 @@ class Formatter : public SourceStore {
   void WriteTrailingCommentsAt(const uint8_t* src, int32_t pos);
   int32_t CommentEnd(int32_t pos, bool& lineEnds) const;
   void WriteComment(int32_t from, int32_t to, bool lineEnds);
+  bool PutBraceComment(uint8_t* to, size_t room, size_t n, const uint8_t* src, int32_t& pos);
   int32_t CopyBraceComment(int32_t pos);
   bool WriteBraceComment(const uint8_t* src, int32_t& pos, bool ownLine);
   int32_t WriteCommentAt(int32_t pos, bool brace);
@@ -324,6 +325,12 @@ class Formatter : public SourceStore {
   void PutLineEnd();
   // Comments after the word on its source line go before the next line end.
   void WordPlaced() { trailingFrom_ = ReadPos; }
+  // A kept write must take the slow path: comments or blanks wait, or the
+  // word ends with the line end of an object's ancestor list.
+  bool KeptWriteWaits() const { return commentsWait_ || ParenBreakAdded; }
+  // At the line end after the placed word: true when comments follow it on
+  // its source line (they go before the line end); otherwise none is waited for.
+  bool TrailingCommentsFollow();
   // Text was written since the last line end. The rules' blanks are always
   // followed by a word or a line end, so the last byte tells (a NUL byte
   // is text).

@@ -28,6 +28,12 @@ inline bool IsDivider(std::string_view s) {
 }
 }  // namespace kept
 
+inline bool Formatter::TrailingCommentsFollow() {
+  if (!kept::IsLineEnd(Data()[trailingFrom_])) return true;
+  trailingFrom_ = -1;
+  return false;
+}
+
 // As Emit, for the text that goes out while nothing waits.
 inline void Formatter::PutRaw(std::string_view s) {
   if (s.empty()) return;
@@ -39,7 +45,7 @@ inline void Formatter::PutRaw(std::string_view s) {
 inline void Formatter::WriteTextKeepingComments(std::string_view a, std::string_view b, std::string_view c) {
   // The rules write a line end of their own only first in a call, and in a
   // word only after an object's ancestor list.
-  if (commentsWait_ || ParenBreakAdded) [[unlikely]] return WriteTextWhileCommentsWait(a, b, c);
+  if (KeptWriteWaits()) [[unlikely]] return WriteTextWhileCommentsWait(a, b, c);
   if (kept::StartsWithLineEnd(a)) [[unlikely]] return WriteTextFromLineEnd(a, b, c);
   PutRaw(a);
   PutRaw(b);
@@ -49,7 +55,7 @@ inline void Formatter::WriteTextKeepingComments(std::string_view a, std::string_
 }
 
 inline void Formatter::WriteLineKeepingComments(std::string_view a, std::string_view b) {
-  if (commentsWait_ || ParenBreakAdded || kept::StartsWithLineEnd(a)) [[unlikely]] {
+  if (KeptWriteWaits() || kept::StartsWithLineEnd(a)) [[unlikely]] {
     return WriteLineWhileCommentsWait(a, b);
   }
   PutRaw(a);
@@ -62,10 +68,7 @@ inline void Formatter::WriteLineKeepingComments(std::string_view a, std::string_
   }
   // The comments after the last word on its source line end the line
   // (mostly the source line ends there too).
-  if (trailingFrom_ >= 0 && !kept::IsLineEnd(Data()[trailingFrom_])) [[unlikely]] {
-    return EndLineAfterTrailingComments();
-  }
-  trailingFrom_ = -1;
+  if (trailingFrom_ >= 0 && TrailingCommentsFollow()) [[unlikely]] return EndLineAfterTrailingComments();
   OutputFile->WriteText("\r\n");
   lastWritten_ = 10;
 }

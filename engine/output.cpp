@@ -76,11 +76,12 @@ void Formatter::WriteLine(std::string_view a, std::string_view b) {
   EmitLineEnd();
 }
 
-// WriteText(IndentText, WordOut) and WriteLine(IndentText, WordOut), the
-// rules' most common writes, with the word's and the indentation's writes.
-void Formatter::WriteIndentedWord() {
+// Most words end here: the word after the indentation, or joined to the
+// word before, written without the pieces a rule's text may have, as the
+// writes would when no comment waits.
+[[gnu::always_inline]] inline void Formatter::WriteWordAfterIndent() {
   if (KeepComments) [[unlikely]] {
-    if (commentsWait_ || ParenBreakAdded) return WriteTextWhileCommentsWait(IndentText, WordOut, {});
+    if (KeptWriteWaits()) return WriteTextWhileCommentsWait(IndentText, WordOut, {});
     // Noted first, so that both settings share one copy of the writes.
     WordPlaced();
   }
@@ -88,16 +89,17 @@ void Formatter::WriteIndentedWord() {
   EmitWord(WordOut);
 }
 
+// WriteText(IndentText, WordOut) and WriteLine(IndentText, WordOut), the
+// rules' most common writes, with the word's and the indentation's writes.
+void Formatter::WriteIndentedWord() { WriteWordAfterIndent(); }
+
 void Formatter::WriteIndentedWordLine() {
   if (KeepComments) [[unlikely]] {
-    if (commentsWait_ || ParenBreakAdded) return WriteLineWhileCommentsWait(IndentText, WordOut);
+    if (KeptWriteWaits()) return WriteLineWhileCommentsWait(IndentText, WordOut);
     WordPlaced();
     EmitIndent();
     EmitWord(WordOut);
-    // Comments after the word on its source line go before the line end.
-    if (!kept::IsLineEnd(Data()[trailingFrom_])) return EndLineAfterTrailingComments();
-    trailingFrom_ = -1;
-    return EmitLineEnd();
+    return TrailingCommentsFollow() ? EndLineAfterTrailingComments() : EmitLineEnd();
   }
   EmitIndent();
   EmitWord(WordOut);
@@ -175,7 +177,7 @@ bool Formatter::JoinsAfterDot() const {
   if (p == ' ') return true;
   // Only a quote before or after joins pieces of one constant; for an
   // empty word the buffer's first byte is any byte, and the call tells.
-  const char w = WordOut.FirstByte();
+  const char w = WordOut.front();
   if ((p == '\'' || p == '"' || w == '\'' || w == '"') && LiteralContinues()) return true;
   if (CurWordUpper.empty() || !IsSeparator(static_cast<uint8_t>(CurWordUpper[0])) || IsSpacedOperator(p)) return false;
   // "1 .5" must not become the real number "1.5"; "1 ..2" is the range "1..2".
@@ -184,22 +186,9 @@ bool Formatter::JoinsAfterDot() const {
 
 bool Formatter::JoinsWithoutSpace() const { return JoinsWithoutSpaceInline(); }
 
-// Most words end here: the word after the indentation, or joined to the
-// word before, written without the pieces a rule's text may have, as the
-// writes would when no comment waits.
-[[gnu::always_inline]] inline void Formatter::WriteWordAfterIndent() {
-  if (KeepComments) [[unlikely]] {
-    if (commentsWait_ || ParenBreakAdded) return WriteText(IndentText, WordOut);
-    // Noted first, so that both settings share one copy of the writes.
-    WordPlaced();
-  }
-  EmitIndent();
-  EmitWord(WordOut);
-}
-
 [[gnu::always_inline]] inline void Formatter::WriteWordJoined() {
   if (KeepComments) [[unlikely]] {
-    if (commentsWait_ || ParenBreakAdded) return WriteText({}, WordOut);
+    if (KeptWriteWaits()) return WriteTextWhileCommentsWait({}, WordOut, {});
     WordPlaced();
   }
   EmitWord(WordOut);
@@ -209,7 +198,7 @@ bool Formatter::JoinsWithoutSpace() const { return JoinsWithoutSpaceInline(); }
 [[gnu::always_inline]] inline void Formatter::WriteWordAfterBlank() {
   const size_t n = WordOut.size();
   if (KeepComments) [[unlikely]] {
-    if (commentsWait_ || ParenBreakAdded) return WriteText(" ", WordOut);
+    if (KeptWriteWaits()) return WriteTextWhileCommentsWait(" ", WordOut, {});
     WordPlaced();
   }
   if (n > 15) {
@@ -252,15 +241,13 @@ void Formatter::WriteStatementEnd() {
 // kept-comments line write does it for a word, its text known; apart, so
 // that the path without comments keeps its registers.
 [[gnu::noinline]] void Formatter::EndStatementLineKeepingComments() {
-  if (commentsWait_ || ParenBreakAdded) return WriteLineWhileCommentsWait(WordOut, {});
+  if (KeptWriteWaits()) return WriteLineWhileCommentsWait(WordOut, {});
   WordPlaced();
-  // Comments after it on its source line go before the line end.
-  if (!kept::IsLineEnd(Data()[trailingFrom_])) {
+  if (TrailingCommentsFollow()) {
     OutputFile->WritePadded(SemicolonLineEnd, 1);
     lastWritten_ = ';';
     return EndLineAfterTrailingComments();
   }
-  trailingFrom_ = -1;
   OutputFile->WritePadded(SemicolonLineEnd, 3);
   lastWritten_ = 10;
 }

@@ -8,7 +8,7 @@ namespace quorlin {
 std::unique_ptr<char[]> WordText::Grow(size_t n) {
   const size_t size = (std::max(n, static_cast<size_t>(capacity_) * 2) + 7) & ~size_t{7};
   std::unique_ptr<char[]> bigger(new char[size]);
-  bigger[0] = 0;  // FirstByte reads it even while the text is empty
+  bigger[0] = 0;  // front() reads it even while the text is empty
   std::memcpy(bigger.get(), data_, size_);
   // The buffer replaced goes back to the caller, which frees it.
   std::unique_ptr<char[]> old(heap_);

@@ -42,11 +42,9 @@ class WordText {
   char* data() { return data_; }
   char operator[](size_t i) const { return data_[i]; }
   char& operator[](size_t i) { return data_[i]; }
+  // The buffer's first byte, with no test for an empty text: for an empty
+  // one some byte written before (every buffer starts zeroed).
   char front() const { return data_[0]; }
-  // The buffer's first byte, without the test for an empty text: the
-  // first byte of a word, or for an empty one some byte written before
-  // (every buffer starts zeroed).
-  char FirstByte() const { return data_[0]; }
   char back() const { return data_[size_ - 1]; }
   const char* begin() const { return data_; }
   const char* end() const { return data_ + size_; }
