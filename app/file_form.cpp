@@ -10,6 +10,7 @@
 #include "app/memory_format.h"
 #include "engine/in_place_file.h"
 #include "platform/cp437.h"
+#include "platform/parent_directory.h"
 #include "platform/pending_files.h"
 #include "platform/process.h"
 
@@ -21,24 +22,50 @@ FileOutcome Failed(std::string reason) { return {FileChange::Failed, ExitRunErro
 
 FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables, const FormatSettings& settings,
                               bool check, bool verify) {
+  // The path is resolved once; the read, the checks and the replacement all
+  // go through the directory found.
+  ParentDirectory dir;
+  if (!dir.Open(name)) return Failed(Cp437TextToUtf8(SystemErrorReason(errno)));
   std::string source, reason;
   FileIdentity asRead;
-  if (!ReadSourceFile(name, source, asRead, reason)) return Failed(reason);
+  int reader = -1;
+  if (!ReadSourceFile(dir, source, asRead, reason, reader)) return Failed(reason);
+  struct Reader {
+    int fd;
+    ~Reader() { ::close(fd); }
+  } kept{reader};
   if (!asRead.Regular) return Failed(Cp437TextToUtf8("non \x8A un file regolare"));
   const MemoryFormat formatted = FormatInMemory(source, tables, settings, verify);
   if (!formatted.Failure.empty()) return Failed(formatted.Failure);
   // An unchanged file is not written, so its modification time stays.
   if (formatted.Text == source) return {};
   if (check) return {FileChange::Changed, 0, {}};
-  InPlaceFile place;
+  InPlaceFile place(dir);
   errno = 0;
-  if (!place.Prepare(name, asRead)) {
+  if (!place.Prepare(asRead, reader)) {
     return Failed(Cp437TextToUtf8("il file non pu\x95 essere riscritto" +
                                   (errno ? " (" + SystemErrorReason(errno) + ")" : std::string())));
   }
-  if (!place.Commit(formatted.Text))
-    return Failed(Cp437TextToUtf8("il file \x8A cambiato mentre veniva formattato: lasciato com'era"));
-  return {FileChange::Changed, 0, {}};
+  switch (place.Commit(formatted.Text, source)) {
+    case PlaceOutcome::Placed:
+      return {FileChange::Changed, 0, {}};
+    case PlaceOutcome::FileChanged:
+      return Failed(Cp437TextToUtf8("il file \x8A cambiato mentre veniva formattato: lasciato com'era"));
+    case PlaceOutcome::FileGone:
+      return Failed(Cp437TextToUtf8("il file \x8A stato cancellato mentre veniva formattato: non ricreato"));
+    case PlaceOutcome::TemporaryTaken:
+      return Failed(Cp437TextToUtf8(
+          "il file temporaneo \x8A stato sostituito da un altro processo: il file \x8A lasciato com'era"));
+    case PlaceOutcome::Restored:
+      return Failed(Cp437TextToUtf8(
+          "il file temporaneo \x8A stato sostituito da un altro processo: il testo letto \x8A stato rimesso al suo posto"));
+    case PlaceOutcome::NotRestored:
+      return Failed(Cp437TextToUtf8("il file \x8A stato sostituito durante la scrittura e non \x8A stato ripristinato" +
+                                    (place.Reason() ? " (" + SystemErrorReason(place.Reason()) + ")" : std::string())));
+    case PlaceOutcome::NotReplaced:
+      break;
+  }
+  return Failed(Cp437TextToUtf8("il file non pu\x95 essere riscritto (" + SystemErrorReason(place.Reason()) + ")"));
 }
 
 int FileFormExitCode(const BatchTotals& totals, bool check) {

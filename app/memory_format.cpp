@@ -1,5 +1,7 @@
 #include "app/memory_format.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 
 #include "app/app_formatter.h"
@@ -7,6 +9,7 @@
 #include "engine/formatter.h"
 #include "engine/token_check.h"
 #include "platform/cp437.h"
+#include "platform/parent_directory.h"
 #include "platform/outside_text.h"
 
 namespace quorlin {
@@ -65,12 +68,10 @@ std::string TokenCheckFailure(std::string_view source, std::string_view text, co
                          " del risultato)");
 }
 
-bool ReadSourceFile(const std::string& name, std::string& text, FileIdentity& identity, std::string& reason) {
-  BufferedFile input;
-  input.SetBufferSize(Formatter::RunBufferSize);
-  input.SetStreamLimit(MaxSourceBytes + 1);
-  errno = 0;
-  if (!input.Open(name, ReadMode)) {
+namespace {
+
+bool ReadOpened(BufferedFile& input, bool opened, std::string& text, FileIdentity& identity, std::string& reason) {
+  if (!opened) {
     // errno stays 0 when what opened was a directory.
     reason = Cp437TextToUtf8(errno ? SystemErrorReason(errno) : "\x8A una cartella");
     return false;
@@ -85,6 +86,32 @@ bool ReadSourceFile(const std::string& name, std::string& text, FileIdentity& id
   }
   input.Close();
   return true;
+}
+
+}  // namespace
+
+bool ReadSourceFile(const std::string& name, std::string& text, FileIdentity& identity, std::string& reason) {
+  BufferedFile input;
+  input.SetBufferSize(Formatter::RunBufferSize);
+  input.SetStreamLimit(MaxSourceBytes + 1);
+  errno = 0;
+  const bool opened = input.Open(name, ReadMode);
+  return ReadOpened(input, opened, text, identity, reason);
+}
+
+bool ReadSourceFile(const ParentDirectory& dir, std::string& text, FileIdentity& identity, std::string& reason,
+                    int& reader) {
+  BufferedFile input;
+  input.SetBufferSize(Formatter::RunBufferSize);
+  input.SetStreamLimit(MaxSourceBytes + 1);
+  errno = 0;
+  bool opened = input.Adopt(dir.OpenLeaf(O_RDONLY | O_NONBLOCK), dir.Name(), ReadMode);
+  reader = opened ? ::fcntl(input.Handle, F_DUPFD_CLOEXEC, 0) : -1;
+  if (opened && reader < 0) {
+    input.Close();
+    opened = false;
+  }
+  return ReadOpened(input, opened, text, identity, reason);
 }
 
 }  // namespace quorlin

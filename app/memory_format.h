@@ -13,6 +13,8 @@
 
 namespace quorlin {
 
+class ParentDirectory;
+
 // The largest source the engine takes: 512 KB.
 constexpr int64_t MaxSourceBytes = 524288;
 
@@ -42,6 +44,10 @@ std::string TokenCheckFailure(std::string_view source, std::string_view text, co
 // larger one can be told. False, with the reason (UTF-8), when it cannot be
 // opened. A read the system refuses throws FatalFileError.
 bool ReadSourceFile(const std::string& name, std::string& text, FileIdentity& identity, std::string& reason);
+// The same for the leaf of a directory held open; `reader` is then a copy of
+// the descriptor it was read through, the caller's to close.
+bool ReadSourceFile(const ParentDirectory& dir, std::string& text, FileIdentity& identity, std::string& reason,
+                    int& reader);
 
 // The one-line reason for an engine error code, UTF-8.
 std::string EngineErrorReason(uint8_t code);

@@ -9,6 +9,7 @@
 #include "app/memory_format.h"
 #include "engine/buffered_file.h"
 #include "engine/source_store.h"
+#include "platform/parent_directory.h"
 #include "platform/outside_text.h"
 #include "platform/standard_streams.h"
 
@@ -59,9 +60,15 @@ int Run(const FormatSettings& settings, const BatchRequest& request) {
     if (!WriteStandardOutput(formatted.Text, error)) return Refused("Scrittura non riuscita", StandardOutputName, error);
     return ExitSuccess;
   }
+  // As the classic run: the path resolved once, the old contents kept until
+  // the first write.
+  ParentDirectory dir;
   BufferedFile output;
   output.SetBufferSize(Formatter::RunBufferSize);
-  if (!output.Open(settings.OutputName, WriteMode)) return RunError(settings.OutputName, EngineErrorReason(ErrorOutputFile));
+  bool created = false;
+  if (!dir.Open(settings.OutputName) || !output.OpenOutputIn(dir, created))
+    return RunError(settings.OutputName, EngineErrorReason(ErrorOutputFile));
+  output.EmptyFile();
   output.WriteText(formatted.Text);
   output.Close();
   return ExitSuccess;

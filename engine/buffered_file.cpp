@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/parent_directory.h"
 #include "platform/pending_files.h"
 
 namespace quorlin {
@@ -14,7 +15,8 @@ namespace quorlin {
 FileIdentity IdentityOf(const struct stat& st) {
   return {static_cast<uint64_t>(st.st_dev),         static_cast<uint64_t>(st.st_ino),
           static_cast<int64_t>(st.st_size),         static_cast<int64_t>(st.st_mtim.tv_sec),
-          static_cast<int64_t>(st.st_mtim.tv_nsec), S_ISREG(st.st_mode)};
+          static_cast<int64_t>(st.st_mtim.tv_nsec), static_cast<int64_t>(st.st_ctim.tv_sec),
+          static_cast<int64_t>(st.st_ctim.tv_nsec), S_ISREG(st.st_mode)};
 }
 
 namespace {
@@ -40,9 +42,6 @@ bool BufferedFile::Open(const std::string& name, OpenMode mode) { return OpenFil
 bool BufferedFile::OpenKeepingContents(const std::string& name) { return OpenFile(name, WriteMode, false); }
 
 bool BufferedFile::OpenFile(const std::string& name, OpenMode mode, bool empty) {
-  FileName = name;
-  Mode = mode;
-  SyncWriteLimit();
   int fd = -1;
   if (!name.empty()) {
     // Opened without waiting, then used as usual: a FIFO must not hold the
@@ -54,6 +53,28 @@ bool BufferedFile::OpenFile(const std::string& name, OpenMode mode, bool empty) 
       fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (empty ? O_TRUNC : 0), 0666);
     }
   }
+  return Adopt(fd, name, mode);
+}
+
+bool BufferedFile::OpenOutputIn(const ParentDirectory& dir, bool& created) {
+  created = false;
+  int fd = -1;
+  // Made only where nothing has the name, so that a run that fails early can
+  // take away what it made and nothing else.
+  for (int tries = 0; fd < 0 && tries < 3; ++tries) {
+    fd = dir.OpenLeaf(O_WRONLY | O_NONBLOCK);
+    if (fd >= 0 || errno != ENOENT) break;
+    fd = dir.OpenLeaf(O_WRONLY | O_NONBLOCK | O_CREAT | O_EXCL, 0666);
+    created = fd >= 0;
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  return Adopt(fd, dir.Name(), WriteMode);
+}
+
+bool BufferedFile::Adopt(int fd, const std::string& name, OpenMode mode) {
+  FileName = name;
+  Mode = mode;
+  SyncWriteLimit();
   struct stat st {};
   if (fd >= 0) {
     const int flags = ::fcntl(fd, F_GETFL);

@@ -13,6 +13,10 @@
 struct stat;
 
 namespace quorlin {
+class ParentDirectory;
+}
+
+namespace quorlin {
 
 // A read, write or close that the system refuses after a successful open.
 // The program stops on it; the front end turns it into one clear line.
@@ -34,6 +38,10 @@ struct FileIdentity {
   int64_t Size = 0;
   int64_t ModifiedSeconds = 0;
   int64_t ModifiedNanoseconds = 0;
+  // A write that keeps the size and sets the modification time back still
+  // moves the change time.
+  int64_t ChangedSeconds = 0;
+  int64_t ChangedNanoseconds = 0;
   bool Regular = false;
   bool operator==(const FileIdentity&) const = default;
 };
@@ -66,6 +74,12 @@ class BufferedFile {
   // WriteMode that leaves an existing file as it is until EmptyFile: a run
   // that fails before it writes keeps the old contents.
   bool OpenKeepingContents(const std::string& name);
+  // OpenKeepingContents for the leaf of a directory held open; `created`
+  // tells whether the open made the file.
+  bool OpenOutputIn(const ParentDirectory& dir, bool& created);
+  // Takes the open descriptor fd as the file `name` in `mode`, as Open would
+  // have opened it; it is closed here on failure too.
+  bool Adopt(int fd, const std::string& name, OpenMode mode);
   // From here on the regular file open for writing holds only what is
   // written: the writes go over the old contents, and Close (or an ending
   // signal) cuts the file where they end. Other files have nothing to empty.

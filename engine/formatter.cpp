@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 
 #include "engine/in_place_file.h"
@@ -105,11 +106,19 @@ void Formatter::Run() {
     return;
   }
 
-  if (NamesOpenedFile(OutputName, input.Identity)) {
+  // The output's directory is resolved once: every later step on the
+  // output goes through it.
+  ParentDirectory outputDir;
+  if (!outputDir.Open(OutputName)) {
+    ReportError(ErrorOutputFile);
+    input.Close();
+    return;
+  }
+  if (outputDir.LeafIs(input.Identity.Device, input.Identity.Inode)) {
     if (input.Identity.Regular) {
-      RunInPlace();
+      RunInPlace(outputDir);
     } else {
-      RunAfterReading();
+      RunAfterReading(outputDir);
     }
     return;
   }
@@ -117,14 +126,28 @@ void Formatter::Run() {
   BufferedFile output;
   output.SetBufferSize(RunBufferSize);
   OutputFile = &output;
-  // The output is emptied only once the input was read whole.
-  if (!output.OpenKeepingContents(OutputName)) {
+  // The output is emptied only once the input was read whole; one made by
+  // this run is taken away again if the input cannot be read.
+  bool created = false;
+  if (!output.OpenOutputIn(outputDir, created)) {
     ReportError(ErrorOutputFile);
     output.Close();
     input.Close();
     return;
   }
-  if (LoadInput()) output.EmptyFile();
+  struct MadeOutput {
+    const ParentDirectory& dir;
+    BufferedFile& file;
+    bool made;
+    ~MadeOutput() {
+      if (made && dir.LeafIs(file.Identity.Device, file.Identity.Inode))
+        ::unlinkat(dir.Fd(), dir.Leaf().c_str(), 0);
+    }
+  } made{outputDir, output, created};
+  if (LoadInput()) {
+    made.made = false;
+    output.EmptyFile();
+  }
   FormatSource();
   output.Close();
   input.Close();
@@ -132,13 +155,13 @@ void Formatter::Run() {
 
 // The output is the input file itself: it is read first, formatted in
 // memory and replaced only after a clean run.
-void Formatter::RunInPlace() {
+void Formatter::RunInPlace(const ParentDirectory& dir) {
   if (!LoadInput()) {
     InputFile->Close();
     return;
   }
-  InPlaceFile place;
-  if (!place.Prepare(OutputName, InputFile->Identity)) {
+  InPlaceFile place(dir);
+  if (!place.Prepare(InputFile->Identity, InputFile->Handle)) {
     ReportError(ErrorOutputFile);
     InputFile->Close();
     return;
@@ -149,20 +172,23 @@ void Formatter::RunInPlace() {
   FormatSource();
   output.Close();
   InputFile->Close();
-  if (!Aborted && !place.Commit(text)) ReportError(ErrorOutputFile);
+  if (Aborted) return;
+  const std::string_view original(reinterpret_cast<const char*>(Data()), static_cast<size_t>(Length));
+  if (place.Commit(text, original) != PlaceOutcome::Placed) ReportError(ErrorOutputFile);
 }
 
 // The output names the input, which is a device or a FIFO: read it to its
 // end and close it, then write as to any other file. A FIFO opened for
 // writing while this process still read it would wait for itself.
-void Formatter::RunAfterReading() {
+void Formatter::RunAfterReading(const ParentDirectory& dir) {
   const bool loaded = LoadInput();
   InputFile->Close();
   if (!loaded) return;
   BufferedFile output;
   output.SetBufferSize(RunBufferSize);
   OutputFile = &output;
-  if (!output.Open(OutputName, WriteMode)) {
+  bool created = false;
+  if (!output.OpenOutputIn(dir, created)) {
     ReportError(ErrorOutputFile);
     output.Close();
     return;

@@ -287,8 +287,8 @@ class Formatter : public SourceStore {
   void RespellInto(WordText& out, const WordText& raw, const char* text, const WordText& upper, uint64_t first,
                    uint64_t last, int8_t& kind);
   bool LoadInput();
-  void RunInPlace();
-  void RunAfterReading();
+  void RunInPlace(const ParentDirectory& dir);
+  void RunAfterReading(const ParentDirectory& dir);
 
   // Kept comments (comments.cpp). The scanner notes the source spans that
   // held comments before a word; they are written where that word is.

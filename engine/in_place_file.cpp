@@ -1,11 +1,13 @@
 #include "engine/in_place_file.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/extended_attributes.h"
+#include "platform/file_steps.h"
 
 namespace quorlin {
 
@@ -34,83 +36,208 @@ void CloseOrThrow(int& fd, const std::string& name) {
   if (r != 0) ThrowFileError("Chiusura non riuscita", name);
 }
 
-}  // namespace
-
-bool NamesOpenedFile(const std::string& name, const FileIdentity& file) {
-  struct stat st {};
-  if (name.empty() || ::stat(name.c_str(), &st) != 0) return false;
+bool SameFile(const struct stat& st, const FileIdentity& file) {
   return static_cast<uint64_t>(st.st_dev) == file.Device && static_cast<uint64_t>(st.st_ino) == file.Inode;
 }
 
+}  // namespace
+
 InPlaceFile::~InPlaceFile() {
-  if (targetFd_ >= 0) ::close(targetFd_);
+  CloseTarget();
+  if (reader_ >= 0) ::close(reader_);
 }
 
-bool InPlaceFile::Prepare(const std::string& name, const FileIdentity& asRead) {
-  name_ = name;
+void InPlaceFile::CloseTarget() {
+  if (targetFd_ >= 0) ::close(targetFd_);
+  targetFd_ = -1;
+}
+
+bool InPlaceFile::Prepare(const FileIdentity& asRead, int reader) {
   asRead_ = asRead;
-  char resolved[PATH_MAX];
-  if (targetFd_ >= 0 || !asRead.Regular || !::realpath(name.c_str(), resolved)) return false;
-  target_ = resolved;
+  if (targetFd_ >= 0 || !asRead.Regular || !dir_.IsOpen()) return false;
   // Write permission on the file itself, whatever its directory allows.
-  targetFd_ = ::open(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  targetFd_ = dir_.OpenLeaf(O_WRONLY | O_NONBLOCK);
   if (targetFd_ < 0) return false;
+  AtFileStep(FileStep::FileOpened);
   struct stat st {};
-  if (::fstat(targetFd_, &st) != 0 || IdentityOf(st) != asRead) {
-    ::close(targetFd_);
-    targetFd_ = -1;
+  if (::fstat(targetFd_, &st) != 0 || IdentityOf(st) != asRead ||
+      (reader_ = ::fcntl(reader, F_DUPFD_CLOEXEC, 0)) < 0) {
+    CloseTarget();
     return false;
   }
-  if (!temp_.Create(target_.substr(0, target_.rfind('/') + 1) + ".quorlin-XXXXXX"))
+  if (!MakeTemporary(temp_, targetFd_)) {
     // A directory this process may not write: the file is written directly.
-    return errno == EACCES || errno == EPERM;
-  // A mode the system refuses leaves the temporary file's own.
-  (void)temp_.TakeOwnerAndMode(st);
+    // So is a file whose copy could not have its owner or attributes.
+    const bool direct = !temp_.Held() ? errno == EACCES || errno == EPERM : true;
+    temp_.Remove();
+    if (!direct) CloseTarget();
+    return direct;
+  }
   return true;
 }
 
-bool InPlaceFile::StillTheFileRead() const {
+bool InPlaceFile::MakeTemporary(TemporaryFile& temp, int like) const {
   struct stat st {};
-  return ::lstat(target_.c_str(), &st) == 0 && IdentityOf(st) == asRead_;
+  if (::fstat(like, &st) != 0 || !temp.Create(dir_.Fd(), ".quorlin-")) return false;
+  return temp.TakeOwnerAndMode(st) && CopyExtendedAttributes(like, temp.Fd());
 }
 
-bool InPlaceFile::Commit(std::string_view text) {
-  if (targetFd_ < 0) return false;
-  if (!temp_.Held()) return WriteDirectly(text);
-  WriteAll(temp_.Fd(), text, 0, name_);
+bool InPlaceFile::StillTheFileRead(bool& gone) const {
+  struct stat st {};
+  gone = false;
+  if (::fstatat(dir_.Fd(), dir_.Leaf().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    gone = errno == ENOENT;
+    return false;
+  }
+  return IdentityOf(st) == asRead_;
+}
+
+// The change time is not compared: an exchange or a rename moves it.
+bool InPlaceFile::ReaderUnchanged() const {
+  struct stat st {};
+  if (::fstat(reader_, &st) != 0) return false;
+  const FileIdentity now = IdentityOf(st);
+  return now.Size == asRead_.Size && now.ModifiedSeconds == asRead_.ModifiedSeconds &&
+         now.ModifiedNanoseconds == asRead_.ModifiedNanoseconds;
+}
+
+bool InPlaceFile::NameHoldsTheFileRead(const std::string& name) const {
+  struct stat st {};
+  return ::fstatat(dir_.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, asRead_);
+}
+
+PlaceOutcome InPlaceFile::Commit(std::string_view text, std::string_view original) {
+  if (targetFd_ < 0) return PlaceOutcome::FileChanged;
+  if (!temp_.Held()) return WriteDirectly(text, original);
+  WriteAll(temp_.Fd(), text, 0, dir_.Name());
+  AtFileStep(FileStep::TemporaryWritten);
   // The name must still be the file written: one put in its place is not
   // moved over the target, nor removed.
-  const bool ours = temp_.IsAt(temp_.Path());
-  if (!temp_.Close()) ThrowFileError("Chiusura non riuscita", name_);
+  const bool ours = temp_.IsAt(temp_.Name());
+  if (!temp_.Close()) ThrowFileError("Chiusura non riuscita", dir_.Name());
   if (!ours) {
     temp_.Disown();
-    return false;
+    return PlaceOutcome::TemporaryTaken;
   }
-  if (!StillTheFileRead()) {
+  bool gone = false;
+  if (!StillTheFileRead(gone)) {
     temp_.Remove();
-    return false;
+    return gone ? PlaceOutcome::FileGone : PlaceOutcome::FileChanged;
   }
-  if (!temp_.RenameOver(target_)) {
-    const int refused = errno;
-    temp_.Remove();
-    // A sticky directory lets only the owner replace the file, not a writer.
-    return (refused == EPERM || refused == EACCES) && WriteDirectly(text);
-  }
-  ::close(targetFd_);
-  targetFd_ = -1;
-  // Between the check and the rename the name can still be swapped by
-  // someone who can write the directory (who could replace the file as well):
-  // what was put in place is then not this text, and the run must not say it was.
-  return temp_.IsAt(target_);
+  AtFileStep(FileStep::BeforeRename);
+  return Exchange(text, original);
 }
 
-bool InPlaceFile::WriteDirectly(std::string_view text) {
+PlaceOutcome InPlaceFile::Exchange(std::string_view text, std::string_view original) {
+  // From the exchange to the removal of the old file nothing may stop the run.
+  EndSignalsHeld held;
+  const std::string aside = temp_.Name();
+  if (!temp_.ExchangeWith(dir_.Leaf())) {
+    const int refused = errno;
+    if (refused == EINVAL || refused == ENOSYS || refused == EOPNOTSUPP) return RenameInstead(text, original);
+    if (refused == ENOENT && !temp_.IsAt(aside)) {
+      temp_.Disown();
+      return PlaceOutcome::TemporaryTaken;
+    }
+    temp_.Remove();
+    if (refused == ENOENT) return PlaceOutcome::FileGone;
+    // A sticky directory lets only the owner replace the file, not a writer.
+    if (refused == EPERM || refused == EACCES) return WriteDirectly(text, original);
+    reason_ = refused;
+    return PlaceOutcome::NotReplaced;
+  }
+  AtFileStep(FileStep::AfterRename);
+  // Each name must hold what was meant: the new text under the file's name,
+  // the file read (unedited) under the temporary one. Otherwise the
+  // exchange is undone, which gives each name back what it held.
+  const bool placed = temp_.IsAt(dir_.Leaf());
+  if (placed && NameHoldsTheFileRead(aside) && ReaderUnchanged()) {
+    ::unlinkat(dir_.Fd(), aside.c_str(), 0);
+    temp_.Disown();
+    CloseTarget();
+    return PlaceOutcome::Placed;
+  }
+  if (!temp_.ExchangeWith(dir_.Leaf())) {
+    reason_ = errno;
+    temp_.Disown();
+    return PlaceOutcome::NotRestored;
+  }
+  if (!placed) {
+    temp_.Disown();
+    return PlaceOutcome::TemporaryTaken;
+  }
+  temp_.Remove();
+  return PlaceOutcome::FileChanged;
+}
+
+// Without an exchange: the rename, then the checks, and where they fail the
+// text read goes back under the name from the descriptor it was read through.
+PlaceOutcome InPlaceFile::RenameInstead(std::string_view text, std::string_view original) {
+  if (!temp_.RenameOver(dir_.Leaf())) {
+    const int refused = errno;
+    temp_.Remove();
+    if (refused == EPERM || refused == EACCES) return WriteDirectly(text, original);
+    reason_ = refused;
+    return PlaceOutcome::NotReplaced;
+  }
+  AtFileStep(FileStep::AfterRename);
+  const bool placed = temp_.IsAt(dir_.Leaf());
+  CloseTarget();
+  if (placed && ReaderUnchanged()) return PlaceOutcome::Placed;
+  const bool back = PutBackTheTextRead();
+  if (!placed) return back ? PlaceOutcome::Restored : PlaceOutcome::NotRestored;
+  return back ? PlaceOutcome::FileChanged : PlaceOutcome::NotRestored;
+}
+
+bool InPlaceFile::PutBackTheTextRead() {
+  TemporaryFile back;
+  if (!MakeTemporary(back, reader_)) return false;
+  char buffer[65536];
+  off_t at = 0;
+  for (;;) {
+    const ssize_t n = ::pread(reader_, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    try {
+      WriteAll(back.Fd(), std::string_view(buffer, static_cast<size_t>(n)), at, dir_.Name());
+    } catch (const FatalFileError&) {
+      return false;
+    }
+    at += n;
+  }
+  const bool ours = back.IsAt(back.Name());
+  if (!back.Close() || !ours) {
+    if (!ours) back.Disown();
+    return false;
+  }
+  return back.RenameOver(dir_.Leaf());
+}
+
+PlaceOutcome InPlaceFile::WriteDirectly(std::string_view text, std::string_view original) {
   struct stat st {};
-  if (::fstat(targetFd_, &st) != 0 || IdentityOf(st) != asRead_) return false;
-  WriteAll(targetFd_, text, 0, name_);
-  if (::ftruncate(targetFd_, static_cast<off_t>(text.size())) != 0) ThrowFileError("Scrittura non riuscita", name_);
-  CloseOrThrow(targetFd_, name_);
-  return true;
+  if (::fstat(targetFd_, &st) != 0 || IdentityOf(st) != asRead_) return PlaceOutcome::FileChanged;
+  // The room for the new text first: a full disk then refuses before a byte
+  // of the old text is gone.
+  if (static_cast<off_t>(text.size()) > st.st_size &&
+      ::fallocate(targetFd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(text.size())) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
+    ThrowFileError("Scrittura non riuscita", dir_.Name());
+  try {
+    WriteAll(targetFd_, text, 0, dir_.Name());
+    if (::ftruncate(targetFd_, static_cast<off_t>(text.size())) != 0)
+      ThrowFileError("Scrittura non riuscita", dir_.Name());
+  } catch (const FatalFileError&) {
+    // The old bytes fit where they were.
+    try {
+      WriteAll(targetFd_, original, 0, dir_.Name());
+    } catch (const FatalFileError&) {
+    }
+    (void)!::ftruncate(targetFd_, static_cast<off_t>(original.size()));
+    throw;
+  }
+  CloseOrThrow(targetFd_, dir_.Name());
+  return PlaceOutcome::Placed;
 }
 
 }  // namespace quorlin

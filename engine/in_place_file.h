@@ -3,68 +3,91 @@
 // make no system calls. Any caller that read a file and holds its new text
 // (the engine's Run, a runner of many files) replaces it the same way:
 //
-//   BufferedFile input;  input.Open(name, ReadMode);  ... read it all ...
-//   InPlaceFile place;
-//   if (!place.Prepare(name, input.Identity)) ...   // may not be replaced
+//   ParentDirectory dir;  dir.Open(name);             // the path, resolved once
+//   BufferedFile input;   input.Adopt(dir.OpenLeaf(O_RDONLY | O_NONBLOCK), name, ReadMode);
+//   ... read it all ...
+//   InPlaceFile place(dir);
+//   if (!place.Prepare(input.Identity, input.Handle)) ...   // may not be replaced
 //   ... format into a string ...
-//   if (!place.Commit(text)) ...                     // changed meanwhile: kept
+//   switch (place.Commit(text, original)) ...
 //
 // The directory may be writable by others and the process may be killed at
 // any instant:
-// - the text goes into a temporary file beside the target, made by mkstemp
-//   and written only through the descriptor mkstemp gave (the name is never
-//   opened again, so a link put in its place receives nothing); it takes the
-//   target's mode and, where the system allows, its owner and group;
+// - every step goes through the directory's descriptor: a directory of the
+//   path swapped for a link meanwhile leads nowhere else;
+// - the text goes into a temporary file beside the target, written only
+//   through the descriptor its open gave; it takes the target's owner, group,
+//   mode and extended attributes (ACLs among them), or it is not used;
 // - the temporary file is registered with the pending files, so an ending
 //   signal removes it;
-// - the rename happens only over a regular file that is still the one that
-//   was read (device, inode, size and modification time), so a text appended
-//   meanwhile is not lost: Commit refuses and the file stays as it is;
-// - write permission on the file itself is required, as for any output;
-// - where the directory cannot take the temporary file (or the rename) but
-//   the file itself is writable, the file is written directly instead. That
-//   write can be cut by a kill; the rename never is.
+// - the names are exchanged, not renamed over, and only a file that is still
+//   the one read (device, inode, size, modification and change times) is
+//   replaced. After the exchange the old file is checked once more through
+//   the descriptor it was read from: an edit that came in between is undone
+//   by exchanging back, so the edited text stays;
+// - where the directory cannot take the temporary file, or the copy could not
+//   be the file (another owner, an attribute this process may not set), the
+//   file is written directly: its new size is reserved first, and a write
+//   that fails anyway puts the old bytes back.
 // A hard link is replaced by a new file: its other names keep the old text.
 #pragma once
 #include <string>
 #include <string_view>
 
 #include "engine/buffered_file.h"
+#include "platform/parent_directory.h"
 #include "platform/temporary_file.h"
 
 namespace quorlin {
 
-// The name leads (through any symbolic links) to this file.
-bool NamesOpenedFile(const std::string& name, const FileIdentity& file);
+enum class PlaceOutcome : uint8_t {
+  Placed,
+  FileChanged,     // edited or replaced meanwhile: left as it was
+  FileGone,        // removed meanwhile: not made again
+  TemporaryTaken,  // something else was put on the temporary name: nothing replaced
+  Restored,        // something else was moved in; the text read was put back
+  NotRestored,     // the same, and the text read could not be put back
+  NotReplaced,     // the system refused the exchange (Reason())
+};
 
 class InPlaceFile {
  public:
-  InPlaceFile() = default;
+  // `directory` holds the file and outlives this.
+  explicit InPlaceFile(const ParentDirectory& directory) : dir_(directory) {}
   ~InPlaceFile();  // removes a temporary file that was not put in place
   InPlaceFile(const InPlaceFile&) = delete;
   InPlaceFile& operator=(const InPlaceFile&) = delete;
 
-  // Readies the replacement of the regular file `name`, which was read as
-  // `asRead`. False when it may not be replaced: it cannot be opened for
-  // writing, it is not that file any more, or neither a temporary file nor a
-  // direct write is possible. Nothing is changed then.
-  bool Prepare(const std::string& name, const FileIdentity& asRead);
-  // Puts the text in place. False when the file is no longer the one that
-  // was read or could not be replaced: it is then left as it is. A write
-  // the system refuses throws FatalFileError naming the file, never the
-  // temporary one.
-  bool Commit(std::string_view text);
-
-  // The file that is replaced, its symbolic links resolved.
-  const std::string& Target() const { return target_; }
+  // Readies the replacement of the regular file the directory's leaf names,
+  // which was read as `asRead` through the descriptor `reader` (kept open
+  // here in a copy of its own). False when it may not be replaced: it cannot
+  // be opened for writing, it is not that file any more, or neither a
+  // temporary file nor a direct write is possible. Nothing is changed then.
+  bool Prepare(const FileIdentity& asRead, int reader);
+  // Puts the text in place. A write the system refuses throws FatalFileError
+  // naming the file, never the temporary one; a direct write has then put
+  // `original` (the bytes read) back.
+  PlaceOutcome Commit(std::string_view text, std::string_view original);
+  // The errno of NotReplaced.
+  int Reason() const { return reason_; }
 
  private:
-  bool StillTheFileRead() const;
-  bool WriteDirectly(std::string_view text);
+  bool StillTheFileRead(bool& gone) const;
+  bool ReaderUnchanged() const;
+  bool NameHoldsTheFileRead(const std::string& name) const;
+  // Makes the temporary file: the target's copy in all but its text.
+  bool MakeTemporary(TemporaryFile& temp, int like) const;
+  PlaceOutcome Exchange(std::string_view text, std::string_view original);
+  PlaceOutcome RenameInstead(std::string_view text, std::string_view original);
+  bool PutBackTheTextRead();
+  PlaceOutcome WriteDirectly(std::string_view text, std::string_view original);
+  void CloseTarget();
 
-  std::string name_, target_;
+  const ParentDirectory& dir_;
   FileIdentity asRead_;
   int targetFd_ = -1;
+  int reader_ = -1;
+  int reason_ = 0;
   TemporaryFile temp_;
 };
 

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/extended_attributes.h"
+#include "platform/parent_directory.h"
 #include "platform/temporary_file.h"
 
 namespace quorlin {
@@ -223,16 +225,18 @@ OwnFileResult RewriteOwnBytes(std::span<const OwnBytes> pieces) {
   // A running program may be read but not written; the new file is a copy.
   // The lock is taken on what has the name; if another save renamed its
   // file over the name meanwhile, that file is the one to check.
+  // Every step on the program file goes through its directory, opened once.
+  ParentDirectory dir;
+  if (!dir.Open(path)) return Fail(errno == ENOENT ? OwnFileFailure::PathUnknown : OwnFileFailure::OpenFailed, errno);
   OpenFile original;
   struct stat st;
   for (int attempt = 0;; ++attempt) {
-    original.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    original.Reset(dir.OpenLeaf(O_RDONLY));
     if (original.Fd() < 0)
       return Fail(errno == ENOENT ? OwnFileFailure::PathUnknown : OwnFileFailure::OpenFailed, errno);
     if (LockExclusive(original.Fd()) == LockState::Busy) return Fail(OwnFileFailure::Busy);
-    struct stat named;
     if (::fstat(original.Fd(), &st) != 0) return Fail(OwnFileFailure::OpenFailed, errno);
-    if (::stat(path.c_str(), &named) == 0 && SameFile(named, st)) break;
+    if (dir.LeafIs(st.st_dev, st.st_ino)) break;
     if (attempt == 10) return Fail(OwnFileFailure::FileChanged);
   }
   if (!S_ISREG(st.st_mode) || !SameProgramHeaders(original.Fd(), RunningImage()))
@@ -246,42 +250,40 @@ OwnFileResult RewriteOwnBytes(std::span<const OwnBytes> pieces) {
 
   // Renaming would replace even a read-only file; respect its permissions.
   // The kernel answers "busy" for a running program that is writable.
-  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ETXTBSY)
+  if (::faccessat(dir.Fd(), dir.Leaf().c_str(), W_OK, AT_EACCESS) != 0 && errno != ETXTBSY)
     return Fail(OwnFileFailure::FileReadOnly, errno);
 
   // The copy beside the program file: closed and removed unless it is
   // renamed into place.
   TemporaryFile copy;
-  const size_t slash = path.rfind('/');
-  if (!copy.Create(path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX"))
+  if (!copy.Create(dir.Fd(), "." + dir.Leaf() + "."))
     return Fail(OwnFileFailure::CreateCopyFailed, errno);
   // Compared again as it is copied: the file may be written in place
   // between the two passes.
   if (const OwnFileResult copied = ComparePass(original.Fd(), running.Fd(), size, placed, copy.Fd()); !copied.Ok())
     return copied;
 
-  if (!copy.TakeOwnerAndMode(st)) return Fail(OwnFileFailure::WriteCopyFailed, errno);
+  // Where the owner cannot be kept the copy is this user's, as before; its
+  // attributes (a capability, an ACL) must be the program's.
+  if (!copy.TakeOwnerAndMode(st, false) || !CopyExtendedAttributes(original.Fd(), copy.Fd()))
+    return Fail(OwnFileFailure::WriteCopyFailed, errno);
 
   if (::fsync(copy.Fd()) != 0) return Fail(OwnFileFailure::SyncCopyFailed, errno);
   if (!copy.Close()) return Fail(OwnFileFailure::SyncCopyFailed, errno);
 
   struct stat now;
-  if (::stat(path.c_str(), &now) != 0 || !Unchanged(now, st)) return Fail(OwnFileFailure::FileChanged);
+  if (::fstatat(dir.Fd(), dir.Leaf().c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !Unchanged(now, st))
+    return Fail(OwnFileFailure::FileChanged);
   // The name still leads to the file this copy wrote, not to something put
   // there since.
-  if (!copy.IsAt(copy.Path())) {
+  if (!copy.IsAt(copy.Name())) {
     copy.Disown();
     return Fail(OwnFileFailure::FileChanged);
   }
-  if (!copy.RenameOver(path)) return Fail(OwnFileFailure::RenameFailed, errno);
+  if (!copy.RenameOver(dir.Leaf())) return Fail(OwnFileFailure::RenameFailed, errno);
 
   // Make the rename itself last; the new file is complete either way.
-  const std::string dir = path.substr(0, path.rfind('/') + 1);
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  ::fsync(dir.Fd());
   return {};
 }
 

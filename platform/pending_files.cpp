@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <fcntl.h>
 #include <cstring>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ enum SlotState : int { Free = 0, Filling = 1, Held = 2 };
 constexpr int SlotCount = 64;
 std::atomic<int> SlotStates[SlotCount];
 char SlotPaths[SlotCount][PATH_MAX];
+int SlotDirectories[SlotCount];
 
 // Descriptors of replaced files, plus one: 0 is a free slot, so the array
 // needs no start-up work.
@@ -32,13 +34,14 @@ void OnEndSignal(int signal) {
 
 }  // namespace
 
-int HoldPendingFile(const char* path) {
+int HoldPendingFile(int directory, const char* path) {
   const size_t length = std::strlen(path);
   if (length >= PATH_MAX) return -1;
   for (int i = 0; i < SlotCount; ++i) {
     int expected = Free;
     if (!SlotStates[i].compare_exchange_strong(expected, Filling, std::memory_order_acquire)) continue;
     std::memcpy(SlotPaths[i], path, length + 1);
+    SlotDirectories[i] = directory;
     SlotStates[i].store(Held, std::memory_order_release);
     return i;
   }
@@ -64,7 +67,7 @@ void ReleaseReplacedFile(int slot) {
 void RemovePendingFiles() {
   const int savedErrno = errno;
   for (int i = 0; i < SlotCount; ++i)
-    if (SlotStates[i].load(std::memory_order_acquire) == Held) unlink(SlotPaths[i]);
+    if (SlotStates[i].load(std::memory_order_acquire) == Held) unlinkat(SlotDirectories[i], SlotPaths[i], 0);
   for (auto& held : Replaced) {
     const int fd = held.load(std::memory_order_acquire) - 1;
     if (fd < 0) continue;

@@ -2,14 +2,16 @@
 // run's output and the settings save's copy; and outputs being written over
 // their old contents, which a signal must cut where the writes reached. The
 // slots are fixed, so the signal handler walks plain memory and calls
-// nothing but unlink, lseek and ftruncate.
+// nothing but unlinkat, lseek and ftruncate.
 #pragma once
 
 namespace quorlin {
 
-// Keeps a copy of the path; returns its slot, or -1 when every slot is taken
-// or the path is too long (the file is then simply not removed on a signal).
-int HoldPendingFile(const char* path);
+// Keeps a copy of the name, which lies in the open directory `directory`
+// (AT_FDCWD for a name from the current directory); the descriptor stays open
+// while the slot is held. Returns the slot, or -1 when every slot is taken or
+// the name is too long (the file is then simply not removed on a signal).
+int HoldPendingFile(int directory, const char* name);
 // The file was renamed into place or removed: forget it.
 void ReleasePendingFile(int slot);
 // An open file being written from its start over old contents that are cut

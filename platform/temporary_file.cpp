@@ -2,70 +2,93 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <stdio.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 
+#include "platform/file_steps.h"
 #include "platform/pending_files.h"
 
 namespace quorlin {
 
+EndSignalsHeld::EndSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
+  pthread_sigmask(SIG_BLOCK, &held, &saved_);
+}
+
+EndSignalsHeld::~EndSignalsHeld() {
+  const int savedErrno = errno;
+  pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+  errno = savedErrno;
+}
+
 namespace {
 
-// The ending signals wait while the file is made and registered, and while
-// it is renamed and forgotten: a signal between the two steps would leave a
-// file behind, or remove a name no longer ours.
-class EndSignalsHeld {
- public:
-  EndSignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
-    pthread_sigmask(SIG_BLOCK, &held, &saved_);
+// Six letters or digits from the kernel's random source: a name another
+// user cannot guess ahead of the open.
+std::string RandomLetters() {
+  static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[6];
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n > 0) got += static_cast<size_t>(n);
+    else if (errno != EINTR) break;
   }
-  ~EndSignalsHeld() {
-    const int savedErrno = errno;
-    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
-    errno = savedErrno;
-  }
-  EndSignalsHeld(const EndSignalsHeld&) = delete;
-  EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
-};
+  std::string letters(sizeof bytes, 'a');
+  for (size_t i = 0; i < sizeof bytes; ++i) letters[i] = Letters[(bytes[i] ^ (i < got ? 0 : ::getpid())) % 62];
+  return letters;
+}
 
 }  // namespace
 
-bool TemporaryFile::Create(std::string pattern) {
+bool TemporaryFile::Create(int directory, const std::string& prefix) {
   Remove();
-  EndSignalsHeld held;
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat made {};
-  if (::fstat(fd, &made) != 0) {
-    const int error = errno;
-    ::unlink(pattern.c_str());
-    ::close(fd);
-    errno = error;
-    return false;
+  for (int tries = 0; tries < 100; ++tries) {
+    std::string name = prefix + RandomLetters();
+    EndSignalsHeld held;
+    const int fd = ::openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) {
+      const int error = errno;
+      ::unlinkat(directory, name.c_str(), 0);
+      ::close(fd);
+      errno = error;
+      return false;
+    }
+    fd_ = fd;
+    directory_ = directory;
+    name_ = std::move(name);
+    device_ = made.st_dev;
+    inode_ = made.st_ino;
+    slot_ = HoldPendingFile(directory_, name_.c_str());
+    AtFileStep(FileStep::TemporaryMade);
+    return true;
   }
-  fd_ = fd;
-  path_ = std::move(pattern);
-  made_ = true;
-  device_ = made.st_dev;
-  inode_ = made.st_ino;
-  slot_ = HoldPendingFile(path_.c_str());
-  return true;
+  errno = EEXIST;
+  return false;
 }
 
-bool TemporaryFile::TakeOwnerAndMode(const struct stat& of) {
-  // Owner first: changing it may clear the set-id bits that fchmod then sets.
-  if (::fchown(fd_, of.st_uid, of.st_gid) != 0) (void)!::fchown(fd_, static_cast<uid_t>(-1), of.st_gid);
+bool TemporaryFile::TakeOwnerAndMode(const struct stat& of, bool ownerRequired) {
+  // Owner first: changing it clears the set-id bits that fchmod then sets.
   struct stat made {};
   if (::fstat(fd_, &made) != 0) return false;
+  if (made.st_uid != of.st_uid || made.st_gid != of.st_gid) {
+    if (::fchown(fd_, of.st_uid, of.st_gid) != 0) {
+      if (ownerRequired) return false;
+      (void)!::fchown(fd_, static_cast<uid_t>(-1), of.st_gid);
+    }
+    if (::fstat(fd_, &made) != 0) return false;
+  }
   mode_t mode = of.st_mode & 07777;
   if (made.st_uid != of.st_uid) mode &= ~S_ISUID;
   if (made.st_gid != of.st_gid) mode &= ~S_ISGID;
@@ -80,18 +103,27 @@ bool TemporaryFile::Close() {
 
 bool TemporaryFile::IsAt(const std::string& name) const {
   struct stat named {};
-  return made_ && ::lstat(name.c_str(), &named) == 0 && named.st_dev == device_ && named.st_ino == inode_;
+  return directory_ >= 0 && ::fstatat(directory_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         named.st_dev == device_ && named.st_ino == inode_;
 }
 
 bool TemporaryFile::RenameOver(const std::string& target) {
   EndSignalsHeld held;
-  if (::rename(path_.c_str(), target.c_str()) != 0) return false;
+  if (::renameat(directory_, name_.c_str(), directory_, target.c_str()) != 0) return false;
   Disown();
   return true;
 }
 
+bool TemporaryFile::ExchangeWith(const std::string& target) {
+  if (ExchangeRefused()) {
+    errno = EINVAL;
+    return false;
+  }
+  return ::renameat2(directory_, name_.c_str(), directory_, target.c_str(), RENAME_EXCHANGE) == 0;
+}
+
 void TemporaryFile::Disown() {
-  path_.clear();
+  name_.clear();
   ReleasePendingFile(slot_);
   slot_ = -1;
 }
@@ -100,7 +132,7 @@ void TemporaryFile::Remove() {
   const int savedErrno = errno;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!path_.empty()) ::unlink(path_.c_str());
+  if (!name_.empty()) ::unlinkat(directory_, name_.c_str(), 0);
   Disown();
   errno = savedErrno;
 }

@@ -154,12 +154,11 @@ TEST_F(BatchRun, SameFileStaysUntouchedWhenTheRunFails) {
   EXPECT_EQ(big, Slurp(dir / "x.pas"));
 }
 
-TEST_F(BatchRun, TooLargeInputLeavesAnEmptyOutput) {
+TEST_F(BatchRun, TooLargeInputMakesNoOutput) {
   Spit(dir / "big.pas", std::string(524289, ' '));
   const Result r = RunQuorlin({"-ibig.pas", "-obig.out"}, dir);
   EXPECT_EQ(1, r.code);
-  EXPECT_TRUE(fs::exists(dir / "big.out"));
-  EXPECT_EQ(0u, fs::file_size(dir / "big.out"));
+  EXPECT_FALSE(fs::exists(dir / "big.out"));
 }
 
 TEST_F(BatchRun, AnInputOverTheLimitKeepsAnExistingOutput) {

@@ -281,9 +281,10 @@ TEST(InPlace, PermissionsOfTheFileAndItsDirectory) {
   }
 }
 
-// Another's writable set-id file: the new file is the runner's, and a set-id
-// bit must not come over to the runner's own user or group.
-TEST(InPlace, ASetIdBitStaysOnlyWithTheOwnerItBelongsTo) {
+// Another's writable set-id file: a copy could not be theirs, so the file
+// is written directly. It keeps its owner and group, and the set-user-id bit
+// goes as for any write by another user.
+TEST(InPlace, AnothersWritableFileKeepsItsOwnerAndGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
   const std::optional<User> nobody = Nobody();
   if (!nobody) GTEST_SKIP() << "no user nobody";
@@ -294,12 +295,17 @@ TEST(InPlace, ASetIdBitStaysOnlyWithTheOwnerItBelongsTo) {
   const std::string file = (work / "x.pas").string();
   WriteFile(file, Source);
   ASSERT_EQ(::chmod(file.c_str(), 06666), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
   EXPECT_EQ(FormatInPlaceAs(fx, file, nobody), 0);
   EXPECT_EQ(Visible(ReadFile(file)), Visible(Formatted));
   struct stat after {};
   ASSERT_EQ(::stat(file.c_str(), &after), 0);
-  EXPECT_EQ(after.st_uid, nobody->uid);
-  EXPECT_EQ(after.st_mode & 07777, 0666u);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, 0u);
+  EXPECT_EQ(after.st_gid, 0u);
+  EXPECT_EQ(after.st_mode & S_ISUID, 0u);
+  EXPECT_TRUE(Temporaries(work).empty());
 }
 
 TEST(InPlace, ARefusedWriteNamesTheFileNotTheTemporaryOne) {
@@ -329,23 +335,6 @@ TEST(InPlace, ARefusedWriteNamesTheFileNotTheTemporaryOne) {
   EXPECT_EQ(what.find(".quorlin-"), std::string::npos) << what;
   EXPECT_EQ(ReadFile(file), source);
   EXPECT_TRUE(Temporaries(fx.dir.Path()).empty());
-}
-
-TEST(InPlaceFile, NamesOpenedFileFollowsLinksToTheSameFile) {
-  TempDir dir;
-  WriteFile(dir / "a", "x");
-  WriteFile(dir / "b", "x");
-  fs::create_symlink(dir / "a", dir / "link");
-  fs::create_hard_link(dir / "a", dir / "hard");
-  BufferedFile a;
-  ASSERT_TRUE(a.Open((dir / "a").string(), ReadMode));
-  EXPECT_TRUE(NamesOpenedFile((dir / "a").string(), a.Identity));
-  EXPECT_TRUE(NamesOpenedFile((dir / "link").string(), a.Identity));
-  EXPECT_TRUE(NamesOpenedFile((dir / "hard").string(), a.Identity));
-  EXPECT_TRUE(NamesOpenedFile((dir.Path() / "." / "a").string(), a.Identity));
-  EXPECT_FALSE(NamesOpenedFile((dir / "b").string(), a.Identity));
-  EXPECT_FALSE(NamesOpenedFile((dir / "missing").string(), a.Identity));
-  EXPECT_FALSE(NamesOpenedFile("", a.Identity));
 }
 
 }  // namespace

@@ -208,8 +208,7 @@ TEST(Run, TooLargeInputStopsLoading) {
   EXPECT_EQ(f.Errors, std::vector<int>{101});
   EXPECT_EQ(f.Length, 524288);
   EXPECT_EQ(f.ReadPos, 0);  // nothing was formatted
-  EXPECT_TRUE(fs::exists(fx.output));
-  EXPECT_EQ(ReadFile(fx.output), "");
+  EXPECT_FALSE(fs::exists(fx.output));  // none made for a run that could not read its input
 }
 
 TEST(Run, LargestInputIsFormatted) {

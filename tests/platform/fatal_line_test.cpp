@@ -3,6 +3,7 @@
 // the program has set none), and the exit code is 3.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <fcntl.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 TEST(TerminalFailure, WithoutAWriterTheReasonStandsAloneAndPendingFilesGo) {
   const fs::path file = fs::temp_directory_path() / ("quorlin-pending-" + std::to_string(getpid()));
   std::ofstream(file) << "half written";
-  ASSERT_GE(HoldPendingFile(file.c_str()), 0);
+  ASSERT_GE(HoldPendingFile(AT_FDCWD, file.c_str()), 0);
   EXPECT_EXIT(TerminalFailure("tcsetattr: Input/output error"), ::testing::ExitedWithCode(3),
               "^tcsetattr: Input/output error\n$");
   EXPECT_FALSE(fs::exists(file));
