@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/extended_attributes.h"
@@ -92,13 +93,24 @@ bool InPlaceFile::StillTheFileRead(bool& gone) const {
   return IdentityOf(st) == asRead_;
 }
 
-// The change time is not compared: an exchange or a rename moves it.
-bool InPlaceFile::ReaderUnchanged() const {
+// The change time is not compared: an exchange or a rename moves it. The
+// bytes are: a rewrite of the same size can keep the modification time,
+// which the file system counts in ticks of a few milliseconds.
+bool InPlaceFile::ReaderUnchanged(std::string_view original) const {
   struct stat st {};
   if (::fstat(reader_, &st) != 0) return false;
   const FileIdentity now = IdentityOf(st);
-  return now.Size == asRead_.Size && now.ModifiedSeconds == asRead_.ModifiedSeconds &&
-         now.ModifiedNanoseconds == asRead_.ModifiedNanoseconds;
+  if (now.Size != asRead_.Size || now.ModifiedSeconds != asRead_.ModifiedSeconds ||
+      now.ModifiedNanoseconds != asRead_.ModifiedNanoseconds || now.Size != static_cast<int64_t>(original.size()))
+    return false;
+  char buffer[65536];
+  for (size_t at = 0; at < original.size();) {
+    const ssize_t n = ::pread(reader_, buffer, std::min(sizeof buffer, original.size() - at), static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || original.compare(at, static_cast<size_t>(n), buffer, static_cast<size_t>(n)) != 0) return false;
+    at += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 bool InPlaceFile::NameHoldsTheFileRead(const std::string& name) const {
@@ -151,7 +163,7 @@ PlaceOutcome InPlaceFile::Exchange(std::string_view text, std::string_view origi
   // the file read (unedited) under the temporary one. Otherwise the
   // exchange is undone, which gives each name back what it held.
   const bool placed = temp_.IsAt(dir_.Leaf());
-  if (placed && NameHoldsTheFileRead(aside) && ReaderUnchanged()) {
+  if (placed && NameHoldsTheFileRead(aside) && ReaderUnchanged(original)) {
     ::unlinkat(dir_.Fd(), aside.c_str(), 0);
     temp_.Disown();
     CloseTarget();
@@ -183,7 +195,7 @@ PlaceOutcome InPlaceFile::RenameInstead(std::string_view text, std::string_view 
   AtFileStep(FileStep::AfterRename);
   const bool placed = temp_.IsAt(dir_.Leaf());
   CloseTarget();
-  if (placed && ReaderUnchanged()) return PlaceOutcome::Placed;
+  if (placed && ReaderUnchanged(original)) return PlaceOutcome::Placed;
   const bool back = PutBackTheTextRead();
   if (!placed) return back ? PlaceOutcome::Restored : PlaceOutcome::NotRestored;
   return back ? PlaceOutcome::FileChanged : PlaceOutcome::NotRestored;
@@ -219,7 +231,7 @@ PlaceOutcome InPlaceFile::WriteDirectly(std::string_view text, std::string_view 
   if (::fstat(targetFd_, &st) != 0 || IdentityOf(st) != asRead_) return PlaceOutcome::FileChanged;
   // The room for the new text first: a full disk then refuses before a byte
   // of the old text is gone.
-  if (static_cast<off_t>(text.size()) > st.st_size &&
+  if (static_cast<off_t>(text.size()) > st.st_size && !ReserveRefused() &&
       ::fallocate(targetFd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(text.size())) != 0 &&
       errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
     ThrowFileError("Scrittura non riuscita", dir_.Name());

@@ -73,7 +73,7 @@ class InPlaceFile {
 
  private:
   bool StillTheFileRead(bool& gone) const;
-  bool ReaderUnchanged() const;
+  bool ReaderUnchanged(std::string_view original) const;
   bool NameHoldsTheFileRead(const std::string& name) const;
   // Makes the temporary file: the target's copy in all but its text.
   bool MakeTemporary(TemporaryFile& temp, int like) const;

@@ -24,6 +24,9 @@ void SetFileStepHook(FileStepHook hook);
 // Tests only: act as a kernel or file system without RENAME_EXCHANGE.
 void SetExchangeRefused(bool refused);
 bool ExchangeRefused();
+// Tests only: act as a file system that cannot reserve room (fallocate).
+void SetReserveRefused(bool refused);
+bool ReserveRefused();
 
 extern std::atomic<FileStepHook> CurrentFileStepHook;
 

@@ -47,8 +47,15 @@ std::string RandomLetters() {
 
 }  // namespace
 
+TemporaryFile::~TemporaryFile() {
+  Remove();
+  if (kept_ >= 0) ::close(kept_);
+}
+
 bool TemporaryFile::Create(int directory, const std::string& prefix) {
   Remove();
+  if (kept_ >= 0) ::close(kept_);
+  kept_ = -1;
   for (int tries = 0; tries < 100; ++tries) {
     std::string name = prefix + RandomLetters();
     EndSignalsHeld held;
@@ -96,6 +103,7 @@ bool TemporaryFile::TakeOwnerAndMode(const struct stat& of, bool ownerRequired) 
 }
 
 bool TemporaryFile::Close() {
+  if (kept_ < 0 && (kept_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0)) < 0) return false;
   const int r = ::close(fd_);
   fd_ = -1;
   return r == 0;
@@ -104,7 +112,7 @@ bool TemporaryFile::Close() {
 bool TemporaryFile::IsAt(const std::string& name) const {
   struct stat named {};
   return directory_ >= 0 && ::fstatat(directory_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-         named.st_dev == device_ && named.st_ino == inode_;
+         S_ISREG(named.st_mode) && named.st_dev == device_ && named.st_ino == inode_;
 }
 
 bool TemporaryFile::RenameOver(const std::string& target) {

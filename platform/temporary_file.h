@@ -31,7 +31,7 @@ class EndSignalsHeld {
 class TemporaryFile {
  public:
   TemporaryFile() = default;
-  ~TemporaryFile() { Remove(); }  // unless it was put in place
+  ~TemporaryFile();  // removes the file unless it was put in place
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
@@ -49,7 +49,9 @@ class TemporaryFile {
   // cannot be set, or (with `ownerRequired`) the owner or the group cannot
   // be had: the copy would not be the file.
   bool TakeOwnerAndMode(const struct stat& of, bool ownerRequired = true);
-  // False, with errno, when the system refuses the close.
+  // False, with errno, when the system refuses the close. A descriptor of
+  // the file stays open until this object goes: a file that is open keeps
+  // its inode, so no other file can take its number and pass IsAt.
   bool Close();
   // `name` in the directory (a symbolic link not followed) is the file made.
   bool IsAt(const std::string& name) const;
@@ -66,6 +68,7 @@ class TemporaryFile {
 
  private:
   int fd_ = -1;
+  int kept_ = -1;
   int directory_ = -1;
   int slot_ = -1;
   std::string name_;
