@@ -16,24 +16,25 @@ PathKind KindOfMode(mode_t mode) {
   return S_ISREG(mode) ? PathKind::File : S_ISDIR(mode) ? PathKind::Directory : PathKind::Other;
 }
 
-PathStatus InspectAt(int directory, const char* name) {
+// What a refusal of the system says: ENOENT after the name itself was
+// found means a link to nothing.
+PathStatus Refused(int error, bool link) {
   PathStatus status;
+  status.Link = link;
+  status.Error = error;
+  status.Kind = error == ENOENT ? (link ? PathKind::DanglingLink : PathKind::Missing)
+                : error == ELOOP ? PathKind::LinkLoop
+                                 : PathKind::Failed;
+  return status;
+}
+
+PathStatus InspectAt(int directory, const char* name) {
   struct stat st;
-  if (::fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    status.Error = errno;
-    status.Kind = status.Error == ENOENT ? PathKind::Missing
-                  : status.Error == ELOOP ? PathKind::LinkLoop
-                                          : PathKind::Failed;
-    return status;
-  }
-  status.Link = S_ISLNK(st.st_mode);
-  if (status.Link && ::fstatat(directory, name, &st, 0) != 0) {
-    status.Error = errno;
-    status.Kind = status.Error == ENOENT ? PathKind::DanglingLink
-                  : status.Error == ELOOP ? PathKind::LinkLoop
-                                          : PathKind::Failed;
-    return status;
-  }
+  if (::fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return Refused(errno, false);
+  const bool link = S_ISLNK(st.st_mode);
+  if (link && ::fstatat(directory, name, &st, 0) != 0) return Refused(errno, true);
+  PathStatus status;
+  status.Link = link;
   status.Kind = KindOfMode(st.st_mode);
   status.Device = st.st_dev;
   status.Inode = st.st_ino;
@@ -46,11 +47,7 @@ PathStatus InspectPath(const std::string& path) { return InspectAt(AT_FDCWD, pat
 
 PathStatus InspectEntry(const std::string& directory, const std::string& name) {
   const int fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    PathStatus status;
-    status.Error = errno;
-    return status;
-  }
+  if (fd < 0) return Refused(errno, false);
   const PathStatus status = InspectAt(fd, name.c_str());
   ::close(fd);
   return status;
