@@ -89,6 +89,8 @@ bool LongOption(std::string_view p, BatchRequest& request) {
     request.Check = true;
   } else if (p == "--no-verify") {
     request.NoVerify = true;
+  } else if (p == "--follow-links") {
+    request.Paths.FollowLinks = true;
   } else if (p.substr(0, Jobs.size()) == Jobs) {
     return JobsValue(p.substr(Jobs.size()), request.Jobs);
   } else {
@@ -127,7 +129,7 @@ bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& se
   bool onlyPaths = false;
   for (const std::string& p : params) {
     if (onlyPaths) {
-      request.Paths.push_back(p);
+      request.Paths.Names.push_back(p);
     } else if (p == "--") {
       onlyPaths = request.FileForm = true;
     } else if (p == "--help" || p == "--version") {
@@ -136,7 +138,7 @@ bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& se
     } else if (p.size() > 2 && p[0] == '-' && p[1] == '-') {
       if (!LongOption(p, request)) return false;
     } else if (!p.empty() && p[0] != '-' && p[0] != '/') {
-      request.Paths.push_back(p);
+      request.Paths.Names.push_back(p);
       request.FileForm = true;
     } else if (!ClassicOption(p, settings, request)) {
       return false;
@@ -192,6 +194,8 @@ std::vector<std::string> HelpLines() {
       "  --check         ( non scrive nulla; elenca i file che cambierebbero )",
       "  --jobs=N        ( N file alla volta; senza, uno per processore )",
       "  --no-verify     ( scrive senza confrontare i simboli con il sorgente )",
+      "  --follow-links  ( nelle cartelle segue anche i collegamenti che ne escono",
+      "                    o che portano a file di altri nomi )",
       "  --help          ( questo testo )",
       "  --version       ( la versione del programma )",
       "",

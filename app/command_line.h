@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/file_collection.h"
 #include "app/settings.h"
 
 namespace quorlin {
@@ -13,8 +14,8 @@ namespace quorlin {
 // What a command line asks beyond the classic options.
 struct BatchRequest {
   // Files and directories to format in place: plain parameters, and every
-  // parameter after a lone "--".
-  std::vector<std::string> Paths;
+  // parameter after a lone "--"; --follow-links.
+  PathNames Paths;
   bool FileForm = false;  // paths were given, or a lone "--"
   bool InputGiven = false;   // an -i option was met
   bool OutputGiven = false;  // an -o option was met
@@ -27,7 +28,7 @@ struct BatchRequest {
   unsigned Jobs = 0;     // --jobs=N; 0 means one per processor
 
   // The classic run, on the screen when a person is at the terminal:
-  // --jobs and --no-verify change nothing in it.
+  // --jobs, --no-verify and --follow-links change nothing in it.
   bool Classic() const { return !FileForm && !InputStream && !OutputStream && !Check && !Help && !Version; }
 };
 

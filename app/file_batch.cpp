@@ -22,6 +22,7 @@ FileOutcome Failure(int code, std::string reason) { return {FileChange::Failed, 
 
 // Whatever the work throws stays with its file.
 FileOutcome DoOne(const BatchItem& item, const FileWork& work) {
+  if (item.Note) return {FileChange::Skipped, 0, item.Error};
   if (!item.Error.empty()) return Failure(1, item.Error);
   try {
     return work(item.Name);
@@ -35,6 +36,7 @@ FileOutcome DoOne(const BatchItem& item, const FileWork& work) {
 }
 
 void Count(BatchTotals& totals, const FileOutcome& outcome) {
+  if (outcome.Change == FileChange::Skipped) return;
   ++totals.Files;
   if (outcome.Change == FileChange::Changed) ++totals.Changed;
   if (outcome.Change == FileChange::Failed) {

@@ -11,12 +11,13 @@
 
 namespace quorlin {
 
-enum class FileChange { Unchanged, Changed, Failed };
+// Skipped: a name left out with a note; it is not counted as a file.
+enum class FileChange { Unchanged, Changed, Failed, Skipped };
 
 struct FileOutcome {
   FileChange Change = FileChange::Unchanged;
   int ExitCode = 0;    // when failed: 1 for a run error, 3 for a refused read or write
-  std::string Reason;  // when failed: for the line "FILE: reason", as it is written out (UTF-8)
+  std::string Reason;  // when failed or skipped: for the line "FILE: reason", as it is written out (UTF-8)
 };
 
 // The work on one file. Called from several threads at once.

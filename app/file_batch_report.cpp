@@ -43,7 +43,7 @@ void StreamBatchReport::ClearCounter() {
 }
 
 void StreamBatchReport::FileDone(const BatchItem& item, const FileOutcome& outcome) {
-  if (outcome.Change == FileChange::Failed) {
+  if (outcome.Change == FileChange::Failed || outcome.Change == FileChange::Skipped) {
     ClearCounter();
     WriteAll(errorFd_, OutsideTextToUtf8(item.Name) + ": " + outcome.Reason + "\n");
   } else if (outcome.Change == FileChange::Changed && check_) {

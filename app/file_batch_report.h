@@ -1,4 +1,4 @@
-// The lines of a run over many files: errors on standard error, in check
+// The lines of a run over many files: errors and notes on standard error, in check
 // mode the files that would change on standard output, and on a terminal a
 // progress counter and a closing summary.
 #pragma once

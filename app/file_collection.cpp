@@ -8,6 +8,7 @@
 
 #include "platform/cp437.h"
 #include "platform/file_tree.h"
+#include "platform/outside_text.h"
 
 namespace quorlin {
 
@@ -31,8 +32,17 @@ std::string KindReason(const PathStatus& status) {
   }
 }
 
+bool WithinTree(const std::string& path, const std::string& root) {
+  if (root == "/") return true;
+  return path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == '/');
+}
+
+std::string FinalName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 class Collector {
  public:
+  explicit Collector(bool followLinks) : followLinks_(followLinks) {}
+
   std::vector<BatchItem> Items;
 
   void TakeParameter(const std::string& name) {
@@ -40,49 +50,102 @@ class Collector {
     if (status.Kind == PathKind::File) {
       TakeFile(name, status);
     } else if (status.Kind == PathKind::Directory) {
-      TakeDirectory(name, status);
+      // Named twice, or by two names: its files are all in.
+      if (!directories_.insert({status.Device, status.Inode}).second) return;
+      treeName_ = name;
+      tree_.clear();
+      Walk(name, {status.Device, status.Inode});
     } else if (failedNames_.insert(name).second) {
-      Items.push_back({name, Cp437TextToUtf8(KindReason(status))});
+      Error(name, KindReason(status));
     }
   }
 
  private:
+  void Error(const std::string& name, const std::string& reason) {
+    Items.push_back({name, Cp437TextToUtf8(reason)});
+  }
+
+  void Note(const std::string& name, const std::string& why, const std::string& target = {}) {
+    Items.push_back({name, Cp437TextToUtf8(why) + OutsideTextToUtf8(target), true});
+  }
+
   void TakeFile(const std::string& name, const PathStatus& status) {
     if (files_.insert({status.Device, status.Inode}).second) Items.push_back({name, {}});
   }
 
-  void TakeDirectory(const std::string& name, const PathStatus& status) {
-    const Identity id{status.Device, status.Inode};
-    if (std::find(open_.begin(), open_.end(), id) != open_.end()) {
-      Items.push_back({name, Cp437TextToUtf8("ciclo di collegamenti simbolici")});
-      return;
+  // A link met in the walk stays inside the named directory and, to a file,
+  // leads to a source name; false, with its line given, when not followed.
+  bool MayFollow(const std::string& path, bool toFile) {
+    if (followLinks_) return true;
+    std::string target;
+    int error = 0;
+    if ((tree_.empty() && !ResolvePath(treeName_, tree_, error)) || !ResolvePath(path, target, error)) {
+      Error(path, "collegamento simbolico non risolto (" + SystemErrorReason(error) + ")");
+    } else if (!WithinTree(target, tree_)) {
+      Note(path, "collegamento non seguito: porta fuori dalla cartella, a ", target);
+    } else if (toFile && !IsPascalSourceName(FinalName(target))) {
+      Note(path, "collegamento non seguito: porta a un file che non ha il nome di un sorgente Pascal, ", target);
+    } else {
+      return true;
     }
-    // Named twice, or reached again through a link: its files are all in.
-    if (!directories_.insert(id).second) return;
+    return false;
+  }
+
+  void TakeDirectoryEntry(const std::string& path, const PathStatus& status) {
+    const Identity id{status.Device, status.Inode};
+    if (status.Link && !MayFollow(path, false)) return;
+    if (std::find(open_.begin(), open_.end(), id) != open_.end()) {
+      Note(path, "ciclo non seguito: porta a una cartella che lo contiene");
+    } else if (directories_.insert(id).second) {
+      Walk(path, id);
+    } else if (status.Link) {
+      Note(path, "collegamento non seguito: porta a una cartella gi\x85 percorsa");
+    }
+  }
+
+  void Walk(const std::string& name, const Identity& id) {
     std::vector<std::string> entries;
     int error = 0;
     if (!ReadDirectoryNames(name, entries, error)) {
-      Items.push_back({name, Cp437TextToUtf8("cartella non leggibile (" + SystemErrorReason(error) + ")")});
+      Error(name, "cartella non leggibile (" + SystemErrorReason(error) + ")");
       return;
     }
     std::sort(entries.begin(), entries.end());
     open_.push_back(id);
     for (const std::string& entry : entries) {
       const std::string path = JoinName(name, entry);
-      const PathStatus s = InspectPath(path);
+      PathStatus s = InspectPath(path);
+      // Deeper than a path can name: what it is can still be asked.
+      const bool tooLong = s.Kind == PathKind::Failed && s.Error == ENAMETOOLONG;
+      if (tooLong) s = InspectEntry(name, entry);
       if (s.Kind == PathKind::Directory) {
-        if (entry[0] != '.') TakeDirectory(path, s);
-      } else if (!IsPascalSourceName(entry) || s.Kind == PathKind::Missing) {
-        // Not a source, or gone since the directory was read.
+        if (entry[0] == '.') continue;
+        if (tooLong) {
+          Error(path, "cartella non percorsa: il suo percorso \x8A pi\x97 lungo di quanto il sistema accetti");
+        } else {
+          TakeDirectoryEntry(path, s);
+        }
+      } else if (s.Kind == PathKind::Missing) {
+        // Gone since the directory was read.
+      } else if (s.Kind == PathKind::Failed) {
+        // Whatever it is, it may be a directory of sources.
+        Error(path, KindReason(s));
+      } else if (!IsPascalSourceName(entry)) {
+        // Not a source.
+      } else if (tooLong) {
+        Error(path, "file non letto: il suo percorso \x8A pi\x97 lungo di quanto il sistema accetti");
       } else if (s.Kind == PathKind::File) {
-        TakeFile(path, s);
+        if (!s.Link || MayFollow(path, true)) TakeFile(path, s);
       } else {
-        Items.push_back({path, Cp437TextToUtf8(KindReason(s))});
+        Error(path, KindReason(s));
       }
     }
     open_.pop_back();
   }
 
+  const bool followLinks_;
+  std::string treeName_;  // the named directory being walked
+  std::string tree_;      // it resolved, once a link asks
   std::set<Identity> files_, directories_;
   std::vector<Identity> open_;  // the directories being walked, outermost first
   std::set<std::string> failedNames_;
@@ -98,9 +161,9 @@ bool IsPascalSourceName(std::string_view name) {
   return ext == "pas" || ext == "pp" || ext == "inc" || ext == "dpr" || ext == "lpr";
 }
 
-std::vector<BatchItem> CollectFiles(const std::vector<std::string>& names) {
-  Collector collector;
-  for (const std::string& name : names) collector.TakeParameter(name);
+std::vector<BatchItem> CollectFiles(const PathNames& paths) {
+  Collector collector(paths.FollowLinks);
+  for (const std::string& name : paths.Names) collector.TakeParameter(name);
   return std::move(collector.Items);
 }
 

@@ -7,21 +7,33 @@
 
 namespace quorlin {
 
-// One entry of the run, in the order it is reported: a file to format, or a
-// name that could not be taken (its error line is due at that place).
+// One entry of the run, in the order it is reported: a file to format, a
+// name that could not be taken (its error line is due at that place), or a
+// name left out on purpose (a note line there, the exit code unaffected).
 struct BatchItem {
   std::string Name;   // the parameter, or it joined with the path below it
-  std::string Error;  // the reason, as it is written out (UTF-8); empty for a file to format
+  std::string Error;  // the reason or the note, as it is written out (UTF-8); empty for a file to format
+  bool Note = false;
+};
+
+// The names of a run, and how the walk below the named directories treats
+// the symbolic links it meets.
+struct PathNames {
+  std::vector<std::string> Names;
+  // Links that lead out of the named directory, or to a file whose own name
+  // is not a source name, are followed too; without it they are notes.
+  bool FollowLinks = false;
 };
 
 // .pas, .pp, .inc, .dpr and .lpr, in any letter case.
 bool IsPascalSourceName(std::string_view name);
 
-// Names are taken in the order given; a directory stands for every Pascal
-// source below it, in byte order of the names at each level, hidden
-// directories left out. Symbolic links are followed; a file reached twice
-// (by any names) is taken at its first name only.
-std::vector<BatchItem> CollectFiles(const std::vector<std::string>& names);
+// Names are taken in the order given, links or not; a directory stands for
+// every Pascal source below it, in byte order of the names at each level,
+// hidden directories left out. A file reached twice (by any names) is taken
+// at its first name only; a link to a directory already walked, or being
+// walked, is a note.
+std::vector<BatchItem> CollectFiles(const PathNames& paths);
 
 // The reason for a system error code, CP437.
 std::string SystemErrorReason(int error);

@@ -1,6 +1,8 @@
 #include "platform/file_tree.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,25 +10,58 @@
 
 namespace quorlin {
 
-PathStatus InspectPath(const std::string& path) {
+namespace {
+
+PathKind KindOfMode(mode_t mode) {
+  return S_ISREG(mode) ? PathKind::File : S_ISDIR(mode) ? PathKind::Directory : PathKind::Other;
+}
+
+// What a refusal of the system says: ENOENT after the name itself was
+// found means a link to nothing.
+PathStatus Refused(int error, bool link) {
   PathStatus status;
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) {
-    status.Kind = S_ISREG(st.st_mode) ? PathKind::File : S_ISDIR(st.st_mode) ? PathKind::Directory : PathKind::Other;
-    status.Device = st.st_dev;
-    status.Inode = st.st_ino;
-    return status;
-  }
-  status.Error = errno;
-  if (status.Error == ELOOP) {
-    status.Kind = PathKind::LinkLoop;
-  } else if (status.Error == ENOENT) {
-    // The name itself may exist as a link to nothing.
-    status.Kind = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? PathKind::DanglingLink : PathKind::Missing;
-  } else {
-    status.Kind = PathKind::Failed;
-  }
+  status.Link = link;
+  status.Error = error;
+  status.Kind = error == ENOENT ? (link ? PathKind::DanglingLink : PathKind::Missing)
+                : error == ELOOP ? PathKind::LinkLoop
+                                 : PathKind::Failed;
   return status;
+}
+
+PathStatus InspectAt(int directory, const char* name) {
+  struct stat st;
+  if (::fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return Refused(errno, false);
+  const bool link = S_ISLNK(st.st_mode);
+  if (link && ::fstatat(directory, name, &st, 0) != 0) return Refused(errno, true);
+  PathStatus status;
+  status.Link = link;
+  status.Kind = KindOfMode(st.st_mode);
+  status.Device = st.st_dev;
+  status.Inode = st.st_ino;
+  return status;
+}
+
+}  // namespace
+
+PathStatus InspectPath(const std::string& path) { return InspectAt(AT_FDCWD, path.c_str()); }
+
+PathStatus InspectEntry(const std::string& directory, const std::string& name) {
+  const int fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Refused(errno, false);
+  const PathStatus status = InspectAt(fd, name.c_str());
+  ::close(fd);
+  return status;
+}
+
+bool ResolvePath(const std::string& path, std::string& resolved, int& error) {
+  char* full = ::realpath(path.c_str(), nullptr);
+  if (!full) {
+    error = errno;
+    return false;
+  }
+  resolved = full;
+  ::free(full);
+  return true;
 }
 
 bool ReadDirectoryNames(const std::string& path, std::vector<std::string>& names, int& error) {

@@ -20,6 +20,7 @@ enum class PathKind {
 
 struct PathStatus {
   PathKind Kind = PathKind::Failed;
+  bool Link = false;  // the name itself is a symbolic link
   // The same file reached by two names has the same pair.
   uint64_t Device = 0;
   uint64_t Inode = 0;
@@ -27,6 +28,14 @@ struct PathStatus {
 };
 
 PathStatus InspectPath(const std::string& path);
+
+// The same for a name in a directory, asked through the directory itself:
+// it still answers where the joined path is longer than the system takes.
+PathStatus InspectEntry(const std::string& directory, const std::string& name);
+
+// The absolute path with every symbolic link resolved. False, with errno in
+// error, when the system cannot resolve it.
+bool ResolvePath(const std::string& path, std::string& resolved, int& error);
 
 // The names in a directory, "." and ".." left out, in the order the system
 // gives them. False, with errno in error, when it cannot be read whole.

@@ -144,7 +144,7 @@ TEST(ParseCommandLine, NewFormsBesideTheClassicOptions) {
     BatchRequest r;
     const std::string what = ::testing::PrintToString(c.params);
     EXPECT_EQ(c.ok, ParseCommandLine(c.params, s, r)) << what;
-    EXPECT_EQ(c.paths, r.Paths) << what;
+    EXPECT_EQ(c.paths, r.Paths.Names) << what;
     EXPECT_EQ(c.fileForm, r.FileForm) << what;
   }
 }
@@ -152,10 +152,11 @@ TEST(ParseCommandLine, NewFormsBesideTheClassicOptions) {
 TEST(ParseCommandLine, LongOptionsAndTheirValues) {
   FormatSettings s = DefaultSettings();
   BatchRequest r;
-  ASSERT_TRUE(ParseCommandLine({"--jobs=12", "-K3", "--check", "src", "--no-verify", "-s4"}, s, r));
+  ASSERT_TRUE(ParseCommandLine({"--jobs=12", "-K3", "--check", "src", "--no-verify", "-s4", "--follow-links"}, s, r));
   EXPECT_EQ(12u, r.Jobs);
   EXPECT_TRUE(r.Check);
   EXPECT_TRUE(r.NoVerify);
+  EXPECT_TRUE(r.Paths.FollowLinks);
   EXPECT_FALSE(r.Classic());
   EXPECT_EQ(2, s.KeywordCase);
   EXPECT_EQ(4, s.IndentSpaces);
@@ -165,7 +166,7 @@ TEST(ParseCommandLine, LongOptionsAndTheirValues) {
   ASSERT_TRUE(ParseCommandLine({"-ia.pas", "-ob.pas", "-k2"}, t, plain));
   EXPECT_TRUE(plain.Classic());
   EXPECT_EQ(0u, plain.Jobs);
-  EXPECT_FALSE(plain.Check || plain.NoVerify || plain.Help || plain.Version);
+  EXPECT_FALSE(plain.Check || plain.NoVerify || plain.Help || plain.Version || plain.Paths.FollowLinks);
 }
 
 TEST(ParseCommandLine, HelpAndVersionStopTheParseWhereTheyStand) {
@@ -198,7 +199,7 @@ TEST(ParseCommandLine, ClassicParseRefusesTheFormsBeyondTheClassicRun) {
   }
   // These change nothing in a run of one file into another.
   for (const std::vector<std::string>& params : std::vector<std::vector<std::string>>{
-           {"--jobs=2", "-ia.pas"}, {"--no-verify"}, {"-i-", "-ia.pas"}}) {
+           {"--jobs=2", "-ia.pas"}, {"--no-verify"}, {"--follow-links"}, {"-i-", "-ia.pas"}}) {
     FormatSettings s = DefaultSettings();
     EXPECT_TRUE(ParseCommandLine(params, s)) << params[0];
   }
@@ -261,7 +262,8 @@ TEST(UsageText, HelpAddsASectionInsideEightyColumns) {
   ASSERT_GT(help.size(), usage.size());
   EXPECT_TRUE(std::equal(usage.begin(), usage.end(), help.begin()));
   EXPECT_EQ("Altre forme:", help[usage.size()]);
-  for (const char* option : {"--check", "--jobs=N", "--no-verify", "--help", "--version", "-i- -o-", "-- NOME"}) {
+  for (const char* option :
+       {"--check", "--jobs=N", "--no-verify", "--follow-links", "--help", "--version", "-i- -o-", "-- NOME"}) {
     EXPECT_TRUE(std::any_of(help.begin(), help.end(), [&](const std::string& l) { return l.find(option) != std::string::npos; }))
         << option;
   }

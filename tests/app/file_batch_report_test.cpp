@@ -30,9 +30,10 @@ class Captured {
 };
 
 TEST(StreamBatchReport, ErrorLinesAndCheckListWithoutATerminal) {
-  const BatchItem changed{"src/a.pas", {}}, same{"src/b.pas", {}}, bad{"src/c\n.pas", {}};
+  const BatchItem changed{"src/a.pas", {}}, same{"src/b.pas", {}}, bad{"src/c\n.pas", {}}, link{"src/d.pas", {}};
   const FileOutcome ch{FileChange::Changed, 0, {}}, un{FileChange::Unchanged, 0, {}};
   const FileOutcome fail{FileChange::Failed, 1, "\xC3\xA8 troppo grosso"};
+  const FileOutcome skipped{FileChange::Skipped, 0, "collegamento non seguito"};
   for (bool check : {false, true}) {
     Captured out, err;
     StreamBatchReport report(out.Fd(), err.Fd(), check, false);
@@ -40,10 +41,14 @@ TEST(StreamBatchReport, ErrorLinesAndCheckListWithoutATerminal) {
     report.Progress(1, 3);
     report.FileDone(same, un);
     report.FileDone(bad, fail);
-    report.Progress(3, 3);
+    report.FileDone(link, skipped);
+    report.Progress(4, 4);
     report.Finish({3, 1, 1, 1});
     EXPECT_EQ(check ? "src/a.pas\n" : "", out.Text()) << check;
-    EXPECT_EQ("src/c\xE2\x97\x99.pas: \xC3\xA8 troppo grosso\n", err.Text()) << check;  // LF shows as its glyph
+    EXPECT_EQ("src/c\xE2\x97\x99.pas: \xC3\xA8 troppo grosso\n"  // LF shows as its glyph
+              "src/d.pas: collegamento non seguito\n",
+              err.Text())
+        << check;
   }
 }
 

@@ -91,7 +91,8 @@ TEST(RunFileBatch, OneJobWorksOnTheCallingThreadStrictlyInOrder) {
 
 TEST(RunFileBatch, FailuresStayWithTheirFileAndTheWorstCodeWins) {
   const std::vector<BatchItem> items = {
-      {"ok", {}}, {"gone", "file o cartella inesistente"}, {"throws", {}}, {"refused", {}}, {"fails", {}}, {"changed", {}},
+      {"ok", {}},    {"gone", "file o cartella inesistente"}, {"throws", {}}, {"refused", {}}, {"fails", {}},
+      {"changed", {}}, {"link", "collegamento non seguito", true},
   };
   std::mutex mutex;
   std::vector<std::string> worked;
@@ -110,21 +111,22 @@ TEST(RunFileBatch, FailuresStayWithTheirFileAndTheWorstCodeWins) {
     RecordingReport report;
     report.expectedTotal = items.size();
     const BatchTotals totals = RunFileBatch(items, jobs, work, report);
-    EXPECT_EQ(5u, worked.size()) << jobs;  // the collection error is not worked on
-    ASSERT_EQ(6u, report.outcomes.size());
+    EXPECT_EQ(5u, worked.size()) << jobs;  // the collection error and the note are not worked on
+    ASSERT_EQ(7u, report.outcomes.size());
     const struct {
       FileChange change;
       int code;
       const char* reason;
     } want[] = {{FileChange::Unchanged, 0, ""},          {FileChange::Failed, 1, "file o cartella inesistente"},
                 {FileChange::Failed, 1, "strano"},        {FileChange::Failed, 3, "scrittura rifiutata"},
-                {FileChange::Failed, 1, "troppo grosso"}, {FileChange::Changed, 0, ""}};
-    for (size_t i = 0; i < 6; ++i) {
+                {FileChange::Failed, 1, "troppo grosso"}, {FileChange::Changed, 0, ""},
+                {FileChange::Skipped, 0, "collegamento non seguito"}};
+    for (size_t i = 0; i < 7; ++i) {
       EXPECT_EQ(want[i].change, report.outcomes[i].Change) << i;
       EXPECT_EQ(want[i].code, report.outcomes[i].ExitCode) << i;
       EXPECT_EQ(want[i].reason, report.outcomes[i].Reason) << i;
     }
-    EXPECT_EQ(6u, totals.Files);
+    EXPECT_EQ(6u, totals.Files);  // a note is no file
     EXPECT_EQ(1u, totals.Changed);
     EXPECT_EQ(4u, totals.Errors);
     EXPECT_EQ(3, totals.WorstExitCode);

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "app/file_collection.h"
 #include "support/child_process.h"
+#include "support/deep_tree.h"
 #include "support/temp_dir.h"
 
 namespace quorlin {
@@ -46,12 +49,14 @@ class CollectFilesTest : public ::testing::Test {
 struct Expected {
   std::string name;
   std::string errorPart;  // empty: a file to format
+  bool note = false;      // the line is a note, not an error
 };
 
 void ExpectItems(const std::vector<Expected>& want, const std::vector<BatchItem>& got) {
   ASSERT_EQ(want.size(), got.size());
   for (size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(want[i].name, got[i].Name) << i;
+    EXPECT_EQ(want[i].note, got[i].Note) << got[i].Name;
     if (want[i].errorPart.empty()) {
       EXPECT_EQ("", got[i].Error) << got[i].Name;
     } else {
@@ -68,8 +73,8 @@ TEST_F(CollectFilesTest, DirectoryStandsForItsSourcesInByteOrder) {
   fs::create_symlink("nothing", dir / "dangling.pas");
   fs::create_symlink("nothing", dir / "dangling.txt");  // not a source name: not looked at
   fs::create_symlink("self.pas", dir / "self.pas");
-  fs::create_symlink(".", dir / "loopdir");             // back to a directory being walked
-  fs::create_symlink("sub", dir / "zsub");              // a directory already walked
+  fs::create_symlink(".", dir / "loopdir");             // back to a directory being walked: a note
+  fs::create_symlink("sub", dir / "zsub");              // a directory already walked: a note
   ASSERT_EQ(0, ::mkfifo(P("pipe.pas").c_str(), 0644));
 
   const std::string root = dir.string();
@@ -77,7 +82,7 @@ TEST_F(CollectFilesTest, DirectoryStandsForItsSourcesInByteOrder) {
                {root + "/B.PAS", ""},
                {root + "/a.pas", ""},
                {root + "/dangling.pas", "inesistente"},
-               {root + "/loopdir", "ciclo"},
+               {root + "/loopdir", "ciclo", true},
                {root + "/pipe.pas", "regolare"},
                {root + "/self.pas", "ciclo"},
                {root + "/sub/d.Inc", ""},
@@ -85,8 +90,9 @@ TEST_F(CollectFilesTest, DirectoryStandsForItsSourcesInByteOrder) {
                {root + "/sub/e.lpr", ""},
                {root + "/sub/f.dpr", ""},
                {root + "/sub/g.pp", ""},
-               {root + "/sub.pas/in.pas", ""}},
-              CollectFiles({root}));
+               {root + "/sub.pas/in.pas", ""},
+               {root + "/zsub", "gi\xC3\xA0 percorsa", true}},
+              CollectFiles({{root}}));
 }
 
 TEST_F(CollectFilesTest, NamedFilesComeFirstAndOnce) {
@@ -97,8 +103,8 @@ TEST_F(CollectFilesTest, NamedFilesComeFirstAndOnce) {
                {P("t/a.pas"), ""},
                {P("missing.pas"), "inesistente"},
                {P("notes.txt/x"), "cartella"}},
-              CollectFiles({P("t/b.pas"), P("notes.txt"), P("t") + "/", P("t/a.pas"), P("alias"), P("missing.pas"),
-                            P("missing.pas"), P("t"), P("notes.txt/x")}));
+              CollectFiles({{P("t/b.pas"), P("notes.txt"), P("t") + "/", P("t/a.pas"), P("alias"), P("missing.pas"),
+                             P("missing.pas"), P("t"), P("notes.txt/x")}}));
 }
 
 TEST_F(CollectFilesTest, NamedLinksAreFollowedOrReported) {
@@ -110,15 +116,87 @@ TEST_F(CollectFilesTest, NamedLinksAreFollowedOrReported) {
   ExpectItems({{P("dirlink") + "/x.pas", ""},
                {P("dangling.pas"), "collegamento simbolico"},
                {P("a"), "ciclo"}},
-              CollectFiles({P("dirlink"), P("real/x.pas"), P("dangling.pas"), P("a")}));
+              CollectFiles({{P("dirlink"), P("real/x.pas"), P("dangling.pas"), P("a")}}));
+}
+
+// Below a named directory a link is followed only inside it and, to a file,
+// only to a source name; --follow-links takes them all. Named ones are
+// always taken.
+TEST_F(CollectFilesTest, LinksMetInTheWalk) {
+  for (const char* f : {"outside/passwd", "outside/o.pas", "outside/only.pas", "tree/notes.txt", "tree/real.pas",
+                        "tree/inner/x.pas", "tree/up/y.pas"})
+    Touch(f);
+  fs::create_symlink("../outside/passwd", dir / "tree/a.pas");
+  fs::create_symlink("../outside/o.pas", dir / "tree/b.pas");
+  fs::create_symlink("notes.txt", dir / "tree/c.pas");
+  fs::create_symlink("real.pas", dir / "tree/d.pas");
+  fs::create_symlink("inner", dir / "tree/in");
+  fs::create_symlink("../outside", dir / "tree/sub");
+  fs::create_symlink("..", dir / "tree/up/top");
+  fs::create_symlink("tree", dir / "treelink");
+  const std::string out = fs::canonical(dir / "outside").string();
+
+  const struct {
+    std::vector<std::string> names;
+    bool follow;
+    std::vector<Expected> want;
+  } cases[] = {
+      {{P("tree")},
+       false,
+       {{P("tree/a.pas"), "fuori dalla cartella, a " + out + "/passwd", true},
+        {P("tree/b.pas"), "fuori dalla cartella, a " + out + "/o.pas", true},
+        {P("tree/c.pas"), "nome di un sorgente Pascal, " + fs::canonical(dir / "tree/notes.txt").string(), true},
+        {P("tree/d.pas"), ""},
+        {P("tree/in/x.pas"), ""},
+        {P("tree/sub"), "fuori dalla cartella, a " + out, true},
+        {P("tree/up/top"), "ciclo", true},
+        {P("tree/up/y.pas"), ""}}},
+      // The named directory is where its link leads.
+      {{P("treelink")},
+       false,
+       {{P("treelink/a.pas"), "fuori", true},
+        {P("treelink/b.pas"), "fuori", true},
+        {P("treelink/c.pas"), "nome", true},
+        {P("treelink/d.pas"), ""},
+        {P("treelink/in/x.pas"), ""},
+        {P("treelink/sub"), "fuori", true},
+        {P("treelink/up/top"), "ciclo", true},
+        {P("treelink/up/y.pas"), ""}}},
+      {{P("tree")},
+       true,
+       {{P("tree/a.pas"), ""},
+        {P("tree/b.pas"), ""},
+        {P("tree/c.pas"), ""},
+        {P("tree/d.pas"), ""},
+        {P("tree/in/x.pas"), ""},
+        {P("tree/sub/only.pas"), ""},
+        {P("tree/up/top"), "ciclo", true},
+        {P("tree/up/y.pas"), ""}}},
+      {{P("tree/a.pas"), P("tree/sub")}, false, {{P("tree/a.pas"), ""}, {P("tree/sub/o.pas"), ""}, {P("tree/sub/only.pas"), ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.names[0] + (c.follow ? " --follow-links" : ""));
+    ExpectItems(c.want, CollectFiles({c.names, c.follow}));
+  }
+}
+
+// Deeper than a path can name, a directory is an error, not a silence.
+TEST_F(CollectFilesTest, DirectoryBeyondThePathLimitIsAnError) {
+  Touch("deep/a.pas");
+  const std::vector<std::string> levels = quorlin::testing::MakeDeepTree(dir / "deep", "x");
+  ASSERT_FALSE(levels.empty());
+  const auto tooLong = std::find_if(levels.begin(), levels.end(), [](const std::string& p) { return p.size() >= PATH_MAX; });
+  ASSERT_NE(levels.end(), tooLong);
+  ExpectItems({{P("deep/a.pas"), ""}, {*tooLong, "cartella non percorsa: il suo percorso \xC3\xA8 pi\xC3\xB9 lungo"}},
+              CollectFiles({{P("deep")}}));
 }
 
 // Permissions do not stop root, so the walk runs as an ordinary user.
 std::vector<BatchItem> CollectUnprivileged(const std::vector<std::string>& names) {
-  if (::geteuid() != 0) return CollectFiles(names);
+  if (::geteuid() != 0) return CollectFiles({names});
   const quorlin::testing::ChildOutcome child = quorlin::testing::RunInChild([&](auto write) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 1;
-    for (const BatchItem& item : CollectFiles(names)) write(item.Name + '\t' + item.Error + '\n');
+    for (const BatchItem& item : CollectFiles({names})) write(item.Name + '\t' + item.Error + '\n');
     return 0;
   });
   EXPECT_EQ(child.code, 0);
@@ -139,6 +217,20 @@ TEST_F(CollectFilesTest, UnreadableDirectoryIsOneErrorAndTheRestGoesOn) {
                {P("b/locked"), "cartella non leggibile (permesso negato)"},
                {P("b/z.pas"), ""}},
               CollectUnprivileged({P("a"), P("b")}));
+}
+
+// Whatever a name is, a refusal to say so is an error line: it may be a
+// directory of sources.
+TEST_F(CollectFilesTest, EveryNameThatCannotBeInspectedIsAnError) {
+  for (const char* f : {"t/listed/y.pas", "t/listed/notes", "t/lib/z.pas", "locked/inner/w.pas"}) Touch(f);
+  fs::create_symlink("../../locked/inner", dir / "t/lib/hidden");
+  ::chmod(P("t/listed").c_str(), 0444);  // its names can be read, not looked at
+  ::chmod(P("locked").c_str(), 0);
+  ExpectItems({{P("t/lib/hidden"), "permesso negato"},
+               {P("t/lib/z.pas"), ""},
+               {P("t/listed/notes"), "permesso negato"},
+               {P("t/listed/y.pas"), "permesso negato"}},
+              CollectUnprivileged({P("t")}));
 }
 
 }  // namespace

@@ -148,11 +148,14 @@ TEST_F(FileForm, InPlaceOverATree) {
   EXPECT_EQ("", r.out);
   // One line per failure, in the order of the files.
   EXPECT_EQ("src/big.inc: file troppo grosso (pi\xC3\xB9 di 512 KB): non elaborato\n"
-            "src/locked.pas: permesso negato\n",
+            "src/link.pas: collegamento non seguito: porta fuori dalla cartella, a " +
+                fs::canonical(dir / "outside/target.pas").string() +
+                "\n"
+                "src/locked.pas: permesso negato\n",
             r.err);
   EXPECT_EQ(Formatted, Slurp(dir / "src/a.pas"));
   EXPECT_EQ(formattedUnit, Slurp(dir / "src/sub/u.PP"));
-  EXPECT_EQ(Formatted, Slurp(dir / "outside/target.pas"));
+  EXPECT_EQ(Program, Slurp(dir / "outside/target.pas"));
   EXPECT_TRUE(fs::is_symlink(dir / "src/link.pas"));
   EXPECT_EQ(old, fs::last_write_time(dir / "src/done.pas"));
   EXPECT_EQ(Program, Slurp(dir / "src/notes.txt"));
