@@ -131,6 +131,64 @@ TEST_F(BatchRun, MissingDictionaryIsErrorOne) {
   EXPECT_NE(std::string::npos, lone.err.find("Turbo Pascal."));
 }
 
+// A dictionary line longer than an entry (25 characters) is a dictionary
+// error in every form, naming the file and the line; one of gigabytes too,
+// without the memory to hold it. Nothing is written.
+TEST_F(BatchRun, ADictionaryLineTooLongIsADictionaryErrorInEveryForm) {
+  const std::string w25 = "Abcdefghijklmnopqrstuvwxy", w26 = w25 + "z";
+  const std::string tooLong = " \xC3\xA8 troppo lunga (pi\xC3\xB9 di 25 caratteri)";  // UTF-8 on the way out
+  const std::string pascal = "Errore caricando il dizionario delle parole riservate di\nTurbo Pascal.\n";
+  const std::string assembler =
+      "Errore caricando il dizionario delle parole riservate di\n\"Turbo Pascal built-in assembler\".\n";
+  const struct {
+    const char* file;  // put in the working directory, found before the shipped one
+    std::string bytes;
+    bool sparse;        // the bytes, then NUL bytes up to three gigabytes
+    std::string classic, oneLine;  // standard error; empty: the file loads
+  } dictionaries[] = {
+      {"TPASCAL7.WRD", "And\r\nBegin\r\n" + w25 + "\r\n", false, "", ""},
+      {"TPASCAL7.WRD", "And\r\nBegin\r\n" + w26 + "\r\nEnd\r\n", false,
+       pascal + "La riga 3" + tooLong + " in:\nTPASCAL7.WRD\n", "TPASCAL7.WRD: la riga 3" + tooLong + "\n"},
+      {"BASM.WRD", w26, false, assembler + "La riga 1" + tooLong + " in:\nBASM.WRD\n",
+       "BASM.WRD: la riga 1" + tooLong + "\n"},
+      {"TPASCAL7.WRD", "Begin\r\n", true, pascal + "La riga 2" + tooLong + " in:\nTPASCAL7.WRD\n",
+       "TPASCAL7.WRD: la riga 2" + tooLong + "\n"},
+  };
+  const struct {
+    std::vector<std::string> args;
+    bool classic;
+  } forms[] = {
+      {{"-ip.pas", "-oout.pas"}, true},
+      {{"p.pas"}, false},
+      {{"--check", "p.pas"}, false},
+      {{"-i-", "-o-"}, false},
+  };
+  RunOptions limited;
+  limited.input = Program;
+  limited.addressSpace = 1u << 30;
+  for (const auto& d : dictionaries) {
+    Spit(dir / d.file, d.bytes);
+    if (d.sparse) fs::resize_file(dir / d.file, 3ull << 30);
+    for (const auto& f : forms) {
+      Spit(dir / "p.pas", Program);
+      fs::remove(dir / "out.pas");
+      const Result r = RunQuorlin(f.args, dir, limited);
+      const std::string& err = f.classic ? d.classic : d.oneLine;
+      const std::string what = std::string(d.file) + " " + f.args[0];
+      EXPECT_EQ(err, r.err) << what;
+      if (err.empty()) {
+        EXPECT_EQ(f.args[0] == "--check" ? 4 : 0, r.code) << what;
+        continue;
+      }
+      EXPECT_EQ(1, r.code) << what;
+      EXPECT_EQ("", r.out) << what;
+      EXPECT_EQ(Program, Slurp(dir / "p.pas")) << what;
+      EXPECT_FALSE(fs::exists(dir / "out.pas")) << what;
+    }
+    fs::remove(dir / d.file);
+  }
+}
+
 TEST_F(BatchRun, SameFileInAndOutIsFormattedInPlace) {
   Spit(dir / "x.pas", Program);
   ::chmod((dir / "x.pas").c_str(), 0640);
