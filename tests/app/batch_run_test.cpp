@@ -80,6 +80,50 @@ TEST_F(BatchRun, BadOptionShowsUsageOnStandardErrorAndFormatsNothing) {
   }
 }
 
+// A parameter that reads as an option passing over part of it, beside a
+// file of that very name, is refused in one line that points to "--";
+// without the file it keeps its reading (-dash.pas is -d: the default job).
+TEST_F(BatchRun, AnOptionThatIsAlsoAFileNameIsRefused) {
+  const std::string rlo = "\xE2\x80\xAE";  // shown as its bytes' glyphs
+  const struct {
+    std::vector<std::string> args;
+    std::string file, line;
+    bool defaultJob;  // without the file: INPUT.PAS into OUTPUT.PAS, else a.pas in place
+  } cases[] = {
+      {{"-dash.pas"}, "-dash.pas", "-dash.pas: letto come l'opzione -d", true},
+      {{"-k2.pas", "a.pas"}, "-k2.pas", "-k2.pas: letto come l'opzione -k2", false},
+      {{"-s4", "-V3x"}, "-V3x", "-V3x: letto come l'opzione -V3", true},
+      {{"a.pas", "-pascal.pas"}, "-pascal.pas", "-pascal.pas: letto come l'opzione -p", false},
+      {{"-c" + rlo + "sap.pas"}, "-c" + rlo + "sap.pas", "-c\xCE\x93\xC3\x87\xC2\xABsap.pas: letto come l'opzione -c",
+       true},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = c.line.substr(0, c.line.find(':'));
+    Spit(dir / "INPUT.PAS", Program);
+    Spit(dir / "a.pas", Program);
+    Spit(dir / c.file, Program);
+    const Result r = RunQuorlin(c.args, dir);
+    EXPECT_EQ(2, r.code) << shown;
+    EXPECT_EQ(c.line + ", ma esiste un file con questo nome; per formattarlo: quorlin -- " + shown + "\n", r.err);
+    EXPECT_EQ("", r.out) << shown;
+    EXPECT_EQ(Program, Slurp(dir / c.file)) << shown;
+    EXPECT_EQ(Program, Slurp(dir / "a.pas")) << shown;
+    EXPECT_FALSE(fs::exists(dir / "OUTPUT.PAS")) << shown;
+
+    const Result named = RunQuorlin({"--", c.file}, dir);
+    EXPECT_EQ(0, named.code) << shown << named.err;
+    EXPECT_EQ(Formatted, Slurp(dir / c.file)) << shown;
+
+    // Without the file, the reading of old.
+    fs::remove(dir / c.file);
+    const Result read = RunQuorlin(c.args, dir);
+    EXPECT_EQ(0, read.code) << shown << read.err;
+    EXPECT_EQ(c.defaultJob, fs::exists(dir / "OUTPUT.PAS")) << shown;
+    EXPECT_EQ(c.defaultJob ? Program : Formatted, Slurp(dir / "a.pas")) << shown;
+    fs::remove(dir / "OUTPUT.PAS");
+  }
+}
+
 TEST_F(BatchRun, HelpAndVersionGoToStandardOutput) {
   const Result help = RunQuorlin({"--help", "-x"}, dir);
   EXPECT_EQ(0, help.code);
