@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/file_names.h"
 #include "platform/own_executable.h"
 
 namespace quorlin {
@@ -15,7 +16,13 @@ namespace quorlin {
 
 void AppFormatter::ReportError(uint8_t code) {
   Formatter::ReportError(code);
-  if (Display) Display->ShowError(code, ErrorMessageLines(code));
+  if (!Display) return;
+  if (DictionaryLongLine && (code == ErrorPascalDictionary || code == ErrorAsmDictionary)) {
+    const std::string& name = code == ErrorPascalDictionary ? DictionaryName : AsmDictionaryName;
+    Display->ShowError(code, LongDictionaryLineLines(code, name, DictionaryLongLine));
+  } else {
+    Display->ShowError(code, ErrorMessageLines(code));
+  }
 }
 
 void AppFormatter::ShowProgress(uint8_t kind) {
@@ -61,6 +68,27 @@ std::vector<std::string> ErrorMessageLines(uint8_t code) {
     default:
       return {"Errore numero " + std::to_string(code)};
   }
+}
+
+std::string LongDictionaryLineReason(int line) {
+  return "la riga " + std::to_string(line) + " \x8A troppo lunga (pi\x97 di " +
+         std::to_string(WordTable::MaxWordLength) + " caratteri)";
+}
+
+std::vector<std::string> LongDictionaryLineLines(uint8_t code, std::string_view name, int line) {
+  std::vector<std::string> lines = ErrorMessageLines(code);
+  lines.resize(2);
+  lines.push_back(LongDictionaryLineReason(line) + " in:");
+  lines.back()[0] = 'L';  // the window's sentence begins there
+  // The name's cells on one row of the window: a line end in it must not
+  // split the message, and a long path keeps its end, where the file's name is.
+  std::string cells = NameToCells(name);
+  for (char& c : cells)
+    if (c == '\t' || c == '\n' || c == '\r') c = static_cast<char>(NameStandIn);
+  constexpr size_t Row = 56;
+  if (cells.size() > Row) cells = "..." + cells.substr(cells.size() - (Row - 3));
+  lines.push_back(cells);
+  return lines;
 }
 
 ProgressBar ProgressBarFor(int32_t position, int32_t total, uint8_t width) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/settings.h"
@@ -42,6 +43,12 @@ void CopySettings(const FormatSettings& settings, Formatter& engine);
 
 // The message lines of an error code, CP437.
 std::vector<std::string> ErrorMessageLines(uint8_t code);
+
+// A dictionary line longer than an entry can be, CP437: "la riga N è
+// troppo lunga (...)", and the four lines of the error window that name
+// the dictionary (error code 1 or 2) and that line.
+std::string LongDictionaryLineReason(int line);
+std::vector<std::string> LongDictionaryLineLines(uint8_t code, std::string_view name, int line);
 
 // The bar at position of total: (width * position) div total cells filled,
 // and the percentage (position * 100) div total, kept in one byte. A total

@@ -6,6 +6,7 @@
 #include "app/app_formatter.h"
 #include "app/command_line.h"
 #include "app/fatal_error.h"
+#include "app/file_batch_report.h"
 #include "app/file_form.h"
 #include "app/screen_report.h"
 #include "app/settings.h"
@@ -92,6 +93,11 @@ int RunBatchFace(const std::vector<std::string>& params) {
   FormatSettings settings = CurrentSettings;
   BatchRequest request;
   if (!ParseCommandLine(params, settings, request)) {
+    // One line, never the screen: the usage text would not say what went wrong.
+    if (!request.OptionNamingAFile.empty()) {
+      WriteAll(2, OptionNamingAFileLine(request.OptionNamingAFile) + "\n");
+      return ExitUsage;
+    }
     if (UsesNewForms(params)) {
       WriteTextLines(2, UsageLines());
       return ExitUsage;

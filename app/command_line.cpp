@@ -1,5 +1,8 @@
 #include "app/command_line.h"
 
+#include <sys/stat.h>
+
+#include "platform/outside_text.h"
 #include "quorlin_build_version.h"
 
 namespace quorlin {
@@ -99,11 +102,37 @@ bool LongOption(std::string_view p, BatchRequest& request) {
   return true;
 }
 
+char OptionLetter(const std::string& p) {
+  const char letter = p[1];
+  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 32) : letter;
+}
+
+// How much of the parameter the option's reading takes: all of it, or less
+// where text after the letter (-d) or after the value (-k2, -p) is passed over.
+size_t OptionReadLength(const std::string& p) {
+  const char letter = OptionLetter(p);
+  if (letter == 'D') return 2;
+  const ChoiceSpec* choice = ChoiceOfLetter(letter);
+  if (!choice) return p.size();
+  switch (choice->Value) {
+    case OptionValue::Digit1To4: return p.size() > 2 && p[2] >= '1' && p[2] <= '4' ? 3 : p.size();
+    case OptionValue::PlusSwitch: return p.size() == 3 && (p[2] == '+' || p[2] == '-') ? 3 : 2;
+    case OptionValue::Integer: return p.size();
+  }
+  return p.size();
+}
+
+// A parameter read only in part that names something in the file system:
+// `quorlin *.pas` beside a file -k2.pas must not take it as -k2.
+bool OptionNamesAFile(const std::string& p) {
+  struct stat st;
+  return p.size() >= 2 && OptionReadLength(p) < p.size() && ::lstat(p.c_str(), &st) == 0;
+}
+
 bool ClassicOption(const std::string& p, FormatSettings& settings, BatchRequest& request) {
   if (p.size() < 2) return false;
   // Option letters are case-insensitive; file names keep their case.
-  char letter = p[1];
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  const char letter = OptionLetter(p);
   const std::string_view value = std::string_view(p).substr(2);
   if (letter == 'I') {
     settings.InputName = value;
@@ -140,6 +169,9 @@ bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& se
     } else if (!p.empty() && p[0] != '-' && p[0] != '/') {
       request.Paths.Names.push_back(p);
       request.FileForm = true;
+    } else if (OptionNamesAFile(p)) {
+      request.OptionNamingAFile = p;
+      return false;
     } else if (!ClassicOption(p, settings, request)) {
       return false;
     }
@@ -160,6 +192,12 @@ bool UsesNewForms(const std::vector<std::string>& params) {
     if (p.size() == 3 && (p[1] == 'i' || p[1] == 'I' || p[1] == 'o' || p[1] == 'O') && p[2] == '-') return true;
   }
   return false;
+}
+
+std::string OptionNamingAFileLine(const std::string& param) {
+  const std::string name = OutsideTextToUtf8(param);
+  return name + ": letto come l'opzione " + OutsideTextToUtf8(param.substr(0, OptionReadLength(param))) +
+         ", ma esiste un file con questo nome; per formattarlo: quorlin -- " + name;
 }
 
 const std::vector<std::string>& UsageLines() {

@@ -27,13 +27,20 @@ struct BatchRequest {
   bool Version = false;  // parsing stopped at --version
   unsigned Jobs = 0;     // --jobs=N; 0 means one per processor
 
+  // A parameter whose option reading passes over text after its letter or
+  // value (-dash.pas read as -d, -k2.pas as -k2) and that names a file or
+  // directory: parsing stopped there, as the file was probably meant.
+  std::string OptionNamingAFile;
+
   // The classic run, on the screen when a person is at the terminal:
   // --jobs, --no-verify and --follow-links change nothing in it.
   bool Classic() const { return !FileForm && !InputStream && !OutputStream && !Check && !Help && !Version; }
 };
 
 // False when a parameter was not understood or -i or -o came with files:
-// the usage text is due and nothing is formatted. Options are applied left
+// the usage text is due and nothing is formatted. False too, with
+// OptionNamingAFile set, for a parameter that names an existing file but
+// reads as an option that ignores part of it. Options are applied left
 // to right; those before the bad one have been applied.
 bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& settings, BatchRequest& request);
 
@@ -44,6 +51,10 @@ bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& se
 // long option, -i- or -o-): a usage error then goes to standard error as
 // plain text, never to the screen.
 bool UsesNewForms(const std::vector<std::string>& params);
+
+// The refusal of BatchRequest::OptionNamingAFile, UTF-8, one line: it names
+// the parameter as it would be read and points to "--".
+std::string OptionNamingAFileLine(const std::string& param);
 
 // The usage text, CP437, one entry a line.
 const std::vector<std::string>& UsageLines();

@@ -33,7 +33,9 @@ uint8_t LoadSharedTables(const FormatSettings& settings, WordTables& tables, std
   const uint8_t code = loader.LoadWordTables();
   if (code) {
     const std::string& name = code == ErrorPascalDictionary ? settings.DictionaryName : settings.AsmDictionaryName;
-    reason = OutsideTextToUtf8(name) + ": " + EngineErrorReason(code);
+    reason = OutsideTextToUtf8(name) + ": " +
+             (loader.DictionaryLongLine ? Cp437TextToUtf8(LongDictionaryLineReason(loader.DictionaryLongLine))
+                                        : EngineErrorReason(code));
     return code;
   }
   tables = loader.ShareWordTables();

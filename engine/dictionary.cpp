@@ -98,10 +98,38 @@ void WordTable::BuildIndex(int count) {
   HoldsEveryKeyword = keywords == KeywordKinds;
 }
 
-int16_t ReadWordTable(BufferedFile& file, WordTable& table) {
+namespace {
+// The next line without its line end, held in `room`: one byte more than an
+// entry takes, where a CR may still end it. False for a longer line, read no
+// further, so that a line of any length costs no memory.
+bool ReadEntryLine(BufferedFile& file, char (&room)[WordTable::MaxWordLength + 1], std::string_view& line) {
+  size_t n = 0;
+  while (!file.AtEof()) {
+    const int64_t before = file.BytesRead;
+    const uint8_t b = file.ReadChar();
+    if (file.BytesRead == before || b == 10) break;  // the file ended early, or the line did
+    if (n == sizeof room) return false;
+    room[n++] = static_cast<char>(b);
+  }
+  if (n > 0 && room[n - 1] == 13) --n;
+  line = {room, n};
+  return n <= WordTable::MaxWordLength;
+}
+}  // namespace
+
+int16_t ReadWordTable(BufferedFile& file, WordTable& table, int& longLine) {
   std::memset(table.FirstChars, 0, sizeof table.FirstChars);
+  longLine = 0;
+  char room[WordTable::MaxWordLength + 1];
   int n = 0;
-  while (n < WordTable::MaxEntries && !file.AtEof()) table.SetEntry(++n, file.ReadLine());
+  while (n < WordTable::MaxEntries && !file.AtEof()) {
+    std::string_view line;
+    if (!ReadEntryLine(file, room, line)) {
+      longLine = n + 1;
+      break;
+    }
+    table.SetEntry(++n, line);
+  }
   table.BuildIndex(n);
   return static_cast<int16_t>(n);
 }
@@ -109,11 +137,12 @@ int16_t ReadWordTable(BufferedFile& file, WordTable& table) {
 bool Formatter::LoadDictionary(const std::string& name) {
   // Tables shared with other engines are never written.
   if (sharedTables_.Pascal) return false;
+  DictionaryLongLine = 0;
   BufferedFile file;
   if (!file.Open(name, ReadMode)) return false;
-  KeywordCount = ReadWordTable(file, *KeywordTable);
+  KeywordCount = ReadWordTable(file, *KeywordTable, DictionaryLongLine);
   file.Close();
-  return true;
+  return DictionaryLongLine == 0;
 }
 
 bool Formatter::LoadAsmDictionary() {

@@ -31,7 +31,8 @@ class Formatter : public SourceStore {
   // Virtual operations in slot order.
   void ReportError(uint8_t code) override;
   virtual void ShowProgress(uint8_t kind);
-  // Loads the named dictionary file into the current word table.
+  // Loads the named dictionary file into the current word table; false
+  // when it cannot be opened or a line is too long (DictionaryLongLine).
   virtual bool LoadDictionary(const std::string& name);
   // Loads AsmDictionaryName into the assembler table, through LoadDictionary.
   virtual bool LoadAsmDictionary();
@@ -101,6 +102,9 @@ class Formatter : public SourceStore {
   int16_t KeywordCount = 0;
   // Entries in AsmKeywordTable.
   int16_t AsmKeywordCount = 0;
+  // The line of a dictionary that is longer than an entry can be: its load
+  // failed there. 0 when the last load found none.
+  int32_t DictionaryLongLine = 0;
 
   // The input file, set only while a run reads it.
   BufferedFile* InputFile = nullptr;

@@ -142,10 +142,12 @@ struct WordTable {
 
 static_assert(sizeof(WordTable::Data) == 65520);
 
-// Reads dictionary lines from the file into the table, one entry per line
-// (its first 25 characters), indexes them and returns their count. Reading
-// stops after MaxEntries lines: the rest of a longer file is never read.
-int16_t ReadWordTable(BufferedFile& file, WordTable& table);
+// Reads dictionary lines from the file into the table, one entry per line,
+// indexes them and returns their count. Reading stops after MaxEntries
+// lines: the rest of a longer file is never read. It stops too at a line
+// longer than MaxWordLength, whose number goes to longLine (0: none), with
+// the lines before it in the table.
+int16_t ReadWordTable(BufferedFile& file, WordTable& table, int& longLine);
 
 // Both tables of a run once loaded, for several engines to share: nothing
 // writes them any more, so engines on several threads may read them at once.

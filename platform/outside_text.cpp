@@ -9,6 +9,13 @@ namespace quorlin {
 
 namespace {
 
+// The marks that reorder the text around them: a terminal that honours them
+// would show a name other than it is (a ".pas" moved to the front).
+bool IsBidiControl(char32_t cp) {
+  return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2066 && cp <= 0x2069);
+}
+
 // Length of the well-formed sequence of a printable character at the start
 // of text, or 0.
 size_t PrintableSequence(std::string_view text) {
@@ -16,7 +23,7 @@ size_t PrintableSequence(std::string_view text) {
   if (lead >= 0x20 && lead < 0x7F) return 1;
   char32_t cp = 0;
   const size_t length = DecodeUtf8(text, cp);
-  if (cp < 0xA0) return 0;  // the C1 controls, and no character at all
+  if (cp < 0xA0 || IsBidiControl(cp)) return 0;  // C1 and bidirectional controls, and no character at all
   return length;
 }
 

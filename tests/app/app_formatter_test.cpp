@@ -40,6 +40,29 @@ TEST(ErrorMessageLines, KnownCodesHaveFourLinesOthersTheirNumber) {
   EXPECT_EQ("dere pi\x97 piccolo il file (suddividilo in unit) e riprova.", ErrorMessageLines(ErrorSourceTooLarge)[3]);
 }
 
+// The window names the dictionary on its last row, in the screen's cells:
+// UTF-8 as code page 437, a line end as the stand-in, so the message keeps
+// its four lines, and a long path cut to its end.
+TEST(ErrorMessageLines, ALongDictionaryLineNamesTheFileAndTheLine) {
+  const std::string dir(60, 'd');
+  const struct {
+    std::string name, row;
+  } cases[] = {
+      {"TPASCAL7.WRD", "TPASCAL7.WRD"},
+      {"citt\xC3\xA0/\xE2\x80\xAE" "DRW.WRD", "citt\x85/\xFE" "DRW.WRD"},
+      {"a\nb\tc\rd\x1b.WRD", "a\xFE" "b\xFE" "c\xFE" "d\x1b.WRD"},
+      {"/" + dir + "/TPASCAL7.WRD", "..." + ("/" + dir + "/TPASCAL7.WRD").substr(21)},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = LongDictionaryLineLines(ErrorAsmDictionary, c.name, 2520);
+    ASSERT_EQ(4u, lines.size()) << c.name;
+    EXPECT_EQ(ErrorMessageLines(ErrorAsmDictionary)[1], lines[1]) << c.name;
+    EXPECT_EQ("La riga 2520 \x8A troppo lunga (pi\x97 di 25 caratteri) in:", lines[2]) << c.name;
+    EXPECT_EQ(c.row, lines[3]) << c.name;
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 56u) << c.name;
+  }
+}
+
 class Reports : public HeadlessUi {
  protected:
   std::string Text(int column, int row, int length) const {

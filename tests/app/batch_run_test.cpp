@@ -80,6 +80,50 @@ TEST_F(BatchRun, BadOptionShowsUsageOnStandardErrorAndFormatsNothing) {
   }
 }
 
+// A parameter that reads as an option passing over part of it, beside a
+// file of that very name, is refused in one line that points to "--";
+// without the file it keeps its reading (-dash.pas is -d: the default job).
+TEST_F(BatchRun, AnOptionThatIsAlsoAFileNameIsRefused) {
+  const std::string rlo = "\xE2\x80\xAE";  // shown as its bytes' glyphs
+  const struct {
+    std::vector<std::string> args;
+    std::string file, line;
+    bool defaultJob;  // without the file: INPUT.PAS into OUTPUT.PAS, else a.pas in place
+  } cases[] = {
+      {{"-dash.pas"}, "-dash.pas", "-dash.pas: letto come l'opzione -d", true},
+      {{"-k2.pas", "a.pas"}, "-k2.pas", "-k2.pas: letto come l'opzione -k2", false},
+      {{"-s4", "-V3x"}, "-V3x", "-V3x: letto come l'opzione -V3", true},
+      {{"a.pas", "-pascal.pas"}, "-pascal.pas", "-pascal.pas: letto come l'opzione -p", false},
+      {{"-c" + rlo + "sap.pas"}, "-c" + rlo + "sap.pas", "-c\xCE\x93\xC3\x87\xC2\xABsap.pas: letto come l'opzione -c",
+       true},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = c.line.substr(0, c.line.find(':'));
+    Spit(dir / "INPUT.PAS", Program);
+    Spit(dir / "a.pas", Program);
+    Spit(dir / c.file, Program);
+    const Result r = RunQuorlin(c.args, dir);
+    EXPECT_EQ(2, r.code) << shown;
+    EXPECT_EQ(c.line + ", ma esiste un file con questo nome; per formattarlo: quorlin -- " + shown + "\n", r.err);
+    EXPECT_EQ("", r.out) << shown;
+    EXPECT_EQ(Program, Slurp(dir / c.file)) << shown;
+    EXPECT_EQ(Program, Slurp(dir / "a.pas")) << shown;
+    EXPECT_FALSE(fs::exists(dir / "OUTPUT.PAS")) << shown;
+
+    const Result named = RunQuorlin({"--", c.file}, dir);
+    EXPECT_EQ(0, named.code) << shown << named.err;
+    EXPECT_EQ(Formatted, Slurp(dir / c.file)) << shown;
+
+    // Without the file, the reading of old.
+    fs::remove(dir / c.file);
+    const Result read = RunQuorlin(c.args, dir);
+    EXPECT_EQ(0, read.code) << shown << read.err;
+    EXPECT_EQ(c.defaultJob, fs::exists(dir / "OUTPUT.PAS")) << shown;
+    EXPECT_EQ(c.defaultJob ? Program : Formatted, Slurp(dir / "a.pas")) << shown;
+    fs::remove(dir / "OUTPUT.PAS");
+  }
+}
+
 TEST_F(BatchRun, HelpAndVersionGoToStandardOutput) {
   const Result help = RunQuorlin({"--help", "-x"}, dir);
   EXPECT_EQ(0, help.code);
@@ -129,6 +173,64 @@ TEST_F(BatchRun, MissingDictionaryIsErrorOne) {
   const Result lone = RunQuorlin({"-iINPUT.PAS"}, dir, alone);
   EXPECT_EQ(1, lone.code);
   EXPECT_NE(std::string::npos, lone.err.find("Turbo Pascal."));
+}
+
+// A dictionary line longer than an entry (25 characters) is a dictionary
+// error in every form, naming the file and the line; one of gigabytes too,
+// without the memory to hold it. Nothing is written.
+TEST_F(BatchRun, ADictionaryLineTooLongIsADictionaryErrorInEveryForm) {
+  const std::string w25 = "Abcdefghijklmnopqrstuvwxy", w26 = w25 + "z";
+  const std::string tooLong = " \xC3\xA8 troppo lunga (pi\xC3\xB9 di 25 caratteri)";  // UTF-8 on the way out
+  const std::string pascal = "Errore caricando il dizionario delle parole riservate di\nTurbo Pascal.\n";
+  const std::string assembler =
+      "Errore caricando il dizionario delle parole riservate di\n\"Turbo Pascal built-in assembler\".\n";
+  const struct {
+    const char* file;  // put in the working directory, found before the shipped one
+    std::string bytes;
+    bool sparse;        // the bytes, then NUL bytes up to three gigabytes
+    std::string classic, oneLine;  // standard error; empty: the file loads
+  } dictionaries[] = {
+      {"TPASCAL7.WRD", "And\r\nBegin\r\n" + w25 + "\r\n", false, "", ""},
+      {"TPASCAL7.WRD", "And\r\nBegin\r\n" + w26 + "\r\nEnd\r\n", false,
+       pascal + "La riga 3" + tooLong + " in:\nTPASCAL7.WRD\n", "TPASCAL7.WRD: la riga 3" + tooLong + "\n"},
+      {"BASM.WRD", w26, false, assembler + "La riga 1" + tooLong + " in:\nBASM.WRD\n",
+       "BASM.WRD: la riga 1" + tooLong + "\n"},
+      {"TPASCAL7.WRD", "Begin\r\n", true, pascal + "La riga 2" + tooLong + " in:\nTPASCAL7.WRD\n",
+       "TPASCAL7.WRD: la riga 2" + tooLong + "\n"},
+  };
+  const struct {
+    std::vector<std::string> args;
+    bool classic;
+  } forms[] = {
+      {{"-ip.pas", "-oout.pas"}, true},
+      {{"p.pas"}, false},
+      {{"--check", "p.pas"}, false},
+      {{"-i-", "-o-"}, false},
+  };
+  RunOptions limited;
+  limited.input = Program;
+  limited.addressSpace = 1u << 30;
+  for (const auto& d : dictionaries) {
+    Spit(dir / d.file, d.bytes);
+    if (d.sparse) fs::resize_file(dir / d.file, 3ull << 30);
+    for (const auto& f : forms) {
+      Spit(dir / "p.pas", Program);
+      fs::remove(dir / "out.pas");
+      const Result r = RunQuorlin(f.args, dir, limited);
+      const std::string& err = f.classic ? d.classic : d.oneLine;
+      const std::string what = std::string(d.file) + " " + f.args[0];
+      EXPECT_EQ(err, r.err) << what;
+      if (err.empty()) {
+        EXPECT_EQ(f.args[0] == "--check" ? 4 : 0, r.code) << what;
+        continue;
+      }
+      EXPECT_EQ(1, r.code) << what;
+      EXPECT_EQ("", r.out) << what;
+      EXPECT_EQ(Program, Slurp(dir / "p.pas")) << what;
+      EXPECT_FALSE(fs::exists(dir / "out.pas")) << what;
+    }
+    fs::remove(dir / d.file);
+  }
 }
 
 TEST_F(BatchRun, SameFileInAndOutIsFormattedInPlace) {

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "app/command_line.h"
 #include "app/settings.h"
 #include "support/settings_printer.h"
+#include "support/temp_dir.h"
 
 namespace quorlin {
 namespace {
@@ -167,6 +170,58 @@ TEST(ParseCommandLine, LongOptionsAndTheirValues) {
   EXPECT_TRUE(plain.Classic());
   EXPECT_EQ(0u, plain.Jobs);
   EXPECT_FALSE(plain.Check || plain.NoVerify || plain.Help || plain.Version || plain.Paths.FollowLinks);
+}
+
+// A parameter read as an option that passes over part of it is refused
+// where a file of that name exists (`quorlin *.pas` beside -k2.pas), and
+// read as before where none does. A reading that takes it whole stays.
+TEST(ParseCommandLine, AnOptionThatIgnoresPartOfAFileNameIsRefused) {
+  const struct {
+    std::string param;
+    bool refused;  // with the file there
+    bool ok;       // without it
+    FormatSettings expected;
+  } cases[] = {
+      {"-dash.pas", true, true, DefaultSettings()},
+      {"-k2.pas", true, true, With([](FormatSettings& s) { s.KeywordCase = 1; })},
+      {"-V3x", true, true, With([](FormatSettings& s) { s.IdentifierCase = 2; })},
+      {"-pascal.pas", true, true, With([](FormatSettings& s) { s.ProcedureDivider = 0; })},
+      {"-p+x", true, true, With([](FormatSettings& s) { s.ProcedureDivider = 0; })},
+      {"-c+.pas", true, true, DefaultSettings()},
+      {"-d", false, true, DefaultSettings()},
+      {"-k2", false, true, With([](FormatSettings& s) { s.KeywordCase = 1; })},
+      {"-p+", false, true, DefaultSettings()},
+      {"-c-", false, true, DefaultSettings()},
+      {"-p", false, true, With([](FormatSettings& s) { s.ProcedureDivider = 0; })},
+      {"-s4", false, true, With([](FormatSettings& s) { s.IndentSpaces = 4; })},
+      {"-ix.pas", false, true, With([](FormatSettings& s) { s.InputName = "x.pas"; })},
+      // Not read as an option at all: the usage error it always was.
+      {"-k5.pas", false, false, DefaultSettings()},
+      {"-s4.pas", false, false, DefaultSettings()},
+      {"-x.pas", false, false, DefaultSettings()},
+  };
+  testing::TempDir dir;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  for (const auto& c : cases) {
+    for (const bool present : {false, true}) {
+      if (present) std::ofstream(c.param) << "program p; end.";
+      FormatSettings s = DefaultSettings();
+      BatchRequest r;
+      const bool refused = present && c.refused;
+      const std::string what = c.param + (present ? " beside its file" : "");
+      EXPECT_EQ(!refused && c.ok, ParseCommandLine({c.param}, s, r)) << what;
+      EXPECT_EQ(refused ? c.param : "", r.OptionNamingAFile) << what;
+      if (!refused && c.ok) EXPECT_EQ(c.expected, s) << what;
+    }
+    std::filesystem::remove(c.param);
+  }
+  std::filesystem::current_path(before);
+  // The slash form names an absolute path: /dev is no -d.
+  FormatSettings s = DefaultSettings();
+  BatchRequest r;
+  EXPECT_FALSE(ParseCommandLine({"/dev"}, s, r));
+  EXPECT_EQ("/dev", r.OptionNamingAFile);
 }
 
 TEST(ParseCommandLine, HelpAndVersionStopTheParseWhereTheyStand) {

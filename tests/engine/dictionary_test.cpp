@@ -1,7 +1,9 @@
 // Dictionary loading and the binary-search lookup.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -75,22 +77,54 @@ TEST(Dictionary, OrderIsByUnsignedUpperCasedBytesShorterFirst) {
                 "prefixes and high bytes");
 }
 
-TEST(Dictionary, KeepsTheFirst25CharactersOfALine) {
+// An entry holds 25 characters: a longer line is refused, with its number,
+// rather than cut; the lines before it stay in the table.
+TEST(Dictionary, ALineLongerThanAnEntryIsRefusedWithItsNumber) {
+  const std::string w25 = "Abcdefghijklmnopqrstuvwxy", w26 = w25 + "z";
+  const struct {
+    std::string bytes;
+    int longLine;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {w25 + "\r\n", 0, {w25}},
+      {w25 + "\n", 0, {w25}},
+      {w25, 0, {w25}},
+      {"And\r\n" + w25 + "\r\nEnd", 0, {"And", w25, "End"}},
+      {w26 + "\r\n", 1, {}},
+      {w26, 1, {}},
+      {w25 + "\r\r\n", 1, {}},  // one CR is the line end, the other a character
+      {"And\r\nBegin\r\n" + w26 + "\r\nEnd\r\n", 3, {"And", "Begin"}},
+      {"And\n" + w25 + "\n" + w26 + "xyz\n", 3, {"And", w25}},
+  };
   TempDir dir;
+  for (const auto& c : cases) {
+    TestFormatter f;
+    WriteFile(dir / "d.wrd", c.bytes);
+    EXPECT_EQ(f.LoadDictionary((dir / "d.wrd").string()), c.longLine == 0) << Visible(c.bytes);
+    EXPECT_EQ(f.DictionaryLongLine, c.longLine) << Visible(c.bytes);
+    ASSERT_EQ(f.KeywordCount, static_cast<int>(c.entries.size())) << Visible(c.bytes);
+    for (size_t i = 0; i < c.entries.size(); ++i)
+      EXPECT_EQ(f.KeywordTable->Entry(static_cast<int>(i + 1)), c.entries[i]) << Visible(c.bytes);
+  }
+}
+
+// A line of gigabytes is refused after its first bytes: the load must not
+// hold it (as it once did, until the memory ran out), nor read it through.
+[[noreturn]] void LoadHugeLineInChild(const std::string& name) {
+  ::alarm(5);
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = 512u << 20;
+  ::setrlimit(RLIMIT_AS, &limit);
   TestFormatter f;
-  const std::string line30 = "Abcdefghijklmnopqrstuvwxyz1234";
-  LoadWords(f, dir, {line30});
-  ASSERT_EQ(f.KeywordCount, 1);
-  EXPECT_EQ(f.KeywordTable->Entry(1), line30.substr(0, 25));
-  ExpectLookUps(f,
-                {
-                    {line30.substr(0, 25), true, line30.substr(0, 25)},
-                    {"ABCDEFGHIJKLMNOPQRSTUVWXY", true, line30.substr(0, 25)},
-                    {line30, false, line30},
-                    {line30.substr(0, 26), false, line30.substr(0, 26)},
-                    {line30.substr(0, 24), false, line30.substr(0, 24)},
-                },
-                "30-character line");
+  std::_Exit(!f.LoadDictionary(name) && f.DictionaryLongLine == 2 ? 0 : 1);
+}
+
+TEST(DictionaryDeathTest, AHugeLineIsRefusedWithoutReadingItIntoMemory) {
+  TempDir dir;
+  const fs::path name = dir / "huge.wrd";
+  WriteFile(name, "Begin\r\n");
+  fs::resize_file(name, 3ull << 30);  // sparse: three gigabytes of NUL bytes, no line end
+  EXPECT_EXIT(LoadHugeLineInChild(name.string()), ::testing::ExitedWithCode(0), "");
 }
 
 struct LoadCase {
@@ -135,7 +169,7 @@ TEST(Dictionary, IndexAnswersAsTheBinarySearch) {
       {"And", "Array", "Begin", "Case", "Const", "Do"},
       {"Zeta", "Alpha", "Mid", "Beta", "Omega", "Gamma", "Delta"},
       {"Begin", "BEGIN", "begin", "End", "end", "Zulu", "zulu", "And", "Begin"},
-      {"", "X", "", "x", "\xE9t\xE9", "_x", "Abcdefghijklmnopqrstuvwxyz1234", "\x82t"},
+      {"", "X", "", "x", "\xE9t\xE9", "_x", "Abcdefghijklmnopqrstuvwxy", "\x82t"},
       {"Mid", "Mid", "Mid", "Alpha", "Mid"},
   };
   TempDir dir;
@@ -290,7 +324,9 @@ TEST(Dictionary, ReadingStopsAtTheLastLineTheTableHolds) {
   file.SetStreamLimit(INT64_MAX);
   ASSERT_TRUE(file.Open("/dev/zero", ReadMode));
   auto table = std::make_unique<WordTable>();
-  EXPECT_EQ(ReadWordTable(file, *table), WordTable::MaxEntries);
+  int longLine = -1;
+  EXPECT_EQ(ReadWordTable(file, *table, longLine), WordTable::MaxEntries);
+  EXPECT_EQ(longLine, 0);
   EXPECT_EQ(file.BytesRead, WordTable::MaxEntries);  // not one line more
 }
 
@@ -301,17 +337,18 @@ TEST(Dictionary, DevicesAndFifosLoadWithoutWaiting) {
   HangGuard guard(5);
   struct {
     std::string name;
-    int16_t count;
+    int longLine;
   } cases[] = {
       {fifo, 0},         // no writer: an empty dictionary
       {"/dev/null", 0},
-      {"/dev/zero", 1},  // one line without end, cut at the stream limit
+      {"/dev/zero", 1},  // one line without end, too long for an entry
   };
   for (const auto& c : cases) {
     TestFormatter f;
     f.DictionaryName = c.name;
-    EXPECT_TRUE(f.LoadDictionary(f.DictionaryName)) << c.name;
-    EXPECT_EQ(f.KeywordCount, c.count) << c.name;
+    EXPECT_EQ(f.LoadDictionary(f.DictionaryName), c.longLine == 0) << c.name;
+    EXPECT_EQ(f.DictionaryLongLine, c.longLine) << c.name;
+    EXPECT_EQ(f.KeywordCount, 0) << c.name;
   }
 }
 

@@ -38,6 +38,24 @@ TEST(OutsideText, ControlsAndBrokenBytesBecomeGlyphs) {
   for (const auto& c : cases) EXPECT_EQ(c.Out, OutsideTextToUtf8(c.In)) << c.In;
 }
 
+// A bidirectional control would let a name show as another ("evil\u202Egnp.pas"
+// reads as ending in ".png"): each byte of it shows as its glyph, as a broken
+// sequence does, and the characters around it stay.
+TEST(OutsideText, BidirectionalControlsBecomeGlyphs) {
+  const char* const controls[] = {
+      "\xD8\x9C",                                                              // U+061C
+      "\xE2\x80\x8E", "\xE2\x80\x8F",                                           // U+200E, U+200F
+      "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD", "\xE2\x80\xAE",  // U+202A..U+202E
+      "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9",           // U+2066..U+2069
+  };
+  for (const std::string control : controls)
+    EXPECT_EQ("evil" + Glyphs(control) + "\xC3\xA0.pas", OutsideTextToUtf8("evil" + control + "\xC3\xA0.pas"))
+        << Glyphs(control);
+  // Their neighbours are characters to show: U+061B, U+200D, U+2010, U+202F, U+2070.
+  for (const std::string kept : {"\xD8\x9B", "\xE2\x80\x8D", "\xE2\x80\x90", "\xE2\x80\xAF", "\xE2\x81\xB0"})
+    EXPECT_EQ(kept, OutsideTextToUtf8(kept)) << Glyphs(kept);
+}
+
 // No input of one or two bytes lets a control through: no C0 byte, no DEL,
 // no C1 character.
 TEST(OutsideText, NoControlLeaves) {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@ struct RunOptions {
   bool stderrTerminal = false;       // standard error is a pseudo-terminal
   bool stdoutReadOnce = false;       // its reader takes one read and goes, as `| head -c1`
   const char* binary = QUORLIN_BINARY;
+  rlim_t addressSpace = 0;           // a limit on its memory (RLIMIT_AS) in bytes; 0: none
 };
 
 constexpr uid_t NobodyId = 65534;
@@ -59,6 +61,10 @@ inline pid_t StartQuorlin(const std::vector<std::string>& args, const std::files
     if (o.stderrTerminal) ::setsid();
     if (o.unprivileged && ::geteuid() == 0 && (::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0)) _exit(125);
     if (::chdir(cwd.c_str()) != 0) _exit(126);
+    if (o.addressSpace) {
+      const rlimit limit{o.addressSpace, o.addressSpace};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+    }
     std::vector<char*> argv{const_cast<char*>(o.binary)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
