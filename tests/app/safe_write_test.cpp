@@ -391,7 +391,8 @@ TEST(SafeWrite, AclsAndAttributesStayAsTheyWere) {
                                {Mask, 6, Undefined}, {Other, 0, Undefined}});
   if (::setxattr(withAcl.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
     GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
-  ASSERT_EQ(::setxattr(withAcl.c_str(), "user.note", "keep", 4, 0), 0);
+  // Not every file system takes user attributes (tmpfs before Linux 6.6).
+  const bool userAttributes = ::setxattr(withAcl.c_str(), "user.note", "keep", 4, 0) == 0;
   const struct stat aclBefore = StatOf(withAcl);
 
   const fs::path inherits = dir / "sub", plain = inherits / "plain.pas";
@@ -412,7 +413,7 @@ TEST(SafeWrite, AclsAndAttributesStayAsTheyWere) {
     const struct stat aclAfter = StatOf(withAcl), plainAfter = StatOf(plain);
     EXPECT_NE(aclAfter.st_ino, aclBefore.st_ino) << "replaced, not written over";
     EXPECT_EQ(Attribute(withAcl, "system.posix_acl_access"), acl) << NameOf(form);
-    EXPECT_EQ(Attribute(withAcl, "user.note"), "keep") << NameOf(form);
+    if (userAttributes) EXPECT_EQ(Attribute(withAcl, "user.note"), "keep") << NameOf(form);
     EXPECT_EQ(aclAfter.st_mode, aclBefore.st_mode) << NameOf(form);
     EXPECT_EQ(Attribute(plain, "system.posix_acl_access"), "") << NameOf(form);
     EXPECT_EQ(plainAfter.st_mode, plainBefore.st_mode) << NameOf(form);
