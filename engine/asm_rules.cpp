@@ -47,7 +47,7 @@ void Formatter::AsmWordRule() {
 
 void Formatter::DirectiveRule() {
   // At column 0 after a "^", "^{" would read as a control character.
-  WriteLine(IndentText.empty() && lastWritten_ == '^' ? std::string_view(" ") : std::string_view(IndentText), WordOut);
+  WriteLine(IndentText.empty() && Out.LastWritten() == '^' ? Piece(" ") : Piece(IndentText), WordOut);
   ForceSemicolon();
 }
 

@@ -109,6 +109,7 @@ void BufferedFile::StartBuffer(OpenMode mode) {
   BufPos = 2;  // the buffer counts as used up
   FileSize = 0;
   BytesRead = 0;
+  Flushed = 0;
 }
 
 void BufferedFile::EmptyFile() {

@@ -112,7 +112,10 @@ class BufferedFile {
   void WriteChar(uint8_t b) {
     if (Mode != WriteMode) return;
     if (BufPos > BufSize || NothingWritten) {
-      if (!NothingWritten) WriteBlock(Buffer.get(), BufSize);
+      if (!NothingWritten) {
+        WriteBlock(Buffer.get(), BufSize);
+        Flushed += BufSize;
+      }
       BufPos = 1;
       NothingWritten = false;
       SyncWriteLimit();
@@ -173,6 +176,8 @@ class BufferedFile {
   // limit, until a read finds the end.
   int64_t FileSize = 0;
   int64_t BytesRead = 0;
+  // Writing: the bytes handed to WriteBlock from full buffers.
+  int64_t Flushed = 0;
   int64_t StreamLimit = DefaultStreamLimit;
   // The open file as it was at the open.
   FileIdentity Identity;

@@ -86,9 +86,8 @@ void Formatter::VariantCaseRule() {
   } else if (WordOut.empty() || WordOut == ";") {
     if (PrevWordLastChar() != ';') WriteLine(" ");
   } else {
-    std::string_view word(WordOut);
-    if (word.back() == ' ') word.remove_suffix(1);
-    WriteLine(WordContinuesPrevious() ? "" : " ", word);
+    if (WordOut.view().back() == ' ') WordOut.Resize(WordOut.size() - 1);
+    WriteLine(WordContinuesPrevious() ? Piece("") : Piece(" "), WordOut);
   }
   InCaseBody = 0;
 }

@@ -128,7 +128,7 @@ void Formatter::HeaderUntil(Keyword keyword) {
   Indent();
   ScanWord();
   DispatchUntil(keyword);
-  WriteLine(PrevWordLastChar() != ' ' && !WordContinuesPrevious() ? " " : "", WordOut);
+  WriteLine(PrevWordLastChar() != ' ' && !WordContinuesPrevious() ? Piece(" ") : Piece(""), WordOut);
   ForceSemicolon();
 }
 

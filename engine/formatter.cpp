@@ -15,6 +15,7 @@ Formatter::Formatter()
   KeywordTable = ownedTable_.get();
   AsmKeywordTable = ownedAsmTable_.get();
   IndentText.reserve(255);
+  Out.Engine = this;
 }
 
 Formatter::~Formatter() = default;
@@ -70,12 +71,14 @@ bool Formatter::LoadInput() {
 }
 
 void Formatter::FormatSource() {
+  Out.Start(KeepComments, WordPlaces);
+  if (KeepComments) Out.Comments.Start(*this, Out);
   while (!AtEndOfSource() && !Aborted) {
     ScanWord();
     DispatchWord();
   }
   // Comments after the last word have no word left to go before.
-  if (KeepComments && AtEndOfSource()) FinishKeptComments();
+  if (KeepComments && AtEndOfSource()) Out.Comments.Finish();
 }
 
 uint8_t Formatter::FormatText(std::string_view source, std::string& output) {

@@ -10,7 +10,9 @@
 #include "engine/buffered_file.h"
 #include "engine/format_choices.h"
 #include "engine/keywords.h"
+#include "engine/printer.h"
 #include "engine/progress_quiet.h"
+#include "engine/scanner_lookahead.h"
 #include "engine/source_store.h"
 #include "engine/word_table.h"
 #include "engine/word_text.h"
@@ -108,11 +110,16 @@ class Formatter : public SourceStore {
 
   // The input file, set only while a run reads it.
   BufferedFile* InputFile = nullptr;
+  // The one way out: every output byte goes through it.
+  Printer Out;
   // Where every output text goes; set only while a run writes.
-  BufferedFile* OutputFile = nullptr;
+  BufferedFile*& OutputFile = Out.File;
+  // Where each word went, for a caller that asks before FormatSource
+  // (ranges, cursors); null: nothing is recorded, at no cost.
+  std::vector<WordPlace>* WordPlaces = nullptr;
 
   // The current indentation, spaces only: its length is the column where a rule starts a line.
-  std::string IndentText;
+  IndentString IndentText;
   // The current word as it will be written: CurWord respelled by the case rules.
   WordText WordOut;
   // The raw word before the current one; a ";" at its end makes the current word start a line.
@@ -152,6 +159,8 @@ class Formatter : public SourceStore {
 
   // Index of the next source byte to scan; 0 is the first.
   int32_t ReadPos = 0;
+  // Where the current word begins in the source (it ends at ReadPos).
+  int32_t WordStart = 0;
 
   // A line end or an ordinary comment came before the current word: an assembler instruction may start.
   bool BreakBeforeWord = false;
@@ -165,6 +174,8 @@ class Formatter : public SourceStore {
 
   // Scanner.
   void ScanWord();
+  // Past the ordinary comment at pos: false, pos unchanged, when none begins there.
+  bool SkipComment(int32_t& pos) const;
   const WordText& PeekWord();
   uint8_t PeekChar();
   // ShowProgress(1), unless the position is the one reported last, no
@@ -189,10 +200,10 @@ class Formatter : public SourceStore {
   void ForceSemicolon() { CurWord.assign(1, ';'); }
   void WritePlainWord();
   void WriteModifierWord();
-  // Every output text goes through these; they keep words from running
-  // together across a rule's line start.
-  void WriteText(std::string_view a, std::string_view b = {}, std::string_view c = {});
-  void WriteLine(std::string_view a = {}, std::string_view b = {});
+  // The rules' writes: pieces the printer takes (engine/printer.h). Words
+  // never run together across a rule's line start.
+  void WriteText(Piece a, Piece b = {}, Piece c = {});
+  void WriteLine(Piece a = {}, Piece b = {});
   // WriteText(IndentText, WordOut) and WriteLine(IndentText, WordOut).
   void WriteIndentedWord();
   void WriteIndentedWordLine();
@@ -237,25 +248,6 @@ class Formatter : public SourceStore {
   int32_t SpanWhile(int32_t pos, Test test) const;
   int32_t FindByte(int32_t pos, uint8_t c) const;
   void AppendSource(WordText& to, int32_t from, int32_t end) const;
-  // What one scan found besides its words, and what it depended on.
-  struct ScanFacts {
-    int32_t From = -1, End = 0;
-    const WordTable* Table = nullptr;
-    int16_t Count = 0;
-    uint8_t ObjectDecl = 0;
-    int32_t DepthBefore = 0, DepthAfter = 0;
-    uint16_t Cases = 0;
-    // The last parenthesis taken, 0 for none; a line end added after a ")".
-    uint8_t LastParen = 0;
-    bool BreakAdded = false;
-    // For a word that began with "^" or "#": whether carets before "[", "\"
-    // and "]" were control characters (0 or 1); -1 otherwise.
-    int8_t Carets = -1;
-    bool BreakBefore = false, Touches = false;
-    // The end of the last ordinary comment before the word; -1: none.
-    int32_t CommentsEnd = -1;
-    Keyword Kind = Keyword::None;
-  };
   // The word the last PeekWord scanned, kept for the scan that takes it.
   struct LookAhead {
     WordText Raw, Out, Upper;
@@ -265,22 +257,19 @@ class Formatter : public SourceStore {
   int32_t SkipWhiteSpace(int32_t pos, bool& lineEnd) const;
   void ScanOperatorRun(WordText& word, ScanFacts& facts);
   void ScanIdentifierRun(WordText& word, int8_t& carets, std::string_view before);
+  // What a scan from here would depend on; the carets before the word
+  // only when `carets` says the word depends on them.
+  ScanDependencies DependenciesNow(bool carets, std::string_view before) const;
   // The look-ahead describes the scan from here, with everything it depends on unchanged.
   bool LookAheadFits(std::string_view before) const;
   void ReplayFlags(const ScanFacts& f);
-  bool SkipComment(int32_t& pos) const;
   uint8_t NextWordFirstChar() const;
   bool JoinsWithoutSpace() const;
   bool JoinsWithoutSpaceInline() const;
   bool JoinsAfterDot() const;
   bool LiteralContinues() const;
-  void Emit(std::string_view s);
-  void EmitWord(const WordText& w);
-  void EmitIndent();
-  void EmitLineEnd();
   // A ";" outside parentheses: it ends the line, unless a heading modifier follows.
   [[gnu::noinline]] void WriteStatementEnd();
-  void EndStatementLineKeepingComments();
   void WriteWordAfterIndent();
   void WriteWordJoined();
   void WriteWordAfterBlank();
@@ -294,66 +283,6 @@ class Formatter : public SourceStore {
   void RunInPlace(const ParentDirectory& dir);
   void RunAfterReading(const ParentDirectory& dir);
 
-  // Kept comments (comments.cpp). The scanner notes the source spans that
-  // held comments before a word; they are written where that word is.
-  struct CommentSpan {
-    int32_t From, To;
-  };
-  void NoteComments(int32_t from, int32_t to);
-  // As NoteComments for a look-ahead: only a gap already noted grows.
-  void NoteLookAheadComments(int32_t from, int32_t to);
-  void WriteTextKeepingComments(std::string_view a, std::string_view b, std::string_view c);
-  void WriteLineKeepingComments(std::string_view a, std::string_view b);
-  void WriteTextWhileCommentsWait(std::string_view a, std::string_view b, std::string_view c);
-  void WriteTextFromLineEnd(std::string_view a, std::string_view b, std::string_view c);
-  void WriteLineWhileCommentsWait(std::string_view a, std::string_view b);
-  void EndLineAfterTrailingComments();
-  void EmitWhileCommentsWait(std::string_view s);
-  void PlaceWord(std::string_view word);
-  void WriteTrailingComments();
-  void WriteTrailingCommentsAt(const uint8_t* src, int32_t pos);
-  int32_t CommentEnd(int32_t pos, bool& lineEnds) const;
-  void WriteComment(int32_t from, int32_t to, bool lineEnds);
-  bool PutBraceComment(uint8_t* to, size_t room, size_t n, const uint8_t* src, int32_t& pos);
-  int32_t CopyBraceComment(int32_t pos);
-  bool WriteBraceComment(const uint8_t* src, int32_t& pos, bool ownLine);
-  int32_t WriteCommentAt(int32_t pos, bool brace);
-  void FinishKeptComments();
-  bool IsDividerInSource(int32_t from, int32_t to) const;
-  void UpdateCommentsWait();
-  void ReleaseBlanks();
-  void DropHeldBlanks();
-  void PutRaw(std::string_view s);
-  void PutBlanks(std::string_view s, bool lineEnd);
-  void PutText(std::string_view s);
-  void PutLineEnd();
-  // Comments after the word on its source line go before the next line end.
-  void WordPlaced() { trailingFrom_ = ReadPos; }
-  // A kept write must take the slow path: comments or blanks wait, or the
-  // word ends with the line end of an object's ancestor list.
-  bool KeptWriteWaits() const { return commentsWait_ || ParenBreakAdded; }
-  // At the line end after the placed word: true when comments follow it on
-  // its source line (they go before the line end); otherwise none is waited for.
-  bool TrailingCommentsFollow();
-  // Text was written since the last line end. The rules' blanks are always
-  // followed by a word or a line end, so the last byte tells (a NUL byte
-  // is text).
-  bool LineHasText() const { return lastWritten_ != 10; }
-
-  std::vector<CommentSpan> commentSpans_;
-  int32_t commentsWrittenTo_ = 0;   // comments before this index have been written
-  int32_t trailingFrom_ = -1;       // the end of the last word placed, while its comments may wait
-  std::string heldBlanks_;          // the rules' spacing, held while a comment waits
-  bool heldLineEnd_ = false;        // the held spacing holds a line end
-  bool commentsWait_ = false;       // spans, held blanks, a line that must end...: the slow path
-  bool lineMustEnd_ = false;        // after a "//" or an own-line comment nothing may join the line
-  bool afterComment_ = false;       // the last text written was a comment
-  // A divider line waits for its heading, the word current when it was
-  // written: that word's end, which no later word's placing matches; -1
-  // for none. Kept so, no word's write has to end the wait.
-  int32_t dividerFor_ = -1;
-  bool outputTaken_ = false;        // an unterminated comment runs to the end: nothing may follow it
-
   // The tables this engine loads or shares; null while another engine's are used.
   std::shared_ptr<WordTable> ownedTable_;
   std::shared_ptr<WordTable> ownedAsmTable_;
@@ -364,9 +293,6 @@ class Formatter : public SourceStore {
   int32_t parenDepth_ = 0;
   // parenDepth_ where the innermost open record began: a CASE deeper is a variant's nested part.
   int32_t recordParenDepth_ = 0;
-  // The last byte written, so that a rule never runs two words together.
-  // As after a line end: nothing is on the first line yet.
-  uint8_t lastWritten_ = 10;
   // The position ShowProgress was last called at; -1 before the first.
   int32_t reportedPos_ = -1;
   ScanFacts scanFacts_;

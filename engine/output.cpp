@@ -1,11 +1,7 @@
 // Indentation, the line-start convention and the plain-word rule.
-#include <array>
-#include <cstring>
-
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 #include "engine/keywords.h"
-#include "engine/kept_comments.h"
 
 namespace quorlin {
 
@@ -17,94 +13,19 @@ void Formatter::Outdent() {
   if (IndentText.size() >= IndentSpaces) IndentText.resize(IndentText.size() - IndentSpaces);
 }
 
-namespace {
-// Indentation is written from these spaces, and a line end from its bytes:
-// both readable sixteen bytes at a time past what is written.
-constexpr std::array<char, 256 + 16> MakeSpaces() {
-  std::array<char, 256 + 16> t{};
-  for (char& c : t) c = ' ';
-  return t;
-}
-constexpr std::array<char, 256 + 16> Spaces = MakeSpaces();
-constexpr char LineEndBytes[16] = {13, 10};
-constexpr char SemicolonLineEnd[16] = {';', 13, 10};
-}  // namespace
+void Formatter::WriteText(Piece a, Piece b, Piece c) { Out.Write(a, b, c); }
 
-// Inlined in the writes below: it runs for every piece of text.
-[[gnu::always_inline]] inline void Formatter::Emit(std::string_view s) {
-  if (s.empty()) return;
-  // Two words never touch: a rule's keyword written at indentation 0 after
-  // a line a plain word left open would otherwise run into it.
-  if (IsIdentifierChar(lastWritten_) && IsIdentifierChar(static_cast<uint8_t>(s[0]))) OutputFile->WriteChar(' ');
-  OutputFile->WriteText(s);
-  lastWritten_ = static_cast<uint8_t>(s.back());
-}
-
-// The same for a word, whose buffer may be read sixteen bytes at a time.
-[[gnu::always_inline]] inline void Formatter::EmitWord(const WordText& w) {
-  const size_t n = w.size();
-  if (n == 0) return;
-  if (IsIdentifierChar(lastWritten_) && IsIdentifierChar(static_cast<uint8_t>(w[0]))) OutputFile->WriteChar(' ');
-  OutputFile->WritePadded(w.data(), n);
-  lastWritten_ = static_cast<uint8_t>(w[n - 1]);
-}
-
-// The same for the indentation: blanks only, which never join a word.
-[[gnu::always_inline]] inline void Formatter::EmitIndent() {
-  const size_t n = IndentText.size();
-  if (n == 0) return;
-  OutputFile->WritePadded(Spaces.data(), n);
-  lastWritten_ = ' ';
-}
-
-[[gnu::always_inline]] inline void Formatter::EmitLineEnd() {
-  OutputFile->WritePadded(LineEndBytes, 2);
-  lastWritten_ = 10;
-}
-
-void Formatter::WriteText(std::string_view a, std::string_view b, std::string_view c) {
-  if (KeepComments) return WriteTextKeepingComments(a, b, c);
-  Emit(a);
-  Emit(b);
-  Emit(c);
-}
-
-void Formatter::WriteLine(std::string_view a, std::string_view b) {
-  if (KeepComments) return WriteLineKeepingComments(a, b);
-  Emit(a);
-  Emit(b);
-  EmitLineEnd();
-}
+void Formatter::WriteLine(Piece a, Piece b) { Out.WriteLine(a, b); }
 
 // Most words end here: the word after the indentation, or joined to the
-// word before, written without the pieces a rule's text may have, as the
-// writes would when no comment waits.
-[[gnu::always_inline]] inline void Formatter::WriteWordAfterIndent() {
-  if (KeepComments) [[unlikely]] {
-    if (KeptWriteWaits()) return WriteTextWhileCommentsWait(IndentText, WordOut, {});
-    // Noted first, so that both settings share one copy of the writes.
-    WordPlaced();
-  }
-  EmitIndent();
-  EmitWord(WordOut);
-}
+// word before, written without the pieces a rule's text may have.
+[[gnu::always_inline]] inline void Formatter::WriteWordAfterIndent() { Out.IndentedWord(IndentText, WordOut); }
 
 // WriteText(IndentText, WordOut) and WriteLine(IndentText, WordOut), the
-// rules' most common writes, with the word's and the indentation's writes.
+// rules' most common writes.
 void Formatter::WriteIndentedWord() { WriteWordAfterIndent(); }
 
-void Formatter::WriteIndentedWordLine() {
-  if (KeepComments) [[unlikely]] {
-    if (KeptWriteWaits()) return WriteLineWhileCommentsWait(IndentText, WordOut);
-    WordPlaced();
-    EmitIndent();
-    EmitWord(WordOut);
-    return TrailingCommentsFollow() ? EndLineAfterTrailingComments() : EmitLineEnd();
-  }
-  EmitIndent();
-  EmitWord(WordOut);
-  EmitLineEnd();
-}
+void Formatter::WriteIndentedWordLine() { Out.IndentedWordLine(IndentText, WordOut); }
 
 // The pieces of one constant written together in the source ('it''s',
 // 'abc'#13#10'def', ^M'x') stay together; pieces apart in the source are
@@ -186,32 +107,10 @@ bool Formatter::JoinsAfterDot() const {
 
 bool Formatter::JoinsWithoutSpace() const { return JoinsWithoutSpaceInline(); }
 
-[[gnu::always_inline]] inline void Formatter::WriteWordJoined() {
-  if (KeepComments) [[unlikely]] {
-    if (KeptWriteWaits()) return WriteTextWhileCommentsWait({}, WordOut, {});
-    WordPlaced();
-  }
-  EmitWord(WordOut);
-}
+[[gnu::always_inline]] inline void Formatter::WriteWordJoined() { Out.JoinedWord(WordOut); }
 
-// The same after one blank: both in one write while the word is short.
-[[gnu::always_inline]] inline void Formatter::WriteWordAfterBlank() {
-  const size_t n = WordOut.size();
-  if (KeepComments) [[unlikely]] {
-    if (KeptWriteWaits()) return WriteTextWhileCommentsWait(" ", WordOut, {});
-    WordPlaced();
-  }
-  if (n > 15) {
-    Emit(" ");
-    return EmitWord(WordOut);
-  }
-  // The word's buffer may be read sixteen bytes at a time.
-  char text[16];
-  text[0] = ' ';
-  std::memcpy(text + 1, WordOut.data(), 15);
-  OutputFile->WritePadded(text, n + 1);
-  lastWritten_ = static_cast<uint8_t>(text[n]);
-}
+// The same after one blank.
+[[gnu::always_inline]] inline void Formatter::WriteWordAfterBlank() { Out.BlankWord(WordOut); }
 
 void Formatter::WritePlainWord() {
   if (ParenBreakAdded && PrevWord == ") \r\n") {
@@ -230,26 +129,9 @@ void Formatter::WritePlainWord() {
 void Formatter::WriteStatementEnd() {
   PeekWord();
   if (IsHeadingModifier(nextKeyword_)) return WriteText(WordOut);
-  if (KeepComments) return EndStatementLineKeepingComments();
   // The scan gives ";" in every form: it goes out with the line end in one
   // write, and no word runs into a ";".
-  OutputFile->WritePadded(SemicolonLineEnd, 3);
-  lastWritten_ = 10;
-}
-
-// WriteLine(WordOut) for the ";" while comments are kept, as the
-// kept-comments line write does it for a word, its text known; apart, so
-// that the path without comments keeps its registers.
-[[gnu::noinline]] void Formatter::EndStatementLineKeepingComments() {
-  if (KeptWriteWaits()) return WriteLineWhileCommentsWait(WordOut, {});
-  WordPlaced();
-  if (TrailingCommentsFollow()) {
-    OutputFile->WritePadded(SemicolonLineEnd, 1);
-    lastWritten_ = ';';
-    return EndLineAfterTrailingComments();
-  }
-  OutputFile->WritePadded(SemicolonLineEnd, 3);
-  lastWritten_ = 10;
+  Out.StatementEnd(WordOut);
 }
 
 void Formatter::WriteModifierWord() { WriteText(" ", WordOut); }

@@ -217,7 +217,7 @@ bool ControlCarets(std::string_view before) {
   if (lookAhead) {
     facts.LastParen = 0;
     facts.BreakAdded = false;
-    facts.Carets = -1;
+    facts.Depends.Carets = -1;
   }
   facts.CommentsEnd = -1;
   bool lineEnd = false;
@@ -242,15 +242,17 @@ bool ControlCarets(std::string_view before) {
   if (lookAhead) {
     facts.BreakBefore = lineEnd;
     facts.Touches = pos == from;
+    facts.WordFrom = pos;
   } else {
     BreakBeforeWord = lineEnd;
     WordTouchesPrevious = pos == from;
+    WordStart = pos;
   }
   ReadPos = pos;
   const uint8_t c = src[pos];
   const uint8_t next = src[pos + 1];
   if (IsIdentifierChar(c)) {
-    ScanIdentifierRun(raw, facts.Carets, before);
+    ScanIdentifierRun(raw, facts.Depends.Carets, before);
   } else if (c == ';') {
     // The same in every form and under every case rule, and no keyword.
     ++ReadPos;
@@ -308,12 +310,15 @@ bool ControlCarets(std::string_view before) {
   found(kind >= 0 ? static_cast<Keyword>(kind) : ClassifyKeyword(first, last, n));
 }
 
+ScanDependencies Formatter::DependenciesNow(bool carets, std::string_view before) const {
+  return {ReadPos,     KeywordTable, KeywordCount, InObjectDecl, parenDepth_,
+          static_cast<uint16_t>(KeywordCase << 8 | IdentifierCase),
+          static_cast<int8_t>(carets ? ControlCarets(before) : -1)};
+}
+
 bool Formatter::LookAheadFits(std::string_view before) const {
-  const ScanFacts& f = lookAhead_.Facts;
-  return f.From == ReadPos && f.Table == KeywordTable && f.Count == KeywordCount &&
-         f.ObjectDecl == InObjectDecl && f.DepthBefore == parenDepth_ &&
-         f.Cases == static_cast<uint16_t>(KeywordCase << 8 | IdentifierCase) &&
-         (f.Carets < 0 || f.Carets == ControlCarets(before));
+  const ScanDependencies& then = lookAhead_.Facts.Depends;
+  return then == DependenciesNow(then.Carets >= 0, before);
 }
 
 // What the scan of the looked-ahead word does to the flags, done again.
@@ -344,15 +349,16 @@ void Formatter::ScanWord() {
     WordOut.SwapBuffers(lookAhead_.Out);
     CurWordUpper.SwapBuffers(lookAhead_.Upper);
     // Its words are handed over: it describes no scan any more.
-    lookAhead_.Facts.From = -1;
+    lookAhead_.Facts.Depends.From = -1;
     ReadPos = facts.End;
+    WordStart = facts.WordFrom;
     BreakBeforeWord = facts.BreakBefore;
     WordTouchesPrevious = facts.Touches;
     curKeyword_ = facts.Kind;
-    if (facts.CommentsEnd >= 0 && KeepComments) NoteComments(from, facts.CommentsEnd);
+    if (facts.CommentsEnd >= 0 && KeepComments) Out.Comments.NoteComments(from, facts.CommentsEnd);
   } else {
     ScanInto(CurWord, WordOut, CurWordUpper, scanFacts_, PrevWord);
-    if (scanFacts_.CommentsEnd >= 0 && KeepComments) NoteComments(from, scanFacts_.CommentsEnd);
+    if (scanFacts_.CommentsEnd >= 0 && KeepComments) Out.Comments.NoteComments(from, scanFacts_.CommentsEnd);
   }
   ReportProgress();
 }
@@ -363,24 +369,21 @@ const WordText& Formatter::PeekWord() {
   if (LookAheadFits(CurWord)) {
     ReplayFlags(lookAhead_.Facts);
   } else {
-    // What the scan depends on, to tell whether it still holds when taken.
+    // What the scan depends on, to tell whether it still holds when taken;
+    // the scan itself says whether the carets matter.
     ScanFacts& f = lookAhead_.Facts;
-    f.From = ReadPos;
-    f.Table = KeywordTable;
-    f.Count = KeywordCount;
-    f.ObjectDecl = InObjectDecl;
-    f.DepthBefore = parenDepth_;
-    f.Cases = static_cast<uint16_t>(KeywordCase << 8 | IdentifierCase);
+    f.Depends = DependenciesNow(false, {});
     ScanInto(lookAhead_.Raw, lookAhead_.Out, lookAhead_.Upper, f, CurWord);
     f.DepthAfter = parenDepth_;
     // The word is counted when it is really scanned.
-    parenDepth_ = f.DepthBefore;
+    parenDepth_ = f.Depends.Depth;
   }
   NextWordUpper.AssignPadded(lookAhead_.Upper.data(), lookAhead_.Upper.size());
   nextKeyword_ = lookAhead_.Facts.Kind;
   // A look-ahead leaves the comments to the scan that takes the word; only
   // a gap already noted as far as it began grows to take them in.
-  if (KeepComments && lookAhead_.Facts.CommentsEnd >= 0) NoteLookAheadComments(from, lookAhead_.Facts.CommentsEnd);
+  if (KeepComments && lookAhead_.Facts.CommentsEnd >= 0)
+    Out.Comments.NoteLookAheadComments(from, lookAhead_.Facts.CommentsEnd);
   // Progress as for a scan: where the word ends.
   ReadPos = lookAhead_.Facts.End;
   ReportProgress();

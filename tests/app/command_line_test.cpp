@@ -212,7 +212,9 @@ TEST(ParseCommandLine, AnOptionThatIgnoresPartOfAFileNameIsRefused) {
       const std::string what = c.param + (present ? " beside its file" : "");
       EXPECT_EQ(!refused && c.ok, ParseCommandLine({c.param}, s, r)) << what;
       EXPECT_EQ(refused ? c.param : "", r.OptionNamingAFile) << what;
-      if (!refused && c.ok) EXPECT_EQ(c.expected, s) << what;
+      if (!refused && c.ok) {
+        EXPECT_EQ(c.expected, s) << what;
+      }
     }
     std::filesystem::remove(c.param);
   }

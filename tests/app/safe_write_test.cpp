@@ -413,7 +413,9 @@ TEST(SafeWrite, AclsAndAttributesStayAsTheyWere) {
     const struct stat aclAfter = StatOf(withAcl), plainAfter = StatOf(plain);
     EXPECT_NE(aclAfter.st_ino, aclBefore.st_ino) << "replaced, not written over";
     EXPECT_EQ(Attribute(withAcl, "system.posix_acl_access"), acl) << NameOf(form);
-    if (userAttributes) EXPECT_EQ(Attribute(withAcl, "user.note"), "keep") << NameOf(form);
+    if (userAttributes) {
+      EXPECT_EQ(Attribute(withAcl, "user.note"), "keep") << NameOf(form);
+    }
     EXPECT_EQ(aclAfter.st_mode, aclBefore.st_mode) << NameOf(form);
     EXPECT_EQ(Attribute(plain, "system.posix_acl_access"), "") << NameOf(form);
     EXPECT_EQ(plainAfter.st_mode, plainBefore.st_mode) << NameOf(form);

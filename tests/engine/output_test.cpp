@@ -220,14 +220,16 @@ TEST(Output, WordsNeverRunTogether) {
   for (const auto& c : cases) {
     TestFormatter f;
     OutputCapture out(f);
-    for (const auto& t : c.texts) f.WriteText(t);
+    for (const auto& t : c.texts) f.Out.PutText(t);
     EXPECT_EQ(out.Text(), c.output) << c.texts[0] << "|" << c.texts[1];
   }
   TestFormatter f;
   OutputCapture out(f);
-  f.WriteLine("a");
-  f.WriteText("", "b");
-  f.WriteText("c", "d");
+  f.Out.PutText("a");
+  f.Out.EndLine();
+  f.Out.PutText("b");
+  f.Out.PutText("c");
+  f.Out.PutText("d");
   EXPECT_EQ(Visible(out.Text()), Visible("a\r\nb c d"));
 }
 

@@ -1,0 +1,400 @@
+#include "engine/comment_interleaver.h"
+
+#include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/char_classes.h"
+#include "engine/formatter.h"
+#include "engine/printer.h"
+#include "engine/white_space.h"
+
+namespace quorlin {
+
+namespace {
+
+bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(uint8_t c) { return c == 10 || c == 13; }
+
+// An ordinary comment in braces begins at pos (no directive).
+bool IsBraceComment(const uint8_t* src, int32_t pos) { return src[pos] == '{' && src[pos + 1] != '$'; }
+
+// The first CR or LF from p on, or end when there is none before it.
+// Sixteen bytes at a time: the zeros after the source cover a read past it.
+const uint8_t* FindLineEnd(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  for (; p < end; p += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned ends = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(10)), _mm_cmpeq_epi8(x, _mm_set1_epi8(13)))));
+    if (ends) return std::min(end, p + __builtin_ctz(ends));
+  }
+  return end;
+#else
+  while (p < end && !IsLineEnd(*p)) ++p;
+  return p;
+#endif
+}
+
+std::string_view Bytes(const uint8_t* from, const uint8_t* to) {
+  return {reinterpret_cast<const char*>(from), static_cast<size_t>(to - from)};
+}
+
+// Past spaces and tabs (comments are often aligned far to the right).
+int32_t SkipBlanks(const uint8_t* src, int32_t pos) {
+#if defined(__SSE2__)
+  // Sixteen at a time: the zeros after the source stop it there.
+  for (;; pos += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pos));
+    const unsigned blanks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8(9)))));
+    if (blanks != 0xFFFFu) return pos + __builtin_ctz(~blanks);
+  }
+#else
+  while (IsBlank(src[pos])) ++pos;
+  return pos;
+#endif
+}
+
+const uint8_t NoParenBreak = 0;
+
+}  // namespace
+
+void CommentInterleaver::Start(const Formatter& engine, Printer& out) {
+  engine_ = &engine;
+  source_ = &engine;
+  readPos_ = &engine.ReadPos;
+  parenBreak_ = &engine.ParenBreakAdded;
+  out_ = &out;
+  commentSpans_.clear();
+  commentsWrittenTo_ = 0;
+  trailingFrom_ = -1;
+  heldBlanks_.clear();
+  heldLineEnd_ = false;
+  waits_ &= Forced;
+  dividerFor_ = -1;
+  (void)NoParenBreak;
+}
+
+void CommentInterleaver::NoteComments(int32_t from, int32_t to) {
+  // Those already written after the word before are not written again.
+  from = std::max(from, commentsWrittenTo_);
+  if (from >= to) return;
+  // The comments of one gap between words make one span.
+  if (!commentSpans_.empty() && commentSpans_.back().From == from) {
+    commentSpans_.back().To = to;
+  } else {
+    commentSpans_.push_back({from, to});
+  }
+  Set(Spans, true);
+}
+
+void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
+  from = std::max(from, commentsWrittenTo_);
+  if (from < to && !commentSpans_.empty() && commentSpans_.back().From == from) commentSpans_.back().To = to;
+}
+
+[[gnu::noinline]] void CommentInterleaver::WriteFromLineEnd(Piece, Piece b, Piece c) {
+  if (trailingFrom_ >= 0) WriteTrailingComments();
+  if (Is(OutputTaken)) return;
+  out_->EndLine();
+  Set(LineMustEnd, false);
+  Set(AfterComment, false);
+  for (const Piece& p : {b, c}) {
+    if (p.Kind == PieceKind::Word) {
+      out_->PutText(p.Text);
+      WordPlaced();
+    } else if (p.Kind == PieceKind::Indentation || p.Kind == PieceKind::Blank) {
+      out_->PutBlanks(p.Text);
+    } else if (p.Kind == PieceKind::LineEnd) {
+      out_->EndLine();
+    }
+  }
+}
+
+[[gnu::noinline]] void CommentInterleaver::EndLineAfterTrailingComments() {
+  WriteTrailingComments();
+  if (!Is(OutputTaken)) {
+    out_->EndLine();
+    Set(LineMustEnd, false);
+    Set(AfterComment, false);
+  }
+}
+
+[[gnu::noinline]] void CommentInterleaver::WriteWhileWaiting(Piece a, Piece b, Piece c, bool line) {
+  for (const Piece& p : {a, b, c}) Take(p);
+  if (!line) return;
+  if (trailingFrom_ >= 0) WriteTrailingComments();
+  ReleaseBlanks();
+  PutLineEnd();
+}
+
+void CommentInterleaver::Take(Piece p) {
+  switch (p.Kind) {
+    case PieceKind::None:
+      return;
+    // The current word is placed even when empty.
+    case PieceKind::Word:
+      return PlaceWord(p.Text);
+    // The rules' spacing: an indentation, a separator, or line ends.
+    case PieceKind::Blank:
+    case PieceKind::Indentation:
+      return HoldBlanks(p.Text, false);
+    case PieceKind::LineEnd:
+      if (trailingFrom_ >= 0) WriteTrailingComments();
+      return HoldBlanks({}, true);
+    // The rules' own text: comments wait for their word.
+    case PieceKind::Divider:
+      dividerFor_ = *readPos_;
+      ReleaseBlanks();
+      if (Is(LineMustEnd)) PutLineEnd();
+      return PutText(p.Text);
+  }
+}
+
+// A line end held is the printer's line end, written when it is released.
+void CommentInterleaver::HoldBlanks(std::string_view blanks, bool lineEnd) {
+  if (lineEnd) {
+    heldBlanks_.push_back('\n');
+    heldLineEnd_ = true;
+  } else {
+    heldBlanks_.append(blanks);
+  }
+  Set(BlanksHeld, !heldBlanks_.empty());
+}
+
+void CommentInterleaver::PutBlanks(std::string_view s, bool lineEnd) {
+  if (s.empty() || Is(OutputTaken)) return;
+  // The held line ends go out as the printer's line end.
+  for (size_t at = 0; at < s.size();) {
+    const size_t lf = s.find('\n', at);
+    const size_t end = lf == std::string_view::npos ? s.size() : lf;
+    out_->PutBlanks(s.substr(at, end - at));
+    if (lf == std::string_view::npos) break;
+    out_->EndLine();
+    at = lf + 1;
+  }
+  Set(AfterComment, false);
+  if (lineEnd) Set(LineMustEnd, false);
+}
+
+void CommentInterleaver::PutText(std::string_view s) {
+  if (s.empty() || Is(OutputTaken)) return;
+  out_->PutText(s);
+  Set(AfterComment, false);
+}
+
+void CommentInterleaver::PutLineEnd() {
+  if (Is(OutputTaken)) return;
+  out_->EndLine();
+  Set(LineMustEnd, false);
+  Set(AfterComment, false);
+}
+
+void CommentInterleaver::ReleaseBlanks() {
+  // Mostly none are held (then none holds a line end either).
+  if (heldBlanks_.empty()) return;
+  std::string_view held = heldBlanks_;
+  // A line that ends with a comment takes no blanks after it: they would
+  // join a "//" comment's text.
+  if (Is(LineMustEnd)) held.remove_prefix(std::min(held.size(), held.find('\n')));
+  PutBlanks(held, heldLineEnd_);
+  DropHeldBlanks();
+}
+
+void CommentInterleaver::DropHeldBlanks() {
+  heldBlanks_.clear();
+  heldLineEnd_ = false;
+  Set(BlanksHeld, false);
+}
+
+void CommentInterleaver::PlaceWord(std::string_view word) {
+  // The line end that the scanner ends a word with (after an object's
+  // ancestor list) comes after the comments that follow the word.
+  std::string_view text = word;
+  const bool endsLine = text.ends_with("\r\n");
+  if (endsLine) text.remove_suffix(2);
+  // The comments after the word before are in this word's spans.
+  trailingFrom_ = -1;
+
+  // The spacing the rules wrote before the word: line ends of their own,
+  // then an indentation or a separator.
+  std::string_view held = heldBlanks_;
+  std::string_view lineEnds, lead = held;
+  if (heldLineEnd_) {
+    const size_t lf = held.rfind('\n');
+    lineEnds = held.substr(0, lf + 1);
+    lead = held.substr(lf + 1);
+    if (Is(LineMustEnd)) lineEnds.remove_prefix(std::min(lineEnds.size(), lineEnds.find('\n')));
+  }
+  PutBlanks(lineEnds, true);
+  const bool startsLine = !out_->LineHasText();
+  const std::string_view indent = engine_->IndentText;
+  const std::string_view wordIndent = startsLine ? lead : indent;
+
+  bool wrote = false, ownLine = false;
+  const uint8_t* const src = source_->Data();
+  const int32_t length = source_->Length;
+  const int32_t readPos = *readPos_;
+  for (const CommentSpan& span : commentSpans_) {
+    // Those written before a line end after the word before are passed.
+    int32_t pos = std::max(span.From, commentsWrittenTo_);
+    for (;;) {
+      bool lineEnd = false;
+      // Only blanks and comments lie in a span: the blanks end before one.
+      pos = SkipWhiteSpaceAt(src, pos, lineEnd);
+      if (pos >= span.To) break;
+      // The divider of an earlier run: the one just written takes its place.
+      // Its end is known without a search: it holds no other "}".
+      if (dividerFor_ == readPos && src[pos] == '{' && pos + 78 <= length && IsDividerInSource(pos, pos + 78)) {
+        pos += 78;
+        continue;
+      }
+      bool lineEnds = false;
+      const int32_t end = CommentEnd(pos, lineEnds);
+      if (end == pos) break;
+      // A comment that began its source line stands on a line of its own,
+      // at the indentation of the code; comments after it on the same
+      // source line stay on its line. Only blanks lie between a line end
+      // passed and the comment.
+      bool beganLine = lineEnd;
+      if (!beganLine) {
+        int32_t before = pos;
+        while (before > 0 && IsBlank(src[before - 1])) --before;
+        beganLine = before == 0 || IsLineEnd(src[before - 1]);
+      }
+      if (Is(LineMustEnd) || (beganLine && out_->LineHasText())) PutLineEnd();
+      if (!out_->LineHasText()) {
+        PutBlanks(indent, false);
+      } else if (out_->LastWritten() != ' ') {
+        PutBlanks(" ", false);
+      }
+      WriteComment(pos, end, lineEnds);
+      pos = end;
+      ownLine |= beganLine;
+      wrote = true;
+    }
+  }
+  commentSpans_.clear();
+  Set(Spans, false);
+  dividerFor_ = -1;
+
+  if (ownLine || (wrote && startsLine)) Set(LineMustEnd, true);
+  if (text.empty() && !endsLine) {
+    // The end of the source: nothing is left to place.
+    if (!wrote && !Is(LineMustEnd)) PutBlanks(lead, false);
+    DropHeldBlanks();
+    return;
+  }
+  if (Is(LineMustEnd) && out_->LineHasText()) {
+    PutLineEnd();
+    PutBlanks(wordIndent, false);
+  } else {
+    PutBlanks(lead.empty() && Is(AfterComment) ? std::string_view(" ") : lead, false);
+  }
+  DropHeldBlanks();
+  if (!text.empty() && !Is(OutputTaken)) {
+    out_->PutPlacedWord(text);
+    Set(AfterComment, false);
+  }
+  trailingFrom_ = readPos;
+  if (endsLine) {
+    WriteTrailingComments();
+    PutLineEnd();
+  }
+}
+
+void CommentInterleaver::WriteTrailingComments() {
+  // The comments after the last word placed, on its source line. Many
+  // words are followed by code or a line end: the writer is not called.
+  const uint8_t* const src = source_->Data();
+  const int32_t pos = SkipBlanks(src, std::max(trailingFrom_, commentsWrittenTo_));
+  trailingFrom_ = -1;
+  if (MayOpenComment(src[pos])) WriteTrailingCommentsAt(src, pos);
+}
+
+[[gnu::noinline]] void CommentInterleaver::WriteTrailingCommentsAt(const uint8_t* src, int32_t pos) {
+  for (;;) {
+    bool lineEnds = false;
+    if (!MayOpenComment(src[pos])) return;
+    const int32_t end = CommentEnd(pos, lineEnds);
+    if (end == pos) return;
+    if (out_->LastWritten() != ' ') PutBlanks(" ", false);
+    WriteComment(pos, end, lineEnds);
+    commentsWrittenTo_ = end;
+    // Mostly the line ends there.
+    if (Is(LineMustEnd) || IsLineEnd(src[end])) return;
+    pos = SkipBlanks(src, end);
+  }
+}
+
+// The end of the comment at pos, or pos when none begins there; lineEnds
+// is set when a line end lies inside it. Brace comments, nearly all, are
+// searched for their end and their line ends at once.
+int32_t CommentInterleaver::CommentEnd(int32_t pos, bool& lineEnds) const {
+  const uint8_t* const src = source_->Data();
+  const int32_t length = source_->Length;
+#if defined(__SSE2__)
+  if (IsBraceComment(src, pos)) {
+    // Sixteen bytes at a time: the zeros after the source hold no "}".
+    for (int32_t at = pos + 1; at < length; at += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
+      const unsigned close = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('}'))));
+      const unsigned ends = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(10)), _mm_cmpeq_epi8(x, _mm_set1_epi8(13)))));
+      if (close) {
+        if (ends & ((close & (0u - close)) - 1)) lineEnds = true;
+        return at + __builtin_ctz(close) + 1;
+      }
+      if (ends) lineEnds = true;
+    }
+    return length;
+  }
+#endif
+  int32_t end = pos;
+  if (!engine_->SkipComment(end)) return pos;
+  lineEnds = FindLineEnd(src + pos, src + end) < src + end;
+  return end;
+}
+
+void CommentInterleaver::WriteComment(int32_t from, int32_t to, bool lineEnds) {
+  if (Is(OutputTaken) || from >= to) return;
+  // Exactly as in the source, each line of it in one piece, but every line
+  // end inside it is the printer's.
+  const uint8_t* const src = source_->Data();
+  const uint8_t* p = src + from;
+  const uint8_t* const end = src + to;
+  if (lineEnds) {
+    for (const uint8_t* e; (e = FindLineEnd(p, end)) < end;) {
+      out_->PutCommentText(Bytes(p, e));
+      out_->EndLine();
+      p = e + 1;
+      if (*e == 13 && p < end && *p == 10) ++p;
+    }
+  }
+  if (p < end) out_->PutCommentText(Bytes(p, end));
+  const uint8_t first = src[from], last = end[-1];
+  Set(AfterComment, true);
+  if (first == '/') Set(LineMustEnd, true);
+  // Unterminated, it runs to the end of the source and takes in whatever
+  // would be written after it.
+  if (to >= source_->Length && first != '/') {
+    const bool closed = first == '{' ? to - from >= 2 && last == '}' : to - from >= 4 && last == ')' && end[-2] == '*';
+    if (!closed) Set(OutputTaken, true);
+  }
+}
+
+bool CommentInterleaver::IsDividerInSource(int32_t from, int32_t to) const {
+  if (to - from != 78 || source_->At(from) != '{' || source_->At(to - 1) != '}') return false;
+  for (int32_t i = from + 1; i < to - 1; ++i)
+    if (source_->At(i) != '=') return false;
+  return true;
+}
+
+void CommentInterleaver::Finish() {
+  if (trailingFrom_ >= 0) WriteTrailingComments();
+  PlaceWord({});
+}
+
+}  // namespace quorlin

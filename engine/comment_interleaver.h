@@ -1,0 +1,116 @@
+// Ordinary comments kept in the output. The rules place every word exactly
+// as they do without comments; the interleaver hears the printer's typed
+// calls and writes a comment from the source where the word after it is
+// written, or, when it follows a word on that word's source line, after
+// that word before the next line end. To put a comment between the
+// engine's line ends and the indentation of the word after it, the spacing
+// the rules write is held while a comment waits.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/piece.h"
+#include "engine/source_store.h"
+
+namespace quorlin {
+
+class Formatter;
+class Printer;
+
+class CommentInterleaver {
+ public:
+  // Before a run that keeps comments.
+  void Start(const Formatter& engine, Printer& out);
+
+  // The scanner notes the source spans that held comments before a word.
+  void NoteComments(int32_t from, int32_t to);
+  // As NoteComments for a look-ahead: only a gap already noted grows.
+  void NoteLookAheadComments(int32_t from, int32_t to);
+
+  // Something waits (comments noted, blanks held, a line that must end,
+  // the last text a comment, the output taken): every write takes the
+  // general path. One set of bits, so no test can forget one.
+  // The word that ends the line of an object's ancestor list (the scanner's
+  // line end in it) is placed by the general path too.
+  bool Waits() const { return waits_ != 0 || *parenBreak_; }
+  // The current word was written straight: comments after it on its source
+  // line go before the next line end.
+  void WordPlaced() { trailingFrom_ = *readPos_; }
+  // The divider line was written straight: the comments before the heading
+  // it stands for do not bring an old divider back.
+  void DividerWritten() { dividerFor_ = *readPos_; }
+  // At the line end after the word just placed: true when comments follow
+  // it on its source line (they go before the line end); otherwise none is
+  // waited for.
+  bool TrailingCommentsFollow() {
+    if (!IsLineEndByte(source_->Data()[trailingFrom_])) return true;
+    trailingFrom_ = -1;
+    return false;
+  }
+  // The same when no word may have been placed since the last line end.
+  bool AnyTrailingCommentsFollow() { return trailingFrom_ >= 0 && TrailingCommentsFollow(); }
+
+  // The paths the printer hands over.
+  void EndLineAfterTrailingComments();
+  // A text that begins with a line end, while nothing waits: the comments
+  // after the word before go first.
+  void WriteFromLineEnd(Piece lineEnd, Piece b, Piece c);
+  // The general path: every piece in turn, then a line end for a line.
+  void WriteWhileWaiting(Piece a, Piece b, Piece c, bool line);
+  // After the source's last word: the comments left.
+  void Finish();
+
+  // Tests only: every write takes the general path.
+  void ForceGeneralPath() { waits_ |= Forced; }
+
+ private:
+  enum WaitBits : uint8_t {
+    Spans = 1,         // comments noted before a word
+    BlanksHeld = 2,    // the rules' spacing, held while a comment waits
+    LineMustEnd = 4,   // after a "//" or an own-line comment nothing may join the line
+    AfterComment = 8,  // the last text written was a comment
+    OutputTaken = 16,  // an unterminated comment runs to the end: nothing may follow it
+    Forced = 32,
+  };
+  static bool IsLineEndByte(uint8_t c) { return c == 10 || c == 13; }
+  bool Is(WaitBits bit) const { return waits_ & bit; }
+  void Set(WaitBits bit, bool on) { waits_ = on ? (waits_ | bit) : (waits_ & ~bit); }
+
+  void Take(Piece p);
+  void PlaceWord(std::string_view word);
+  void WriteTrailingComments();
+  void WriteTrailingCommentsAt(const uint8_t* src, int32_t pos);
+  int32_t CommentEnd(int32_t pos, bool& lineEnds) const;
+  void WriteComment(int32_t from, int32_t to, bool lineEnds);
+  bool IsDividerInSource(int32_t from, int32_t to) const;
+  void HoldBlanks(std::string_view blanks, bool lineEnd);
+  void ReleaseBlanks();
+  void DropHeldBlanks();
+  void PutBlanks(std::string_view s, bool lineEnd);
+  void PutText(std::string_view s);
+  void PutLineEnd();
+
+  const Formatter* engine_ = nullptr;
+  const SourceStore* source_ = nullptr;
+  const int32_t* readPos_ = nullptr;
+  const uint8_t* parenBreak_ = nullptr;
+  Printer* out_ = nullptr;
+
+  struct CommentSpan {
+    int32_t From, To;
+  };
+  std::vector<CommentSpan> commentSpans_;
+  int32_t commentsWrittenTo_ = 0;  // comments before this index have been written
+  int32_t trailingFrom_ = -1;      // the end of the last word placed, while its comments may wait
+  std::string heldBlanks_;         // the rules' spacing, held while a comment waits
+  bool heldLineEnd_ = false;       // the held spacing holds a line end
+  uint8_t waits_ = 0;
+  // A divider line waits for its heading, the word current when it was
+  // written: that word's end, which no later word's placing matches; -1
+  // for none. Kept so, no word's write has to end the wait.
+  int32_t dividerFor_ = -1;
+};
+
+}  // namespace quorlin

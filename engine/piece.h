@@ -1,0 +1,54 @@
+// The pieces of the layout rules' writes, typed where the rules name them,
+// and the record of where a word went.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/word_text.h"
+
+namespace quorlin {
+
+// The current indentation: a string of spaces of its own type, so that a
+// rule's write can tell it from any other text by its type alone.
+class IndentString : public std::string {};
+
+enum class PieceKind : uint8_t { None, Blank, Indentation, LineEnd, Word, Divider };
+
+// One piece of a rule's write, typed where the rule names it: the current
+// word (WordOut), the indentation (IndentText), or one of the rules' own
+// texts, told apart as the program is compiled. No other text can be a
+// piece: a copy of the word is refused by the compiler.
+struct Piece {
+  PieceKind Kind = PieceKind::None;
+  std::string_view Text;
+
+  constexpr Piece() = default;
+  Piece(const WordText& word) : Kind(PieceKind::Word), Text(word.view()) {}
+  Piece(const IndentString& indent) : Kind(PieceKind::Indentation), Text(indent) {}
+  // "", " ", "\r\n" and the divider line.
+  template <size_t N>
+  consteval Piece(const char (&text)[N]) : Text(text, N - 1) {
+    if (N == 1) {
+      Kind = PieceKind::None;
+    } else if (N == 2 && text[0] == ' ') {
+      Kind = PieceKind::Blank;
+    } else if (N == 3 && text[0] == 13 && text[1] == 10) {
+      Kind = PieceKind::LineEnd;
+    } else if (N == 79 && text[0] == '{' && text[77] == '}') {
+      Kind = PieceKind::Divider;
+    } else {
+      throw "a rule writes only words, blanks, the indentation, line ends and the divider";
+    }
+  }
+};
+
+// Where one word went: the source bytes it came from and its first output
+// byte. Recorded only for a caller that asks (Printer::Places).
+struct WordPlace {
+  int32_t SourceFrom = 0, SourceTo = 0;
+  int64_t Output = 0;
+  bool operator==(const WordPlace&) const = default;
+};
+
+}  // namespace quorlin

@@ -1,0 +1,226 @@
+// The one way out of the engine. Every byte the layout rules and the kept
+// comments write passes through these calls, and only here is the output
+// buffer written: a word (the current one, with where it lies in the
+// source), a blank, the indentation, a line end, the divider. With comments
+// kept the interleaver hears every call; while nothing waits for it the
+// text goes straight to the buffer, as without comments.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/buffered_file.h"
+#include "engine/char_classes.h"
+#include "engine/comment_interleaver.h"
+#include "engine/piece.h"
+#include "engine/word_text.h"
+
+namespace quorlin {
+
+class Formatter;
+
+class Printer {
+ public:
+  // Where the bytes go; set only while a run writes.
+  BufferedFile* File = nullptr;
+  // The comments' listener, for an engine that keeps them.
+  CommentInterleaver Comments;
+
+  // Readies a run: nothing is written yet, and the detours are those asked
+  // for (comments kept, word places recorded).
+  void Start(bool keepComments, std::vector<WordPlace>* places) {
+    last_ = 10;
+    places_ = places;
+    detour_ = (keepComments ? Listening : 0) | (places ? Recording : 0) | (forced_ && !keepComments ? Forced : 0);
+  }
+
+  // The rules' writes, and the words the plain-word rule writes most: the
+  // word after the indentation, joined to the word before, after a blank,
+  // and ";" ending its line. `word` is the current word, ending at `at`.
+  void Write(Piece a, Piece b, Piece c) {
+    if (detour_) [[unlikely]] {
+      if (detour_ != Listening || Comments.Waits()) return WriteDetour(a, b, c, false);
+      // The rules write a line end of their own only first in a call.
+      if (a.Kind == PieceKind::LineEnd) [[unlikely]] return Comments.WriteFromLineEnd(a, b, c);
+      if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word || c.Kind == PieceKind::Word) Comments.WordPlaced();
+    }
+    Put(a);
+    Put(b);
+    Put(c);
+  }
+  void WriteLine(Piece a, Piece b) {
+    if (detour_) [[unlikely]] {
+      if (detour_ != Listening || Comments.Waits() || a.Kind == PieceKind::LineEnd) return WriteDetour(a, b, {}, true);
+      if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word) {
+        Comments.WordPlaced();
+      } else if (a.Kind == PieceKind::Divider) {
+        Comments.DividerWritten();
+      }
+      Put(a);
+      Put(b);
+      // The comments after the last word on its source line end the line
+      // (mostly the source line ends there too).
+      if (Comments.AnyTrailingCommentsFollow()) [[unlikely]] return Comments.EndLineAfterTrailingComments();
+      return EndLine();
+    }
+    Put(a);
+    Put(b);
+    EndLine();
+  }
+  [[gnu::always_inline]] void IndentedWord(const IndentString& indent, const WordText& word) {
+    if (detour_) [[unlikely]] {
+      if (detour_ != Listening || Comments.Waits()) return WriteDetour(indent, word, {}, false);
+      Comments.WordPlaced();
+    }
+    PutIndentation(indent.size());
+    PutWord(word);
+  }
+  [[gnu::always_inline]] void IndentedWordLine(const IndentString& indent, const WordText& word) {
+    if (detour_) [[unlikely]] {
+      if (detour_ != Listening || Comments.Waits()) return WriteDetour(indent, word, {}, true);
+      Comments.WordPlaced();
+      PutIndentation(indent.size());
+      PutWord(word);
+      return Comments.TrailingCommentsFollow() ? Comments.EndLineAfterTrailingComments() : EndLine();
+    }
+    PutIndentation(indent.size());
+    PutWord(word);
+    EndLine();
+  }
+  [[gnu::always_inline]] void JoinedWord(const WordText& word) {
+    if (detour_) [[unlikely]] {
+      if (detour_ != Listening || Comments.Waits()) return WriteDetour({}, word, {}, false);
+      Comments.WordPlaced();
+    }
+    PutWord(word);
+  }
+  [[gnu::always_inline]] void BlankWord(const WordText& word) {
+    const size_t n = word.size();
+    if (detour_) [[unlikely]] {
+      if (detour_ != Listening || Comments.Waits()) return WriteDetour(" ", word, {}, false);
+      Comments.WordPlaced();
+    }
+    if (n > 15) {
+      PutBlank();
+      return PutWord(word);
+    }
+    // Both in one move while the word is short: its buffer may be read
+    // sixteen bytes at a time.
+    char text[16];
+    text[0] = ' ';
+    std::memcpy(text + 1, word.data(), 15);
+    File->WritePadded(text, n + 1);
+    last_ = static_cast<uint8_t>(text[n]);
+  }
+  // The ";" that ends a statement's line: both in one move.
+  void StatementEnd(const WordText& word) {
+    if (detour_) [[unlikely]] {
+      if (detour_ != Listening || Comments.Waits()) return WriteDetour(word, {}, {}, true);
+      Comments.WordPlaced();
+      if (Comments.TrailingCommentsFollow()) {
+        PutWord(word);
+        return Comments.EndLineAfterTrailingComments();
+      }
+    }
+    EndLine(true);
+  }
+
+  // The writes below the rules' pieces, for the interleaver as for the
+  // pieces themselves.
+  // A word's text, from a buffer that may be read sixteen bytes at a time.
+  [[gnu::always_inline]] void PutWord(const WordText& word) {
+    const size_t n = word.size();
+    if (n == 0) return;
+    Separate(static_cast<uint8_t>(word[0]));
+    if (detour_ & Recording) [[unlikely]] Record();
+    File->WritePadded(word.data(), n);
+    last_ = static_cast<uint8_t>(word[n - 1]);
+  }
+  // Blanks alone: the indentation, a separator, spacing held back.
+  [[gnu::always_inline]] void PutIndentation(size_t n) {
+    if (n == 0) return;
+    File->WritePadded(Spaces.data(), n);
+    last_ = ' ';
+  }
+  void PutBlank() { PutBlanks(" "); }
+  void PutBlanks(std::string_view blanks) {
+    if (blanks.empty()) return;
+    File->WriteText(blanks);
+    last_ = static_cast<uint8_t>(blanks.back());
+  }
+  // A text that is no word of the rules (a comment's line, the divider).
+  void PutText(std::string_view s) {
+    if (s.empty()) return;
+    Separate(static_cast<uint8_t>(s[0]));
+    File->WriteText(s);
+    last_ = static_cast<uint8_t>(s.back());
+  }
+  // The current word as the interleaver places it.
+  void PutPlacedWord(std::string_view s) {
+    Separate(static_cast<uint8_t>(s[0]));
+    if (detour_ & Recording) [[unlikely]] Record();
+    File->WriteText(s);
+    last_ = static_cast<uint8_t>(s.back());
+  }
+  // A comment's bytes as they stand, which may begin with a blank.
+  void PutCommentText(std::string_view s) {
+    if (s.empty()) return;
+    File->WriteText(s);
+    last_ = static_cast<uint8_t>(s.back());
+  }
+  // The line end, the one place its bytes are written; after a ";" in the
+  // same move.
+  [[gnu::always_inline]] void EndLine(bool afterSemicolon = false) {
+    File->WritePadded(lineEnd_ + !afterSemicolon, LineEndSize + afterSemicolon);
+    last_ = 10;
+  }
+
+  uint8_t LastWritten() const { return last_; }
+  // Text was written since the last line end. The rules' blanks are always
+  // followed by a word or a line end, so the last byte tells (a NUL byte is
+  // text).
+  bool LineHasText() const { return last_ != 10; }
+  // Bytes written since the run began.
+  int64_t Written() const;
+
+  // Tests only: every write takes the detour, as when comments wait, so
+  // that the detour can be shown to give the bytes of the straight path.
+  void ForceDetour() {
+    forced_ = true;
+    Comments.ForceGeneralPath();
+  }
+
+  // The engine whose current word is written.
+  const Formatter* Engine = nullptr;
+
+ private:
+  enum Detour : uint8_t { Listening = 1, Recording = 2, Forced = 4 };
+  // Two words never touch: a rule's keyword written at indentation 0 after
+  // a line a plain word left open would otherwise run into it.
+  [[gnu::always_inline]] void Separate(uint8_t first) {
+    if (IsIdentifierChar(last_) && IsIdentifierChar(first)) File->WriteChar(' ');
+  }
+  void Put(Piece p);
+  void WriteDetour(Piece a, Piece b, Piece c, bool line);
+  void Record();
+
+  static constexpr size_t LineEndSize = 2;
+  // Indentation is written from these spaces, and a line end from its
+  // bytes: both readable sixteen bytes at a time past what is written.
+  static constexpr std::array<char, 256 + 16> Spaces = [] {
+    std::array<char, 256 + 16> t{};
+    t.fill(' ');
+    return t;
+  }();
+  static constexpr char lineEnd_[32] = {';', 13, 10};
+
+  uint8_t last_ = 10;
+  uint8_t detour_ = 0;
+  bool forced_ = false;
+  std::vector<WordPlace>* places_ = nullptr;
+};
+
+}  // namespace quorlin
