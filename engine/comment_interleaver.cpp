@@ -96,11 +96,11 @@ void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
 }
 
 [[gnu::noinline]] void CommentInterleaver::WriteFromLineEnd(Piece, Piece b, Piece c) {
-  if (trailingFrom_ >= 0) WriteTrailingComments();
-  if (Is(OutputTaken)) return;
+  // Nothing waits: every comment the scan passed since the last word placed
+  // was noted, so none follows that word here, no flag changes and the
+  // output is not taken; the wait for its trailing comments ends.
+  trailingFrom_ = -1;
   out_->EndLine();
-  Set(LineMustEnd, false);
-  Set(AfterComment, false);
   for (const Piece& p : {b, c}) {
     if (p.Kind == PieceKind::Word) {
       out_->PutText(p.Text);

@@ -38,9 +38,6 @@ class CommentInterleaver {
   // The current word was written straight: comments after it on its source
   // line go before the next line end.
   void WordPlaced() { trailingFrom_ = *readPos_; }
-  // The divider line was written straight: the comments before the heading
-  // it stands for do not bring an old divider back.
-  void DividerWritten() { dividerFor_ = *readPos_; }
   // At the line end after the word just placed: true when comments follow
   // it on its source line (they go before the line end); otherwise none is
   // waited for.

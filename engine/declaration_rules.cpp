@@ -86,8 +86,8 @@ void Formatter::VariantCaseRule() {
   } else if (WordOut.empty() || WordOut == ";") {
     if (PrevWordLastChar() != ';') WriteLine(" ");
   } else {
-    if (WordOut.view().back() == ' ') WordOut.Resize(WordOut.size() - 1);
-    WriteLine(WordContinuesPrevious() ? Piece("") : Piece(" "), WordOut);
+    const size_t n = WordOut.size() - (WordOut.view().back() == ' ' ? 1 : 0);
+    WriteLine(WordContinuesPrevious() ? Piece("") : Piece(" "), Piece(WordOut, n));
   }
   InCaseBody = 0;
 }

@@ -25,6 +25,8 @@ struct Piece {
 
   constexpr Piece() = default;
   Piece(const WordText& word) : Kind(PieceKind::Word), Text(word.view()) {}
+  // The word's first `length` bytes.
+  Piece(const WordText& word, size_t length) : Kind(PieceKind::Word), Text(word.data(), length) {}
   Piece(const IndentString& indent) : Kind(PieceKind::Indentation), Text(indent) {}
   // "", " ", "\r\n" and the divider line.
   template <size_t N>

@@ -54,11 +54,10 @@ class Printer {
   void WriteLine(Piece a, Piece b) {
     if (detour_) [[unlikely]] {
       if (detour_ != Listening || Comments.Waits() || a.Kind == PieceKind::LineEnd) return WriteDetour(a, b, {}, true);
-      if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word) {
-        Comments.WordPlaced();
-      } else if (a.Kind == PieceKind::Divider) {
-        Comments.DividerWritten();
-      }
+      // A divider written here has no comments waiting for its heading:
+      // none were noted before the heading word, so none can bring an old
+      // divider back.
+      if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word) Comments.WordPlaced();
       Put(a);
       Put(b);
       // The comments after the last word on its source line end the line

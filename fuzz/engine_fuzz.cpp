@@ -100,7 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return v != nullptr && v[0] == '1';
   }();
   const auto comments = keepComments ? quorlin::roundtrip::Comments::Kept : quorlin::roundtrip::Comments::Dropped;
-  {
+  // The printer's straight path and its detour (taken while comments wait)
+  // give the same bytes, and the words' places follow the text.
+  std::string detoured;
+  std::vector<quorlin::WordPlace> places;
+  for (const bool detour : {false, true}) {
     quorlin::Formatter engine;
     engine.UseWordTables(Tables());
     // The token check ignores letter case, so every case setting keeps it exact.
@@ -109,7 +113,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.ProcedureDivider = (choices >> 4) & 1;
     engine.IndentSpaces = indent;
     engine.KeepComments = keepComments;
-    if (engine.FormatText(source, formatted) != 0) std::abort();
+    if (detour) {
+      engine.Out.ForceDetour();
+      engine.WordPlaces = &places;
+    }
+    if (engine.FormatText(source, detour ? detoured : formatted) != 0) std::abort();
+  }
+  if (detoured != formatted) {
+    std::fputs("the detour gave other bytes than the straight path\n", stderr);
+    std::abort();
+  }
+  for (size_t i = 0; i < places.size(); ++i) {
+    const quorlin::WordPlace& p = places[i];
+    const bool inOrder = i == 0 || (places[i - 1].SourceTo <= p.SourceFrom && places[i - 1].Output < p.Output);
+    if (!inOrder || p.SourceFrom > p.SourceTo || p.SourceTo > static_cast<int32_t>(source.size()) ||
+        p.Output >= static_cast<int64_t>(formatted.size())) {
+      std::fprintf(stderr, "word place %zu out of order or outside the texts\n", i);
+      std::abort();
+    }
   }
   using namespace quorlin::roundtrip;
   // Arbitrary bytes inside an ASM block are rarely instructions, and a word

@@ -140,32 +140,71 @@ struct FormatCase {
   // Formatting the output again gives it back. False where the layout does
   // not allow it (a rule that adds a line the next run reads anew).
   bool Stable = true;
+  uint8_t KeepComments = 0;
 };
 
 // The case's source (or another text) through the memory entry with the
-// case's settings and the given tables (none: empty tables).
+// case's settings and the given tables (none: empty tables); `detour`
+// sends every write through the printer's detour.
 inline std::string FormatCaseText(const FormatCase& c, std::string_view source, const WordTables* tables,
-                                  std::vector<int>* errors = nullptr) {
+                                  std::vector<int>* errors = nullptr, bool detour = false) {
   TestFormatter f;
   if (tables) f.UseWordTables(*tables);
   f.KeywordCase = c.KeywordCase;
   f.IdentifierCase = c.IdentifierCase;
   f.IndentSpaces = c.IndentSpaces;
   f.ProcedureDivider = c.ProcedureDivider;
+  f.KeepComments = c.KeepComments;
+  if (detour) f.Out.ForceDetour();
   std::string out;
   f.FormatText(source, out);
   if (errors) *errors = f.Errors;
   return out;
 }
 
-// Checks a case's exact output and, for a stable case, that formatting that
-// output again changes nothing; every failure names the case.
+// Every blank outside strings, comments and directives doubled: the layout
+// takes none of the source's spacing, so the output must not change.
+inline std::string DoubleBlanks(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    const char c = s[i];
+    size_t end = i + 1;
+    if (c == '\'' || c == '"') {
+      end = s.find(c, i + 1);
+    } else if (c == '{') {
+      end = s.find('}', i + 1);
+    } else if (c == '(' && i + 1 < s.size() && s[i + 1] == '*') {
+      end = s.find("*)", i + 2);
+      if (end != std::string_view::npos) ++end;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
+      end = s.find_first_of("\r\n", i) - 1;
+    } else if (c == ' ') {
+      out += "  ";
+      ++i;
+      continue;
+    } else {
+      out += c;
+      ++i;
+      continue;
+    }
+    end = end == std::string_view::npos || end >= s.size() ? s.size() : end + 1;
+    out.append(s.substr(i, end - i));
+    i = end;
+  }
+  return out;
+}
+
+// Checks a case's exact output; that the printer's detour gives the same
+// bytes; that doubled blanks change nothing; and, for a stable case, that
+// formatting that output again changes nothing. Every failure names the case.
 inline void VerifyFormat(const FormatCase& c, const WordTables* tables = nullptr) {
   SCOPED_TRACE("case: " + c.Name);
   std::vector<int> errors;
   const std::string once = FormatCaseText(c, c.Source, tables, &errors);
   EXPECT_TRUE(errors.empty()) << c.Name << ": error " << (errors.empty() ? 0 : errors[0]);
   EXPECT_EQ(Visible(once), Visible(c.Expected)) << c.Name << ": source " << Visible(c.Source);
+  EXPECT_EQ(Visible(FormatCaseText(c, c.Source, tables, nullptr, true)), Visible(once)) << c.Name << ": the detour";
+  EXPECT_EQ(Visible(FormatCaseText(c, DoubleBlanks(c.Source), tables)), Visible(once)) << c.Name << ": blanks doubled";
   if (!c.Stable || once != c.Expected) return;
   EXPECT_EQ(Visible(FormatCaseText(c, once, tables)), Visible(once)) << c.Name << ": formatting the output again";
 }
