@@ -209,6 +209,26 @@ std::string BufferedFile::ReadLine() {
   return line;
 }
 
+bool BufferedFile::ReadLineInto(char* room, size_t capacity, size_t& n) {
+  n = 0;
+  if (Mode != ReadMode) return true;
+  while (!AtEof()) {
+    if (BufPos > BufCount && !FillBuffer()) break;  // nothing there (see EndFound)
+    const uint8_t* p = Buffer.get() + BufPos - 1;
+    const size_t held = static_cast<size_t>(std::min<int64_t>(BufCount - BufPos + 1, FileSize - BytesRead));
+    const void* lf = std::memchr(p, 10, held);
+    const size_t length = lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - p) : held;
+    if (length > capacity - n) return false;
+    std::memcpy(room + n, p, length);
+    n += length;
+    const size_t taken = length + (lf ? 1 : 0);
+    BufPos += static_cast<uint32_t>(taken);
+    BytesRead += static_cast<int64_t>(taken);
+    if (lf) break;
+  }
+  return true;
+}
+
 void BufferedFile::WriteTextFlushing(std::string_view s) {
   if (Mode != WriteMode) return;
   const char* p = s.data();

@@ -101,6 +101,9 @@ class BufferedFile {
   size_t ReadInto(uint8_t* dst, size_t n);
   // The whole line, however long: callers that keep less cut it themselves.
   std::string ReadLine();
+  // The next line without its LF into room, n bytes: false, the rest of the
+  // line left unread, when it holds more than `capacity` bytes.
+  bool ReadLineInto(char* room, size_t capacity, size_t& n);
   // A file of unknown size is read ahead when its buffer is used up: only a
   // read can tell that a pipe has ended.
   bool AtEof() {

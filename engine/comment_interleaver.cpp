@@ -103,10 +103,10 @@ void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
   out_->EndLine();
   for (const Piece& p : {b, c}) {
     if (p.Kind == PieceKind::Word) {
-      out_->PutText(p.Text);
+      out_->PutText(p.Text());
       WordPlaced();
     } else if (p.Kind == PieceKind::Indentation || p.Kind == PieceKind::Blank) {
-      out_->PutBlanks(p.Text);
+      out_->PutBlanks(p.Text());
     } else if (p.Kind == PieceKind::LineEnd) {
       out_->EndLine();
     }
@@ -136,11 +136,11 @@ void CommentInterleaver::Take(Piece p) {
       return;
     // The current word is placed even when empty.
     case PieceKind::Word:
-      return PlaceWord(p.Text);
+      return PlaceWord(p.Text());
     // The rules' spacing: an indentation, a separator, or line ends.
     case PieceKind::Blank:
     case PieceKind::Indentation:
-      return HoldBlanks(p.Text, false);
+      return HoldBlanks(p.Text(), false);
     case PieceKind::LineEnd:
       if (trailingFrom_ >= 0) WriteTrailingComments();
       return HoldBlanks({}, true);
@@ -149,7 +149,7 @@ void CommentInterleaver::Take(Piece p) {
       dividerFor_ = *readPos_;
       ReleaseBlanks();
       if (Is(LineMustEnd)) PutLineEnd();
-      return PutText(p.Text);
+      return PutText(p.Text());
   }
 }
 
@@ -164,8 +164,13 @@ void CommentInterleaver::HoldBlanks(std::string_view blanks, bool lineEnd) {
   Set(BlanksHeld, !heldBlanks_.empty());
 }
 
-void CommentInterleaver::PutBlanks(std::string_view s, bool lineEnd) {
+[[gnu::always_inline]] inline void CommentInterleaver::PutBlanks(std::string_view s, bool lineEnd) {
   if (s.empty() || Is(OutputTaken)) return;
+  if (!lineEnd) {
+    out_->PutBlanks(s);
+    Set(AfterComment, false);
+    return;
+  }
   // The held line ends go out as the printer's line end.
   for (size_t at = 0; at < s.size();) {
     const size_t lf = s.find('\n', at);
@@ -179,13 +184,13 @@ void CommentInterleaver::PutBlanks(std::string_view s, bool lineEnd) {
   if (lineEnd) Set(LineMustEnd, false);
 }
 
-void CommentInterleaver::PutText(std::string_view s) {
+[[gnu::always_inline]] inline void CommentInterleaver::PutText(std::string_view s) {
   if (s.empty() || Is(OutputTaken)) return;
   out_->PutText(s);
   Set(AfterComment, false);
 }
 
-void CommentInterleaver::PutLineEnd() {
+[[gnu::always_inline]] inline void CommentInterleaver::PutLineEnd() {
   if (Is(OutputTaken)) return;
   out_->EndLine();
   Set(LineMustEnd, false);
@@ -332,7 +337,7 @@ void CommentInterleaver::WriteTrailingComments() {
 // The end of the comment at pos, or pos when none begins there; lineEnds
 // is set when a line end lies inside it. Brace comments, nearly all, are
 // searched for their end and their line ends at once.
-int32_t CommentInterleaver::CommentEnd(int32_t pos, bool& lineEnds) const {
+[[gnu::always_inline]] inline int32_t CommentInterleaver::CommentEnd(int32_t pos, bool& lineEnds) const {
   const uint8_t* const src = source_->Data();
   const int32_t length = source_->Length;
 #if defined(__SSE2__)
@@ -358,7 +363,7 @@ int32_t CommentInterleaver::CommentEnd(int32_t pos, bool& lineEnds) const {
   return end;
 }
 
-void CommentInterleaver::WriteComment(int32_t from, int32_t to, bool lineEnds) {
+[[gnu::always_inline]] inline void CommentInterleaver::WriteComment(int32_t from, int32_t to, bool lineEnds) {
   if (Is(OutputTaken) || from >= to) return;
   // Exactly as in the source, each line of it in one piece, but every line
   // end inside it is the printer's.

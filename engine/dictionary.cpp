@@ -104,13 +104,7 @@ namespace {
 // further, so that a line of any length costs no memory.
 bool ReadEntryLine(BufferedFile& file, char (&room)[WordTable::MaxWordLength + 1], std::string_view& line) {
   size_t n = 0;
-  while (!file.AtEof()) {
-    const int64_t before = file.BytesRead;
-    const uint8_t b = file.ReadChar();
-    if (file.BytesRead == before || b == 10) break;  // the file ended early, or the line did
-    if (n == sizeof room) return false;
-    room[n++] = static_cast<char>(b);
-  }
+  if (!file.ReadLineInto(room, sizeof room, n)) return false;
   if (n > 0 && room[n - 1] == 13) --n;
   line = {room, n};
   return n <= WordTable::MaxWordLength;

@@ -159,8 +159,6 @@ class Formatter : public SourceStore {
 
   // Index of the next source byte to scan; 0 is the first.
   int32_t ReadPos = 0;
-  // Where the current word begins in the source (it ends at ReadPos).
-  int32_t WordStart = 0;
 
   // A line end or an ordinary comment came before the current word: an assembler instruction may start.
   bool BreakBeforeWord = false;
@@ -174,6 +172,8 @@ class Formatter : public SourceStore {
 
   // Scanner.
   void ScanWord();
+  // Where the current word begins in the source; it ends at ReadPos.
+  int32_t CurrentWordStart() const;
   // Past the ordinary comment at pos: false, pos unchanged, when none begins there.
   bool SkipComment(int32_t& pos) const;
   const WordText& PeekWord();

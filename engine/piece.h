@@ -20,17 +20,21 @@ enum class PieceKind : uint8_t { None, Blank, Indentation, LineEnd, Word, Divide
 // texts, told apart as the program is compiled. No other text can be a
 // piece: a copy of the word is refused by the compiler.
 struct Piece {
+  // Sixteen bytes, so that a piece travels in two registers.
+  const char* Data = "";
+  uint32_t Size = 0;
   PieceKind Kind = PieceKind::None;
-  std::string_view Text;
 
   constexpr Piece() = default;
-  Piece(const WordText& word) : Kind(PieceKind::Word), Text(word.view()) {}
+  Piece(const WordText& word) : Data(word.data()), Size(static_cast<uint32_t>(word.size())), Kind(PieceKind::Word) {}
   // The word's first `length` bytes.
-  Piece(const WordText& word, size_t length) : Kind(PieceKind::Word), Text(word.data(), length) {}
-  Piece(const IndentString& indent) : Kind(PieceKind::Indentation), Text(indent) {}
+  Piece(const WordText& word, size_t length)
+      : Data(word.data()), Size(static_cast<uint32_t>(length)), Kind(PieceKind::Word) {}
+  Piece(const IndentString& indent)
+      : Data(indent.data()), Size(static_cast<uint32_t>(indent.size())), Kind(PieceKind::Indentation) {}
   // "", " ", "\r\n" and the divider line.
   template <size_t N>
-  consteval Piece(const char (&text)[N]) : Text(text, N - 1) {
+  consteval Piece(const char (&text)[N]) : Data(text), Size(N - 1) {
     if (N == 1) {
       Kind = PieceKind::None;
     } else if (N == 2 && text[0] == ' ') {
@@ -43,6 +47,7 @@ struct Piece {
       throw "a rule writes only words, blanks, the indentation, line ends and the divider";
     }
   }
+  std::string_view Text() const { return {Data, Size}; }
 };
 
 // Where one word went: the source bytes it came from and its first output

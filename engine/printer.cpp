@@ -9,29 +9,17 @@ int64_t Printer::Written() const {
 }
 
 void Printer::Record() {
-  places_->push_back({Engine->WordStart, Engine->ReadPos, Written()});
+  places_->push_back({Engine->CurrentWordStart(), Engine->ReadPos, Written()});
 }
 
-void Printer::Put(Piece p) {
-  switch (p.Kind) {
-    case PieceKind::None:
-      return;
-    case PieceKind::Blank:
-    case PieceKind::Indentation:
-      return PutBlanks(p.Text);
-    case PieceKind::LineEnd:
-      return EndLine();
-    case PieceKind::Word:
-      if (p.Text.empty()) return;
-      Separate(static_cast<uint8_t>(p.Text[0]));
-      if (detour_ & Recording) [[unlikely]] Record();
-      // A word's buffer may be read sixteen bytes at a time.
-      File->WritePadded(p.Text.data(), p.Text.size());
-      last_ = static_cast<uint8_t>(p.Text.back());
-      return;
-    case PieceKind::Divider:
-      return PutText(p.Text);
+[[gnu::noinline]] void Printer::StatementEndDetour(const WordText& word) {
+  if (detour_ != Listening || Comments.Waits()) return WriteDetour(word, {}, {}, true);
+  Comments.WordPlaced();
+  if (Comments.TrailingCommentsFollow()) {
+    PutWord(word);
+    return Comments.EndLineAfterTrailingComments();
   }
+  EndLine(true);
 }
 
 [[gnu::noinline]] void Printer::WriteDetour(Piece a, Piece b, Piece c, bool line) {

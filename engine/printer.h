@@ -116,25 +116,19 @@ class Printer {
   }
   // The ";" that ends a statement's line: both in one move.
   void StatementEnd(const WordText& word) {
-    if (detour_) [[unlikely]] {
-      if (detour_ != Listening || Comments.Waits()) return WriteDetour(word, {}, {}, true);
-      Comments.WordPlaced();
-      if (Comments.TrailingCommentsFollow()) {
-        PutWord(word);
-        return Comments.EndLineAfterTrailingComments();
-      }
-    }
+    // Apart, so that the path without comments keeps its registers.
+    if (detour_) [[unlikely]] return StatementEndDetour(word);
     EndLine(true);
   }
 
   // The writes below the rules' pieces, for the interleaver as for the
   // pieces themselves.
-  // A word's text, from a buffer that may be read sixteen bytes at a time.
+  // A word's text, from a buffer that may be read sixteen bytes at a time;
+  // on the straight path only, where no place is recorded.
   [[gnu::always_inline]] void PutWord(const WordText& word) {
     const size_t n = word.size();
     if (n == 0) return;
     Separate(static_cast<uint8_t>(word[0]));
-    if (detour_ & Recording) [[unlikely]] Record();
     File->WritePadded(word.data(), n);
     last_ = static_cast<uint8_t>(word[n - 1]);
   }
@@ -204,6 +198,7 @@ class Printer {
   }
   void Put(Piece p);
   void WriteDetour(Piece a, Piece b, Piece c, bool line);
+  void StatementEndDetour(const WordText& word);
   void Record();
 
   static constexpr size_t LineEndSize = 2;
@@ -221,5 +216,28 @@ class Printer {
   bool forced_ = false;
   std::vector<WordPlace>* places_ = nullptr;
 };
+
+// A piece as the rules name it, straight to the buffer.
+[[gnu::always_inline]] inline void Printer::Put(Piece p) {
+  switch (p.Kind) {
+    case PieceKind::None:
+      return;
+    case PieceKind::Blank:
+    case PieceKind::Indentation:
+      return PutBlanks(p.Text());
+    case PieceKind::LineEnd:
+      return EndLine();
+    case PieceKind::Word:
+      if (p.Size == 0) return;
+      Separate(static_cast<uint8_t>(p.Data[0]));
+      if (detour_ & Recording) [[unlikely]] Record();
+      // A word's buffer may be read sixteen bytes at a time.
+      File->WritePadded(p.Data, p.Size);
+      last_ = static_cast<uint8_t>(p.Data[p.Size - 1]);
+      return;
+    case PieceKind::Divider:
+      return PutText(p.Text());
+  }
+}
 
 }  // namespace quorlin

@@ -242,11 +242,9 @@ bool ControlCarets(std::string_view before) {
   if (lookAhead) {
     facts.BreakBefore = lineEnd;
     facts.Touches = pos == from;
-    facts.WordFrom = pos;
   } else {
     BreakBeforeWord = lineEnd;
     WordTouchesPrevious = pos == from;
-    WordStart = pos;
   }
   ReadPos = pos;
   const uint8_t c = src[pos];
@@ -310,6 +308,18 @@ bool ControlCarets(std::string_view before) {
   found(kind >= 0 ? static_cast<Keyword>(kind) : ClassifyKeyword(first, last, n));
 }
 
+int32_t Formatter::CurrentWordStart() const {
+  // The raw word holds the source's bytes as they stand, but for an
+  // operator run, where the scan adds blanks and a line end of its own.
+  const std::string_view w = CurWord;
+  if (w.empty() || IsIdentifierChar(static_cast<uint8_t>(w[0])) || IsQuote(static_cast<uint8_t>(w[0])) ||
+      w[0] == ';' || w[0] == '{' || w.starts_with("(*"))
+    return ReadPos - static_cast<int32_t>(w.size());
+  int32_t taken = 0;
+  for (char c : w) taken += c != ' ' && c != '\r' && c != '\n';
+  return ReadPos - taken;
+}
+
 ScanDependencies Formatter::DependenciesNow(bool carets, std::string_view before) const {
   return {ReadPos,     KeywordTable, KeywordCount, InObjectDecl, parenDepth_,
           static_cast<uint16_t>(KeywordCase << 8 | IdentifierCase),
@@ -318,7 +328,9 @@ ScanDependencies Formatter::DependenciesNow(bool carets, std::string_view before
 
 bool Formatter::LookAheadFits(std::string_view before) const {
   const ScanDependencies& then = lookAhead_.Facts.Depends;
-  return then == DependenciesNow(then.Carets >= 0, before);
+  // Where the scan began, first: mostly the look-ahead was taken or is
+  // from elsewhere, and the rest need not be gathered.
+  return then.From == ReadPos && then == DependenciesNow(then.Carets >= 0, before);
 }
 
 // What the scan of the looked-ahead word does to the flags, done again.
@@ -351,7 +363,6 @@ void Formatter::ScanWord() {
     // Its words are handed over: it describes no scan any more.
     lookAhead_.Facts.Depends.From = -1;
     ReadPos = facts.End;
-    WordStart = facts.WordFrom;
     BreakBeforeWord = facts.BreakBefore;
     WordTouchesPrevious = facts.Touches;
     curKeyword_ = facts.Kind;

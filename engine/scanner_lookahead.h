@@ -30,8 +30,6 @@ struct ScanFacts {
   ScanDependencies Depends;
   int32_t End = 0;
   int32_t DepthAfter = 0;
-  // Where the word begins, past blanks and comments.
-  int32_t WordFrom = 0;
   // The last parenthesis taken, 0 for none; a line end added after a ")".
   uint8_t LastParen = 0;
   bool BreakAdded = false;
