@@ -57,15 +57,12 @@ int32_t SkipBlanks(const uint8_t* src, int32_t pos) {
 #endif
 }
 
-const uint8_t NoParenBreak = 0;
-
 }  // namespace
 
 void CommentInterleaver::Start(const Formatter& engine, Printer& out) {
   engine_ = &engine;
   source_ = &engine;
   readPos_ = &engine.ReadPos;
-  parenBreak_ = &engine.ParenBreakAdded;
   out_ = &out;
   commentSpans_.clear();
   commentsWrittenTo_ = 0;
@@ -74,7 +71,6 @@ void CommentInterleaver::Start(const Formatter& engine, Printer& out) {
   heldLineEnd_ = false;
   waits_ &= Forced;
   dividerFor_ = -1;
-  (void)NoParenBreak;
 }
 
 void CommentInterleaver::NoteComments(int32_t from, int32_t to) {
@@ -104,7 +100,7 @@ void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
   for (const Piece& p : {b, c}) {
     if (p.Kind == PieceKind::Word) {
       out_->PutText(p.Text());
-      WordPlaced();
+      WordPlaced(*readPos_);
     } else if (p.Kind == PieceKind::Indentation || p.Kind == PieceKind::Blank) {
       out_->PutBlanks(p.Text());
     } else if (p.Kind == PieceKind::LineEnd) {

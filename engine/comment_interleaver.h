@@ -34,20 +34,22 @@ class CommentInterleaver {
   // general path. One set of bits, so no test can forget one.
   // The word that ends the line of an object's ancestor list (the scanner's
   // line end in it) is placed by the general path too.
-  bool Waits() const { return waits_ != 0 || *parenBreak_; }
+  bool Waits(uint8_t parenBreakAdded) const { return (waits_ | parenBreakAdded) != 0; }
   // The current word was written straight: comments after it on its source
   // line go before the next line end.
-  void WordPlaced() { trailingFrom_ = *readPos_; }
+  void WordPlaced(int32_t wordEnd) { trailingFrom_ = wordEnd; }
   // At the line end after the word just placed: true when comments follow
   // it on its source line (they go before the line end); otherwise none is
   // waited for.
-  bool TrailingCommentsFollow() {
-    if (!IsLineEndByte(source_->Data()[trailingFrom_])) return true;
+  bool TrailingCommentsFollow(const uint8_t* source) {
+    if (!IsLineEndByte(source[trailingFrom_])) return true;
     trailingFrom_ = -1;
     return false;
   }
   // The same when no word may have been placed since the last line end.
-  bool AnyTrailingCommentsFollow() { return trailingFrom_ >= 0 && TrailingCommentsFollow(); }
+  bool AnyTrailingCommentsFollow(const uint8_t* source) {
+    return trailingFrom_ >= 0 && TrailingCommentsFollow(source);
+  }
 
   // The paths the printer hands over.
   void EndLineAfterTrailingComments();
@@ -92,7 +94,6 @@ class CommentInterleaver {
   const Formatter* engine_ = nullptr;
   const SourceStore* source_ = nullptr;
   const int32_t* readPos_ = nullptr;
-  const uint8_t* parenBreak_ = nullptr;
   Printer* out_ = nullptr;
 
   struct CommentSpan {

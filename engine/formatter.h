@@ -203,7 +203,11 @@ class Formatter : public SourceStore {
   // The rules' writes: pieces the printer takes (engine/printer.h). Words
   // never run together across a rule's line start.
   void WriteText(Piece a, Piece b = {}, Piece c = {});
-  void WriteLine(Piece a = {}, Piece b = {});
+  // The same for the word or the indentation alone, the most common.
+  void WriteText(const WordText& word);
+  void WriteText(const IndentString& indent);
+  void WriteLine(Piece a, Piece b = {});
+  void WriteLine();
   // WriteText(IndentText, WordOut) and WriteLine(IndentText, WordOut).
   void WriteIndentedWord();
   void WriteIndentedWordLine();

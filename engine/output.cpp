@@ -2,6 +2,7 @@
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 #include "engine/keywords.h"
+#include "engine/printer_writes.h"
 
 namespace quorlin {
 
@@ -13,19 +14,34 @@ void Formatter::Outdent() {
   if (IndentText.size() >= IndentSpaces) IndentText.resize(IndentText.size() - IndentSpaces);
 }
 
-void Formatter::WriteText(Piece a, Piece b, Piece c) { Out.Write(a, b, c); }
+// Out of line: the rules call them from everywhere, and the writes below
+// keep their registers.
+[[gnu::noinline]] void Formatter::WriteText(Piece a, Piece b, Piece c) { Out.Write(*this, a, b, c); }
 
-void Formatter::WriteLine(Piece a, Piece b) { Out.WriteLine(a, b); }
+[[gnu::noinline]] void Formatter::WriteText(const WordText& word) {
+  // As WriteText(Piece(word)): the word, joined to what is written.
+  if (&word == &WordOut) return Out.JoinedWord(*this);
+  Out.Write(*this, word, {}, {});
+}
+
+[[gnu::noinline]] void Formatter::WriteText(const IndentString& indent) {
+  if (&indent == &IndentText) return Out.Indentation(*this);
+  Out.Write(*this, indent, {}, {});
+}
+
+[[gnu::noinline]] void Formatter::WriteLine(Piece a, Piece b) { Out.WriteLine(*this, a, b); }
+
+[[gnu::noinline]] void Formatter::WriteLine() { Out.WriteLine(*this); }
 
 // Most words end here: the word after the indentation, or joined to the
 // word before, written without the pieces a rule's text may have.
-[[gnu::always_inline]] inline void Formatter::WriteWordAfterIndent() { Out.IndentedWord(IndentText, WordOut); }
+[[gnu::always_inline]] inline void Formatter::WriteWordAfterIndent() { Out.IndentedWord(*this); }
 
 // WriteText(IndentText, WordOut) and WriteLine(IndentText, WordOut), the
 // rules' most common writes.
 void Formatter::WriteIndentedWord() { WriteWordAfterIndent(); }
 
-void Formatter::WriteIndentedWordLine() { Out.IndentedWordLine(IndentText, WordOut); }
+void Formatter::WriteIndentedWordLine() { Out.IndentedWordLine(*this); }
 
 // The pieces of one constant written together in the source ('it''s',
 // 'abc'#13#10'def', ^M'x') stay together; pieces apart in the source are
@@ -107,10 +123,10 @@ bool Formatter::JoinsAfterDot() const {
 
 bool Formatter::JoinsWithoutSpace() const { return JoinsWithoutSpaceInline(); }
 
-[[gnu::always_inline]] inline void Formatter::WriteWordJoined() { Out.JoinedWord(WordOut); }
+[[gnu::always_inline]] inline void Formatter::WriteWordJoined() { Out.JoinedWord(*this); }
 
 // The same after one blank.
-[[gnu::always_inline]] inline void Formatter::WriteWordAfterBlank() { Out.BlankWord(WordOut); }
+[[gnu::always_inline]] inline void Formatter::WriteWordAfterBlank() { Out.BlankWord(*this); }
 
 void Formatter::WritePlainWord() {
   if (ParenBreakAdded && PrevWord == ") \r\n") {
@@ -131,7 +147,7 @@ void Formatter::WriteStatementEnd() {
   if (IsHeadingModifier(nextKeyword_)) return WriteText(WordOut);
   // The scan gives ";" in every form: it goes out with the line end in one
   // write, and no word runs into a ";".
-  Out.StatementEnd(WordOut);
+  Out.StatementEnd(*this);
 }
 
 void Formatter::WriteModifierWord() { WriteText(" ", WordOut); }

@@ -21,7 +21,7 @@ enum class PieceKind : uint8_t { None, Blank, Indentation, LineEnd, Word, Divide
 // piece: a copy of the word is refused by the compiler.
 struct Piece {
   // Sixteen bytes, so that a piece travels in two registers.
-  const char* Data = "";
+  const char* Data = nullptr;
   uint32_t Size = 0;
   PieceKind Kind = PieceKind::None;
 

@@ -12,11 +12,11 @@ void Printer::Record() {
   places_->push_back({Engine->CurrentWordStart(), Engine->ReadPos, Written()});
 }
 
-[[gnu::noinline]] void Printer::StatementEndDetour(const WordText& word) {
-  if (detour_ != Listening || Comments.Waits()) return WriteDetour(word, {}, {}, true);
-  Comments.WordPlaced();
-  if (Comments.TrailingCommentsFollow()) {
-    PutWord(word);
+[[gnu::noinline]] void Printer::StatementEndDetour(const Formatter& f) {
+  if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WriteDetour(f.WordOut, {}, {}, true);
+  Comments.WordPlaced(f.ReadPos);
+  if (Comments.TrailingCommentsFollow(f.Data())) {
+    PutWord(f.WordOut);
     return Comments.EndLineAfterTrailingComments();
   }
   EndLine(true);

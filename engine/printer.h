@@ -39,87 +39,17 @@ class Printer {
 
   // The rules' writes, and the words the plain-word rule writes most: the
   // word after the indentation, joined to the word before, after a blank,
-  // and ";" ending its line. `word` is the current word, ending at `at`.
-  void Write(Piece a, Piece b, Piece c) {
-    if (detour_) [[unlikely]] {
-      if (detour_ != Listening || Comments.Waits()) return WriteDetour(a, b, c, false);
-      // The rules write a line end of their own only first in a call.
-      if (a.Kind == PieceKind::LineEnd) [[unlikely]] return Comments.WriteFromLineEnd(a, b, c);
-      if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word || c.Kind == PieceKind::Word) Comments.WordPlaced();
-    }
-    Put(a);
-    Put(b);
-    Put(c);
-  }
-  void WriteLine(Piece a, Piece b) {
-    if (detour_) [[unlikely]] {
-      if (detour_ != Listening || Comments.Waits() || a.Kind == PieceKind::LineEnd) return WriteDetour(a, b, {}, true);
-      // A divider written here has no comments waiting for its heading:
-      // none were noted before the heading word, so none can bring an old
-      // divider back.
-      if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word) Comments.WordPlaced();
-      Put(a);
-      Put(b);
-      // The comments after the last word on its source line end the line
-      // (mostly the source line ends there too).
-      if (Comments.AnyTrailingCommentsFollow()) [[unlikely]] return Comments.EndLineAfterTrailingComments();
-      return EndLine();
-    }
-    Put(a);
-    Put(b);
-    EndLine();
-  }
-  [[gnu::always_inline]] void IndentedWord(const IndentString& indent, const WordText& word) {
-    if (detour_) [[unlikely]] {
-      if (detour_ != Listening || Comments.Waits()) return WriteDetour(indent, word, {}, false);
-      Comments.WordPlaced();
-    }
-    PutIndentation(indent.size());
-    PutWord(word);
-  }
-  [[gnu::always_inline]] void IndentedWordLine(const IndentString& indent, const WordText& word) {
-    if (detour_) [[unlikely]] {
-      if (detour_ != Listening || Comments.Waits()) return WriteDetour(indent, word, {}, true);
-      Comments.WordPlaced();
-      PutIndentation(indent.size());
-      PutWord(word);
-      return Comments.TrailingCommentsFollow() ? Comments.EndLineAfterTrailingComments() : EndLine();
-    }
-    PutIndentation(indent.size());
-    PutWord(word);
-    EndLine();
-  }
-  [[gnu::always_inline]] void JoinedWord(const WordText& word) {
-    if (detour_) [[unlikely]] {
-      if (detour_ != Listening || Comments.Waits()) return WriteDetour({}, word, {}, false);
-      Comments.WordPlaced();
-    }
-    PutWord(word);
-  }
-  [[gnu::always_inline]] void BlankWord(const WordText& word) {
-    const size_t n = word.size();
-    if (detour_) [[unlikely]] {
-      if (detour_ != Listening || Comments.Waits()) return WriteDetour(" ", word, {}, false);
-      Comments.WordPlaced();
-    }
-    if (n > 15) {
-      PutBlank();
-      return PutWord(word);
-    }
-    // Both in one move while the word is short: its buffer may be read
-    // sixteen bytes at a time.
-    char text[16];
-    text[0] = ' ';
-    std::memcpy(text + 1, word.data(), 15);
-    File->WritePadded(text, n + 1);
-    last_ = static_cast<uint8_t>(text[n]);
-  }
-  // The ";" that ends a statement's line: both in one move.
-  void StatementEnd(const WordText& word) {
-    // Apart, so that the path without comments keeps its registers.
-    if (detour_) [[unlikely]] return StatementEndDetour(word);
-    EndLine(true);
-  }
+  // and ";" ending its line. The engine's current word (WordOut) at its
+  // indentation; defined in printer_writes.h, where the engine is known.
+  void Write(const Formatter& f, Piece a, Piece b, Piece c);
+  void WriteLine(const Formatter& f, Piece a, Piece b);
+  void WriteLine(const Formatter& f);
+  void IndentedWord(const Formatter& f);
+  void IndentedWordLine(const Formatter& f);
+  void JoinedWord(const Formatter& f);
+  void Indentation(const Formatter& f);
+  void BlankWord(const Formatter& f);
+  void StatementEnd(const Formatter& f);
 
   // The writes below the rules' pieces, for the interleaver as for the
   // pieces themselves.
@@ -198,7 +128,7 @@ class Printer {
   }
   void Put(Piece p);
   void WriteDetour(Piece a, Piece b, Piece c, bool line);
-  void StatementEndDetour(const WordText& word);
+  void StatementEndDetour(const Formatter& f);
   void Record();
 
   static constexpr size_t LineEndSize = 2;

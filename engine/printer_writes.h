@@ -1,0 +1,115 @@
+// The printer's writes for the layout rules, inline where the rules' writes
+// are made (engine/output.cpp): they read the engine's current word, its
+// indentation and position directly.
+#pragma once
+#include "engine/formatter.h"
+#include "engine/printer.h"
+
+namespace quorlin {
+
+inline void Printer::Write(const Formatter& f, Piece a, Piece b, Piece c) {
+  if (detour_) [[unlikely]] {
+    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WriteDetour(a, b, c, false);
+    // The rules write a line end of their own only first in a call.
+    if (a.Kind == PieceKind::LineEnd) [[unlikely]] return Comments.WriteFromLineEnd(a, b, c);
+    if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word || c.Kind == PieceKind::Word)
+      Comments.WordPlaced(f.ReadPos);
+  }
+  Put(a);
+  Put(b);
+  Put(c);
+}
+
+inline void Printer::WriteLine(const Formatter& f, Piece a, Piece b) {
+  if (detour_) [[unlikely]] {
+    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded) || a.Kind == PieceKind::LineEnd)
+      return WriteDetour(a, b, {}, true);
+    // A divider written here has no comments waiting for its heading:
+    // none were noted before the heading word, so none can bring an old
+    // divider back.
+    if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word) Comments.WordPlaced(f.ReadPos);
+    Put(a);
+    Put(b);
+    // The comments after the last word on its source line end the line
+    // (mostly the source line ends there too).
+    if (Comments.AnyTrailingCommentsFollow(f.Data())) [[unlikely]] return Comments.EndLineAfterTrailingComments();
+    return EndLine();
+  }
+  Put(a);
+  Put(b);
+  EndLine();
+}
+
+inline void Printer::WriteLine(const Formatter& f) {
+  if (detour_) [[unlikely]] {
+    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WriteDetour({}, {}, {}, true);
+    if (Comments.AnyTrailingCommentsFollow(f.Data())) [[unlikely]] return Comments.EndLineAfterTrailingComments();
+  }
+  EndLine();
+}
+
+[[gnu::always_inline]] inline void Printer::IndentedWord(const Formatter& f) {
+  if (detour_) [[unlikely]] {
+    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WriteDetour(f.IndentText, f.WordOut, {}, false);
+    Comments.WordPlaced(f.ReadPos);
+  }
+  PutIndentation(f.IndentText.size());
+  PutWord(f.WordOut);
+}
+
+[[gnu::always_inline]] inline void Printer::IndentedWordLine(const Formatter& f) {
+  if (detour_) [[unlikely]] {
+    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WriteDetour(f.IndentText, f.WordOut, {}, true);
+    Comments.WordPlaced(f.ReadPos);
+    PutIndentation(f.IndentText.size());
+    PutWord(f.WordOut);
+    return Comments.TrailingCommentsFollow(f.Data()) ? Comments.EndLineAfterTrailingComments() : EndLine();
+  }
+  PutIndentation(f.IndentText.size());
+  PutWord(f.WordOut);
+  EndLine();
+}
+
+[[gnu::always_inline]] inline void Printer::JoinedWord(const Formatter& f) {
+  if (detour_) [[unlikely]] {
+    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WriteDetour({}, f.WordOut, {}, false);
+    Comments.WordPlaced(f.ReadPos);
+  }
+  PutWord(f.WordOut);
+}
+
+[[gnu::always_inline]] inline void Printer::Indentation(const Formatter& f) {
+  if (detour_) [[unlikely]] {
+    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WriteDetour(f.IndentText, {}, {}, false);
+  }
+  PutIndentation(f.IndentText.size());
+}
+
+[[gnu::always_inline]] inline void Printer::BlankWord(const Formatter& f) {
+  const WordText& word = f.WordOut;
+  const size_t n = word.size();
+  if (detour_) [[unlikely]] {
+    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WriteDetour(" ", word, {}, false);
+    Comments.WordPlaced(f.ReadPos);
+  }
+  if (n > 15) {
+    PutBlank();
+    return PutWord(word);
+  }
+  // Both in one move while the word is short: its buffer may be read
+  // sixteen bytes at a time.
+  char text[16];
+  text[0] = ' ';
+  std::memcpy(text + 1, word.data(), 15);
+  File->WritePadded(text, n + 1);
+  last_ = static_cast<uint8_t>(text[n]);
+}
+
+// The ";" that ends a statement's line: both in one move.
+[[gnu::always_inline]] inline void Printer::StatementEnd(const Formatter& f) {
+  // Apart, so that the path without comments keeps its registers.
+  if (detour_) [[unlikely]] return StatementEndDetour(f);
+  EndLine(true);
+}
+
+}  // namespace quorlin
