@@ -1,7 +1,6 @@
 #include "app/batch_face.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 #include "app/app_formatter.h"
 #include "app/command_line.h"
@@ -13,6 +12,7 @@
 #include "app/stream_form.h"
 #include "engine/buffered_file.h"
 #include "platform/cp437.h"
+#include "platform/descriptor_io.h"
 #include "platform/key_wait.h"
 #include "platform/pending_files.h"
 #include "platform/terminal.h"
@@ -21,7 +21,7 @@
 
 namespace quorlin {
 
-bool AtInteractiveTerminal() { return ::isatty(0) && ::isatty(1); }
+bool AtInteractiveTerminal() { return IsTerminal(0) && IsTerminal(1); }
 
 void WriteTextLines(int fd, const std::vector<std::string>& lines) {
   std::string out;
@@ -29,11 +29,7 @@ void WriteTextLines(int fd, const std::vector<std::string>& lines) {
     out += Cp437TextToUtf8(line);
     out += '\n';
   }
-  for (size_t done = 0; done < out.size();) {
-    const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
+  WriteAll(fd, out);
 }
 
 void WaitForKey() { WaitForKeyPress(); }
@@ -54,9 +50,9 @@ class PlainReportDisplay : public ReportDisplay {
 
 void FinalMessage() {
   const std::string text = Cp437ToUtf8("Elaborazione terminata. Premi un tasto. . . ");
-  (void)!::write(1, text.data(), text.size());
+  WriteAll(1, text);
   WaitForKey();
-  (void)!::write(1, "\n", 1);
+  WriteAll(1, "\n");
 }
 
 }  // namespace

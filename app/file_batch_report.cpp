@@ -1,10 +1,9 @@
 #include "app/file_batch_report.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/descriptor_io.h"
 #include "platform/outside_text.h"
 
 namespace quorlin {
@@ -14,14 +13,6 @@ namespace {
 // not cost ten thousand terminal updates.
 constexpr auto CounterPace = std::chrono::milliseconds(100);
 }  // namespace
-
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
 
 std::string SummaryLine(const BatchTotals& t, bool check) {
   std::string line = std::to_string(t.Files) + " file, " + std::to_string(t.Changed);

@@ -34,7 +34,4 @@ class StreamBatchReport : public BatchReport {
 // "N file, M modificati, K errori" (or "da modificare" in check mode), CP437.
 std::string SummaryLine(const BatchTotals& totals, bool check);
 
-// Writes all of text, giving up when the stream refuses it.
-void WriteAll(int fd, std::string_view text);
-
 }  // namespace quorlin

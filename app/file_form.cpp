@@ -10,6 +10,7 @@
 #include "app/memory_format.h"
 #include "engine/in_place_file.h"
 #include "platform/cp437.h"
+#include "platform/descriptor_io.h"
 #include "platform/parent_directory.h"
 #include "platform/pending_files.h"
 #include "platform/process.h"
@@ -91,7 +92,7 @@ int RunFileForm(const FormatSettings& settings, const BatchRequest& request) {
       return ExitRunError;
     }
   }
-  StreamBatchReport report(1, 2, request.Check, ::isatty(2));
+  StreamBatchReport report(1, 2, request.Check, IsTerminal(2));
   const FileWork work = [&](const std::string& name) {
     return FormatFileInPlace(name, tables, settings, request.Check, !request.NoVerify);
   };

@@ -1,5 +1,6 @@
 #include "app/stream_form.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "app/memory_format.h"
 #include "engine/buffered_file.h"
 #include "engine/source_store.h"
+#include "platform/descriptor_io.h"
 #include "platform/parent_directory.h"
 #include "platform/outside_text.h"
 #include "platform/standard_streams.h"
@@ -56,8 +58,7 @@ int Run(const FormatSettings& settings, const BatchRequest& request) {
     return ExitCheckFailed;
   }
   if (request.OutputStream) {
-    int error = 0;
-    if (!WriteStandardOutput(formatted.Text, error)) return Refused("Scrittura non riuscita", StandardOutputName, error);
+    if (!WriteAll(1, formatted.Text)) return Refused("Scrittura non riuscita", StandardOutputName, errno);
     return ExitSuccess;
   }
   // As the classic run: the path resolved once, the old contents kept until

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/terminal_session.h"
+#include "platform/descriptor_io.h"
 
 namespace quorlin {
 
@@ -18,7 +18,7 @@ void WriteFatalLine(std::string_view reason) {
     return;
   }
   const std::string line = std::string(reason) + "\n";
-  WriteAll(2, line.data(), line.size());
+  WriteAll(2, line);
 }
 
 }  // namespace quorlin

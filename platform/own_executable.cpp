@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/descriptor_io.h"
 #include "platform/extended_attributes.h"
 #include "platform/parent_directory.h"
 #include "platform/temporary_file.h"
@@ -67,20 +68,6 @@ bool ReadAt(int fd, void* out, size_t size, uint64_t offset) {
     p += n;
     size -= static_cast<size_t>(n);
     offset += static_cast<uint64_t>(n);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const char* p, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    p += n;
-    size -= static_cast<size_t>(n);
   }
   return true;
 }
@@ -179,7 +166,7 @@ OwnFileResult ComparePass(int file, int running, uint64_t size, std::span<const 
     if (std::memcmp(have.data(), want.data(), n) != 0) return Fail(OwnFileFailure::BytesDiffer);
     if (copy < 0) continue;
     Overlay(have.data(), pos, n, pieces, &OwnBytes::Address);
-    if (!WriteAll(copy, have.data(), n)) return Fail(OwnFileFailure::WriteCopyFailed, errno);
+    if (!WriteAll(copy, std::string_view(have.data(), n))) return Fail(OwnFileFailure::WriteCopyFailed, errno);
   }
   return {};
 }

@@ -5,16 +5,9 @@
 
 #include <cerrno>
 
-namespace quorlin {
+#include "platform/descriptor_io.h"
 
-namespace {
-// A descriptor left non-blocking by whoever started the program: wait until
-// it is ready instead of failing.
-bool WaitUntilReady(int fd, short events) {
-  pollfd p{fd, events, 0};
-  return ::poll(&p, 1, -1) >= 0 || errno == EINTR;
-}
-}  // namespace
+namespace quorlin {
 
 bool ReadStandardInput(size_t limit, std::string& text, int& error) {
   text.clear();
@@ -29,21 +22,6 @@ bool ReadStandardInput(size_t limit, std::string& text, int& error) {
       continue;
     } else {
       error = errno;
-      return false;
-    }
-  }
-  return true;
-}
-
-bool WriteStandardOutput(std::string_view text, int& error) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(1, text.data(), text.size());
-    if (n > 0) {
-      text.remove_prefix(static_cast<size_t>(n));
-    } else if (n < 0 && (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilReady(1, POLLOUT)))) {
-      continue;
-    } else {
-      error = n < 0 ? errno : EIO;
       return false;
     }
   }

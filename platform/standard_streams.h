@@ -1,9 +1,8 @@
-// The program's standard input and output as whole texts, for the forms
-// that read the source from one and write the result to the other.
+// The program's standard input as a whole text, for the forms that read the
+// source from it (the result goes out through WriteAll, descriptor_io.h).
 #pragma once
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 namespace quorlin {
 
@@ -11,9 +10,5 @@ namespace quorlin {
 // of file), or until it holds more than `limit` bytes. False, with errno in
 // error, when a read fails.
 bool ReadStandardInput(size_t limit, std::string& text, int& error);
-
-// Writes all of text to standard output. False, with errno in error, when
-// the system refuses (a closed pipe, a full disk).
-bool WriteStandardOutput(std::string_view text, int& error);
 
 }  // namespace quorlin

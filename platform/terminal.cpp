@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/descriptor_io.h"
 #include "platform/key_queue.h"
 #include "platform/mouse_latch.h"
 #include "platform/terminal_input.h"
@@ -55,7 +56,7 @@ constexpr size_t MaxWaitingKeys = 4096;
 
 class Terminal : public Platform {
  public:
-  Terminal(int fd, bool mouse) : TtyFd_(fd), MouseOffered_(mouse) {
+  Terminal(int inputFd, int outputFd, bool mouse) : InputFd_(inputFd), OutputFd_(outputFd), MouseOffered_(mouse) {
     for (int i = 0; i < TextMemorySize; i += 2) {
       Memory_[i] = ' ';
       Memory_[i + 1] = 0x07;
@@ -74,7 +75,7 @@ class Terminal : public Platform {
     AppendCapability("cnorm", "\x1b[?25h", leave);
     AppendCapability("rmcup", "\x1b[?1049l", leave);
     std::string why;
-    if (!TakeTerminal(TtyFd_, enter, leave, &why)) TerminalFailure(why);
+    if (!TakeTerminal(InputFd_, OutputFd_, enter, leave, &why)) TerminalFailure(why);
     Writer_.Invalidate();
     FitDue_ = true;
     UpdateSize();
@@ -135,7 +136,7 @@ class Terminal : public Platform {
     frame.CursorRow = CursorRow_;
     Out_.clear();
     Writer_.Render(frame, Out_);
-    if (!Out_.empty()) WriteAll(TtyFd_, Out_.data(), Out_.size());
+    if (!Out_.empty()) WriteAll(OutputFd_, Out_);
   }
 
   bool ResetMouse() override {
@@ -219,12 +220,12 @@ class Terminal : public Platform {
   enum class Overflow { Lose, Wait };
 
   void Bell() {
-    if (TerminalTaken()) WriteAll(TtyFd_, "\a", 1);
+    if (TerminalTaken()) WriteAll(OutputFd_, "\a");
   }
 
   void UpdateSize() {
     int columns, rows;
-    if (!QuerySize(TtyFd_, columns, rows)) return;
+    if (!QuerySize(OutputFd_, columns, rows)) return;
     DisplayColumns_ = columns;
     DisplayRows_ = rows;
   }
@@ -246,7 +247,7 @@ class Terminal : public Platform {
       const std::string line = TooSmallMessage(DisplayColumns_, DisplayRows_, Rows_);
       std::string out = "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
       out.append(line, 0, static_cast<size_t>(std::max(DisplayColumns_ - 1, 1)));
-      WriteAll(TtyFd_, out.data(), out.size());
+      WriteAll(OutputFd_, out);
     }
     if (small || TooSmall_) Writer_.Invalidate();   // and redraw all once it fits
     TooSmall_ = small;
@@ -257,12 +258,12 @@ class Terminal : public Platform {
     const std::string lost = TerminalLostReason();
     if (!lost.empty()) TerminalFailure(lost);
     CheckFit();
-    pollfd p{TtyFd_, POLLIN, 0};
+    pollfd p{InputFd_, POLLIN, 0};
     const int ready = poll(&p, 1, timeoutMs);
     const uint64_t now = NowMilliseconds();
     if (ready > 0) {
       uint8_t buffer[1024];
-      const ssize_t n = read(TtyFd_, buffer, sizeof buffer);
+      const ssize_t n = read(InputFd_, buffer, sizeof buffer);
       if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
         raise(SIGHUP);   // the terminal is gone
         return;
@@ -304,7 +305,7 @@ class Terminal : public Platform {
     if (lost) Bell();
   }
 
-  const int TtyFd_;
+  const int InputFd_, OutputFd_;
   uint8_t Memory_[TextMemorySize];
   int Rows_ = StandardScreenRows;
   bool Tall_ = false;
@@ -371,8 +372,12 @@ Platform* TerminalPlatform(std::string* why) {
     close(fd);
     return nullptr;
   }
-  Instance = new Terminal(fd, mouse);   // lives until the process ends
+  Instance = new Terminal(fd, fd, mouse);   // lives until the process ends
   return Instance;
+}
+
+std::unique_ptr<Platform> TerminalPlatformOn(int inputFd, int outputFd, bool mouse) {
+  return std::make_unique<Terminal>(inputFd, outputFd, mouse);
 }
 
 }  // namespace quorlin

@@ -3,6 +3,7 @@
 // input and output do not matter.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/platform.h"
@@ -22,6 +23,12 @@ bool TerminalFitsScreen();
 // The one terminal backend of the process, created on the first call;
 // null (with the reason in why) when there is no terminal to open.
 Platform* TerminalPlatform(std::string* why = nullptr);
+
+// A terminal backend on descriptors the caller opened and keeps open: keys
+// and modes from input, the screen drawn on output, mouse reports asked for
+// when mouse is set. A pseudo-terminal's side in tests; the program itself
+// takes TerminalPlatform.
+std::unique_ptr<Platform> TerminalPlatformOn(int inputFd, int outputFd, bool mouse);
 
 // The line shown instead of the screen while the terminal is too small.
 std::string TooSmallMessage(int columns, int rows, int neededRows);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/descriptor_io.h"
 #include "platform/fatal_line.h"
 #include "platform/pending_files.h"
 
@@ -28,7 +29,8 @@ constexpr size_t EndSignalCount = sizeof EndSignals / sizeof EndSignals[0];
 // before the handlers are installed and used in them with async-signal-safe
 // calls only.
 struct SessionState {
-  int TtyFd = -1;                           // the terminal taken
+  int TtyFd = -1;                           // the terminal taken: its modes
+  int OutputFd = -1;                        // and where its screen is written
   bool Taken = false;                       // between TakeTerminal and GiveTerminalBack
   termios Saved{};                          // its modes before the program took it
   termios Raw{};                            // its modes while the screen is up
@@ -58,14 +60,14 @@ bool SetModes(int fd, const termios& modes) {
 
 void LeaveScreen() {
   if (!Session.RawActive) return;
-  WriteAll(Session.TtyFd, Session.Leave, Session.LeaveLength);
+  WriteAll(Session.OutputFd, std::string_view(Session.Leave, Session.LeaveLength));
   SetModes(Session.TtyFd, Session.Saved);   // nothing more can be done if refused
   Session.RawActive = 0;
 }
 
 bool EnterScreen() {
   if (!SetModes(Session.TtyFd, Session.Raw)) return false;
-  WriteAll(Session.TtyFd, Session.Enter, Session.EnterLength);
+  WriteAll(Session.OutputFd, std::string_view(Session.Enter, Session.EnterLength));
   Session.RawActive = 1;
   return true;
 }
@@ -82,7 +84,7 @@ void ReleaseStderr() {
     for (;;) {
       const ssize_t n = read(Session.KeptStderr, buffer, sizeof buffer);
       if (n <= 0) break;
-      WriteAll(2, buffer, static_cast<size_t>(n));
+      WriteAll(2, std::string_view(buffer, static_cast<size_t>(n)));
     }
     close(Session.KeptStderr);
     Session.KeptStderr = -1;
@@ -92,7 +94,7 @@ void ReleaseStderr() {
 // Without it the program still works; what it writes to standard error
 // meanwhile then lands on the screen and is drawn over.
 void KeepStderr() {
-  if (Session.SavedStderr >= 0 || !isatty(2)) return;
+  if (Session.SavedStderr >= 0 || !IsTerminal(2)) return;
   const int kept = memfd_create("quorlin-stderr", MFD_CLOEXEC);
   if (kept < 0) return;
   fflush(stderr);
@@ -201,7 +203,7 @@ bool TerminalModesUsable(int fd, std::string* why) {
   return true;
 }
 
-bool TakeTerminal(int fd, std::string_view enter, std::string_view leave, std::string* why) {
+bool TakeTerminal(int fd, int outputFd, std::string_view enter, std::string_view leave, std::string* why) {
   if (Session.Taken) return true;
   termios saved;
   if (tcgetattr(fd, &saved) != 0) {
@@ -209,6 +211,7 @@ bool TakeTerminal(int fd, std::string_view enter, std::string_view leave, std::s
     return false;
   }
   Session.TtyFd = fd;
+  Session.OutputFd = outputFd;
   Session.Saved = saved;
   Session.Raw = saved;
   termios& raw = Session.Raw;
@@ -271,18 +274,6 @@ void TerminalFailure(const std::string& reason) {
   GiveTerminalBack();
   WriteFatalLine(reason);
   std::exit(FatalExitCode);
-}
-
-void WriteAll(int fd, const char* data, size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, data, length);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
 }
 
 }  // namespace quorlin

@@ -17,11 +17,12 @@ namespace quorlin {
 // not; nothing is changed either way.
 bool TerminalModesUsable(int fd, std::string* why);
 
-// Takes the terminal on fd: raw mode, the handlers, standard error kept,
-// then the enter sequence. False, with the reason and the terminal as it
+// Takes the terminal whose modes are those of modesFd and whose screen is
+// written on outputFd (the same descriptor for /dev/tty): raw mode, the
+// handlers, standard error kept, then the enter sequence. False, with the reason and the terminal as it
 // was, when its modes cannot be read or set or a handler cannot be
 // installed. Does nothing when it is already taken.
-bool TakeTerminal(int fd, std::string_view enter, std::string_view leave, std::string* why);
+bool TakeTerminal(int modesFd, int outputFd, std::string_view enter, std::string_view leave, std::string* why);
 // The leave sequence, the saved modes, the previous handlers, and standard
 // error with what was kept of it. Does nothing when not taken; runs at exit.
 void GiveTerminalBack();
@@ -38,8 +39,5 @@ std::string TerminalLostReason();
 // terminal is given back, the reason goes to the fatal line's writer
 // (platform/fatal_line.h), and the exit code is the platform's fatal one, 3.
 [[noreturn]] void TerminalFailure(const std::string& reason);
-
-// All of the bytes, with interrupted writes retried; safe in a handler.
-void WriteAll(int fd, const char* data, size_t length);
 
 }  // namespace quorlin

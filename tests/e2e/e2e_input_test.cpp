@@ -20,10 +20,16 @@ class Input : public TmuxFixture {
     ASSERT_TRUE(WaitForRow(12, "INPUT.PAS")) << Screen();
   }
   void Resize(int rows) { Shell(Tmux() + " resize-window -x 80 -y " + std::to_string(rows)); }
-  // The program is still there after a moment.
+  // The program has acted on a later click, the "Info." page, and is still
+  // there: what came before it can no longer end it.
   bool StillRunning() {
-    Pause(400);
-    return WaitForExit(0) == -1;
+    Click(60, 4);
+    return WaitFor("Informazioni") && WaitForExit(0) == -1;
+  }
+  // The File page again, from any other page.
+  void BackToTheFilePage() {
+    Click(5, 4);
+    ASSERT_TRUE(WaitForRow(12, "INPUT.PAS")) << Screen();
   }
   void Exit() {
     Click(50, 4);
@@ -56,9 +62,11 @@ TEST_F(Input, AClickDuringTheEditorIsDropped) {
   Literal("X");
   Click(45, 13);
   Keys("Enter");
-  Pause(300);
-  Literal("Z");
-  Pause(300);
+  Literal("Z");   // queued behind the Enter: the editor ends before it
+  // A page taken after the Z shows that it has been read: a second editor
+  // would have kept the click on "Info." from leaving the page.
+  ASSERT_TRUE(StillRunning()) << Screen();
+  BackToTheFilePage();
   EXPECT_NE(Row(13).find("OUTPUT.PASX"), std::string::npos) << Screen();
   EXPECT_EQ(Row(13).find("OUTPUT.PASXZ"), std::string::npos) << Screen();
   Exit();
@@ -74,6 +82,7 @@ TEST_F(Input, AltXInTheFileDialogEndsNothingAfterCancel) {
   Click(25, 22);
   ASSERT_TRUE(WaitForRow(12, "INPUT.PAS")) << Screen();
   EXPECT_TRUE(StillRunning()) << Screen();
+  BackToTheFilePage();
   EXPECT_EQ(Screen().find("File di input"), std::string::npos) << Screen();
   Exit();
 }

@@ -76,7 +76,7 @@ TEST_F(Interface, RunViewAndAltXThenTheBatchFace) {
 
   Keys("Escape");
   ASSERT_TRUE(WaitFor("Avanzamento in Corso")) << "the page did not come back\n" << Screen();
-  Pause(200);
+  for (int waited = 0; waited < 3000 && Screen() != before; waited += 50) Pause(50);
   EXPECT_EQ(before, Screen()) << "the page is not as it was before the view";
 
   Literal("\x1bx");   // Alt+X

@@ -59,7 +59,8 @@ TEST_F(OptionsEndToEnd, SavedChoicesComeBackAtTheNextStartAndWithD) {
   ASSERT_TRUE(WaitForRow(20, " 4")) << Screen();
   ASSERT_TRUE(WaitForRow(22, Picture("\xD2\xB9") + " Mantieni commenti")) << Screen();
   Click(60, 19);   // "Salva Opzioni"
-  Pause(300);
+  // Saved once the program file has changed; no error window meanwhile.
+  for (int waited = 0; waited < 5000 && ReadFile(program) == before; waited += 50) Pause(50);
   EXPECT_EQ(Screen().find("Errore"), std::string::npos) << Screen();
   Click(50, 4);    // "Exit"
   EXPECT_EQ(0, WaitForExit());

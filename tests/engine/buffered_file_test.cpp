@@ -18,6 +18,7 @@
 #include "engine/buffered_file.h"
 #include "platform/pending_files.h"
 #include "engine_test_util.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -235,15 +236,20 @@ TEST(BufferedFile, ReadOnlyFileOpensForReading) {
 }
 
 TEST(BufferedFile, ReadOnlyFileCannotBeCreated) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
   TempDir dir;
-  WriteFile(dir / "ro.txt", "keep");
-  fs::permissions(dir / "ro.txt", fs::perms::owner_read);
-  BufferedFile f;
-  EXPECT_FALSE(f.Open((dir / "ro.txt").string(), WriteMode));
-  EXPECT_EQ(f.Mode, NotOpen);
-  f.Close();
-  EXPECT_EQ(ReadFile(dir / "ro.txt"), "keep");
+  const std::string name = (dir / "ro.txt").string();
+  WriteFile(name, "keep");
+  fs::permissions(name, fs::perms::owner_read);
+  const quorlin::testing::ChildOutcome child = quorlin::testing::RunUnprivileged(dir.Path(), [&](auto write) {
+    BufferedFile f;
+    const bool opened = f.Open(name, WriteMode);
+    write(std::string(opened ? "opened" : "refused") + (f.Mode == NotOpen ? ", not open" : ", open"));
+    f.Close();
+    return 0;
+  });
+  EXPECT_EQ(child.code, 0);
+  EXPECT_EQ(child.text, "refused, not open");
+  EXPECT_EQ(ReadFile(name), "keep");
 }
 
 TEST(BufferedFile, FailedOpens) {

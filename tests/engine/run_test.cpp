@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine_test_util.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -187,15 +188,19 @@ TEST(Run, UncreatableOutputIsReportedAfterTheInputOpened) {
 }
 
 TEST(Run, ReadOnlyOutputCannotBeCreated) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
   RunFixture fx;
   WriteFile(fx.input, "begin end.");
   WriteFile(fx.output, "old contents");
   fs::permissions(fx.output, fs::perms::owner_read);
-  TestFormatter f;
-  fx.Prepare(f);
-  f.Run();
-  EXPECT_EQ(f.Errors, std::vector<int>{4});
+  const quorlin::testing::ChildOutcome child = quorlin::testing::RunUnprivileged(fx.dir.Path(), [&](auto write) {
+    TestFormatter f;
+    fx.Prepare(f);
+    f.Run();
+    for (const int error : f.Errors) write(std::to_string(error) + " ");
+    return 0;
+  });
+  EXPECT_EQ(child.code, 0);
+  EXPECT_EQ(child.text, "4 ");
   EXPECT_EQ(ReadFile(fx.output), "old contents");
 }
 

@@ -3,12 +3,16 @@
 // back as text.
 #pragma once
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace quorlin::testing {
 
@@ -57,6 +61,31 @@ ChildOutcome RunInChild(Body body) {
   outcome.text = Drain(fds[0]);
   outcome.code = WaitStatus(pid);
   return outcome;
+}
+
+// The exit code of a child that could not become the user nobody.
+inline constexpr int NoUnprivilegedUser = 125;
+
+// RunInChild as the user nobody when the test runs as root, whom permissions
+// do not stop; `owned` and all below it are nobody's first, so a refusal
+// comes from the modes the test set and not from whose files they are.
+// Without root the child runs as the test's own user.
+template <typename Body>
+ChildOutcome RunUnprivileged(const std::filesystem::path& owned, Body body) {
+  return RunInChild([&](auto write) {
+    if (::geteuid() != 0) return body(write);
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody) return NoUnprivilegedUser;
+    std::error_code walk;
+    bool given = ::lchown(owned.c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
+    for (auto e = std::filesystem::recursive_directory_iterator(owned, walk);
+         given && !walk && e != std::filesystem::recursive_directory_iterator(); e.increment(walk))
+      given = ::lchown(e->path().c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
+    if (!given || walk || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+        ::setuid(nobody->pw_uid) != 0)
+      return NoUnprivilegedUser;
+    return body(write);
+  });
 }
 
 }  // namespace quorlin::testing

@@ -83,14 +83,15 @@ class TmuxFixture : public ::testing::Test {
     Shell(NewSession(rows, Dir) + " -e \"PS1=$ \" 'bash --norc --noprofile'");
   }
   // The exit status, or -1 if the program has not ended within the time.
+  // Every wait looks at least once, so a time of 0 asks about now.
   int WaitForExit(int ms = 10000) {
-    for (int waited = 0; waited < ms; waited += 50) {
+    for (int waited = 0;; waited += 50) {
       std::ifstream f(Status);
       std::string code;
       if (std::getline(f, code) && !code.empty()) return std::atoi(code.c_str());
+      if (waited >= ms) return -1;
       Pause(50);
     }
-    return -1;
   }
 
   // The pane's text, with its colours and attributes as escapes if asked.
@@ -114,18 +115,18 @@ class TmuxFixture : public ::testing::Test {
     return {};
   }
   bool WaitFor(const std::string& text, int ms = 5000) {
-    for (int waited = 0; waited < ms; waited += 50) {
+    for (int waited = 0;; waited += 50) {
       if (Screen().find(text) != std::string::npos) return true;
+      if (waited >= ms) return false;
       Pause(50);
     }
-    return false;
   }
   bool WaitForRow(int row, const std::string& text, int ms = 5000) {
-    for (int waited = 0; waited < ms; waited += 50) {
+    for (int waited = 0;; waited += 50) {
       if (Row(row).find(text) != std::string::npos) return true;
+      if (waited >= ms) return false;
       Pause(50);
     }
-    return false;
   }
 
   void Literal(const std::string& bytes) { Shell(Tmux() + " send-keys -l " + Quote(bytes)); }
