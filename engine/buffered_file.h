@@ -146,15 +146,17 @@ class BufferedFile {
     }
     WriteText(std::string_view(s, n));
   }
-  // The free part of the buffer, for a writer that copies there itself and
-  // then hands over the count with Wrote; null when nothing may go there now
-  // (not writing, or before the first write).
-  uint8_t* WriteSpace(size_t& room) {
-    if (writeLimit_ == 0) return nullptr;
-    room = writeLimit_ - BufPos;
-    return Buffer.get() + BufPos - 1;
+  // The same for any n: sixteen bytes at a time while the text fits (the
+  // source's bytes, which its zeros let be read so).
+  void WriteAllPadded(const char* s, size_t n) {
+    if (BufPos + n <= writeLimit_) {
+      char* d = reinterpret_cast<char*>(Buffer.get()) + BufPos - 1;
+      for (size_t i = 0; i < n; i += 16) std::memcpy(d + i, s + i, 16);
+      BufPos += static_cast<uint32_t>(n);
+      return;
+    }
+    WriteText(std::string_view(s, n));
   }
-  void Wrote(size_t n) { BufPos += static_cast<uint32_t>(n); }
   void WriteLine(std::string_view s) {
     WriteText(s);
     WriteChar(13);

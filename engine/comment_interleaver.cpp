@@ -126,7 +126,7 @@ void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
   PutLineEnd();
 }
 
-void CommentInterleaver::Take(Piece p) {
+[[gnu::always_inline]] inline void CommentInterleaver::Take(Piece p) {
   switch (p.Kind) {
     case PieceKind::None:
       return;
@@ -150,7 +150,7 @@ void CommentInterleaver::Take(Piece p) {
 }
 
 // A line end held is the printer's line end, written when it is released.
-void CommentInterleaver::HoldBlanks(std::string_view blanks, bool lineEnd) {
+[[gnu::always_inline]] inline void CommentInterleaver::HoldBlanks(std::string_view blanks, bool lineEnd) {
   if (lineEnd) {
     heldBlanks_.push_back('\n');
     heldLineEnd_ = true;
@@ -193,7 +193,7 @@ void CommentInterleaver::HoldBlanks(std::string_view blanks, bool lineEnd) {
   Set(AfterComment, false);
 }
 
-void CommentInterleaver::ReleaseBlanks() {
+[[gnu::always_inline]] inline void CommentInterleaver::ReleaseBlanks() {
   // Mostly none are held (then none holds a line end either).
   if (heldBlanks_.empty()) return;
   std::string_view held = heldBlanks_;
@@ -204,7 +204,7 @@ void CommentInterleaver::ReleaseBlanks() {
   DropHeldBlanks();
 }
 
-void CommentInterleaver::DropHeldBlanks() {
+[[gnu::always_inline]] inline void CommentInterleaver::DropHeldBlanks() {
   heldBlanks_.clear();
   heldLineEnd_ = false;
   Set(BlanksHeld, false);

@@ -88,10 +88,11 @@ class Printer {
     File->WriteText(s);
     last_ = static_cast<uint8_t>(s.back());
   }
-  // A comment's bytes as they stand, which may begin with a blank.
+  // A comment's bytes as they stand in the source, which may begin with a
+  // blank; the source may be read sixteen bytes past them.
   void PutCommentText(std::string_view s) {
     if (s.empty()) return;
-    File->WriteText(s);
+    File->WriteAllPadded(s.data(), s.size());
     last_ = static_cast<uint8_t>(s.back());
   }
   // The line end, the one place its bytes are written; after a ";" in the
