@@ -157,3 +157,69 @@ TEST(VerifyFormat, CasesAndTheirSecondRun) {
 }
 
 }  // namespace
+
+namespace quorlin::test {
+namespace {
+
+// The source's characters of a text, blanks and line ends left out, in
+// upper case: what a word keeps through the layout.
+std::string Kept(std::string_view s) {
+  std::string k;
+  for (char c : s)
+    if (c != ' ' && c != '\r' && c != '\n') k += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return k;
+}
+
+// Each word the printer records maps back to its source word: at its output
+// place stand the characters of the source bytes it came from, and the
+// places follow both texts in order. With comments dropped and kept, and
+// through the detour.
+TEST(WordPlaces, EachOutputWordMapsBackToItsSourceWord) {
+  const std::vector<std::string> sources = {
+      "program p; begin if a then b:=1 else c := 'it''s' end.",
+      "unit u; interface procedure q(x: integer); implementation\r\n"
+      "procedure q; { why } begin x := x + 1; (* more *) end; end.",
+      "begin asm mov ax, 1 { one }\r\n mov bx, 2 end; case k of 0: (i: integer) { v } end end.",
+      "type t = object(tparent) procedure m; end; var a: array[1..2] of ^byte;",
+  };
+  TestFormatter loader;
+  UseShippedDictionaries(loader);
+  ASSERT_EQ(loader.LoadWordTables(), 0);
+  const WordTables tables = loader.ShareWordTables();
+  for (const std::string& source : sources) {
+    for (const uint8_t keep : {0, 1}) {
+      std::string plain;
+      {
+        TestFormatter f;
+        f.UseWordTables(tables);
+        f.KeepComments = keep;
+        f.FormatText(source, plain);
+      }
+      std::vector<WordPlace> places;
+      std::string out;
+      TestFormatter f;
+      f.UseWordTables(tables);
+      f.KeepComments = keep;
+      f.WordPlaces = &places;
+      f.FormatText(source, out);
+      const std::string what = source + (keep ? " (comments kept)" : "");
+      EXPECT_EQ(Visible(out), Visible(plain)) << what << ": recording changed the output";
+      ASSERT_GT(places.size(), 3u) << what;
+      for (size_t i = 0; i < places.size(); ++i) {
+        const WordPlace& p = places[i];
+        ASSERT_LE(p.SourceFrom, p.SourceTo) << what;
+        ASSERT_LT(p.Output, static_cast<int64_t>(out.size())) << what;
+        if (i > 0) {
+          EXPECT_LE(places[i - 1].SourceTo, p.SourceFrom) << what << ", word " << i;
+          EXPECT_LT(places[i - 1].Output, p.Output) << what << ", word " << i;
+        }
+        const std::string word = Kept(std::string_view(source).substr(p.SourceFrom, p.SourceTo - p.SourceFrom));
+        EXPECT_EQ(Kept(std::string_view(out).substr(p.Output)).substr(0, word.size()), word)
+            << what << ", word " << i << " from " << p.SourceFrom;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorlin::test
