@@ -17,9 +17,11 @@ using namespace quorlin::test;
 const fs::path GoldenDir = fs::path(QUORLIN_SOURCE_DIR) / "tests" / "golden";
 
 // The run's format loop over a source in memory, with the golden cases'
-// dictionaries and both case settings unchanged.
-std::string Format(const std::string& source, uint8_t keep, uint8_t divider = 1) {
+// dictionaries and both case settings unchanged; `detour` sends every write
+// through the printer's detour.
+std::string FormatOnce(const std::string& source, uint8_t keep, uint8_t divider, bool detour) {
   TestFormatter f;
+  if (detour) f.Out.ForceDetour();
   f.KeywordCase = 3;
   f.IdentifierCase = 3;
   f.ProcedureDivider = divider;
@@ -33,6 +35,13 @@ std::string Format(const std::string& source, uint8_t keep, uint8_t divider = 1)
   f.FormatSource();
   EXPECT_TRUE(f.Errors.empty());
   return out.Text();
+}
+
+// The same, checked against the detour: both give the same bytes.
+std::string Format(const std::string& source, uint8_t keep, uint8_t divider = 1) {
+  const std::string text = FormatOnce(source, keep, divider, false);
+  EXPECT_EQ(Visible(FormatOnce(source, keep, divider, true)), Visible(text)) << "the detour, for " << source;
+  return text;
 }
 
 // The same with the output buffered in blocks of the given size.
@@ -122,6 +131,11 @@ TEST(KeptComments, MeetTheOtherLayoutRules) {
       {"  { start } PROGRAM P;", "{ start }\r\nPROGRAM\r\n  P;\r\n"},
       // The first plain word of a source keeps the space the rules give it.
       {"{ start }\nx := 1", "{ start }\r\n x := 1"},
+      // The variant part's last word, written without its blank, is still
+      // the word: its comment stays on its line.
+      {"TYPE T = RECORD CASE Byte OF 0: (I: Integer) { why }\nEND;",
+       "\r\nTYPE\r\n  T = \r\n    RECORD\r\n      CASE Byte OF\r\n        0 : ( I : Integer ) { why }\r\n"
+       "\r\n    END;\r\n"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Visible(Format(c.source, 1)), Visible(c.output)) << "source: " << Visible(c.source);
