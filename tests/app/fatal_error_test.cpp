@@ -15,19 +15,18 @@
 #include "app/fatal_error.h"
 #include "platform/fatal_line.h"
 #include "platform/terminal_session.h"
+#include "support/files.h"
 
 namespace quorlin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::WriteFile;
 
 constexpr char EvilName[] = "\x1b[2J\x1b[31mEVIL.pas";
 constexpr char EvilShown[] = "\u2190[2J\u2190[31mEVIL.pas";
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(FatalErrorLine, NamesItsFileInGlyphs) {
   EXPECT_EQ("quorlin: errore fatale: Scrittura non riuscita \"" + std::string(EvilShown) + "\": No space left on device\n",

@@ -27,20 +27,19 @@
 #include "support/ui_fixture.h"
 #include "ui/screen.h"
 #include "ui/widgets.h"
+#include "support/files.h"
 
 namespace quorlin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::WriteFile;
 
 constexpr int PageBytes = StandardScreenRows * BytesPerScreenRow;
 constexpr const char* InCopyVariable = "QUORLIN_OPTIONS_PAGE_COPY";
 const std::string TooLongName = "/" + std::string(300, 'n');
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class OptionsPageTest : public HeadlessUi {
  protected:
@@ -163,7 +162,7 @@ TEST_F(OptionsPageTest, RadioPicturesAndLabelsSetTheirGroup) {
       {20, 11, 0, 0}, {20, 16, 0, 0}, {55, 16, 0, 0},                   // above and below the rows
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Column << "," << c.Row);
+    SCOPED_TRACE(::testing::Message() << c.Column << "," << c.Row);
     Settings(0, 0, 2, 1);
     Idle(10);
     Click(c.Column, c.Row);
@@ -277,7 +276,7 @@ TEST_F(OptionsPageTest, EachCheckBoxTogglesItsOwnChoiceOncePerClick) {
       {27, 21, 1, 0, 0}, {51, 21, 1, 0, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Column << "," << c.Row);
+    SCOPED_TRACE(::testing::Message() << c.Column << "," << c.Row);
     Settings(0, 0, 2, 1, 0);
     Idle(10);
     Click(c.Column, c.Row, c.Polls);

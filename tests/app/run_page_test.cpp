@@ -22,11 +22,14 @@
 #include "support/scripted_platform.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "support/files.h"
 
 namespace quorlin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::WriteFile;
 
 // The first key read of a view copies the taller screen as the user sees it.
 // OnPresent, when set, runs once at the next showing of the screen: input
@@ -86,10 +89,6 @@ class RunPageTest : public ::testing::Test {
     std::string s;
     for (int i = 1; i <= count; ++i) s += "line " + std::to_string(i) + ";\r\n";
     return s;
-  }
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
   void Move(int column, int row, uint8_t buttons = 0) { Screen.Steps.push_back({column, row, buttons, {}}); }

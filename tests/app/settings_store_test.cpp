@@ -27,21 +27,16 @@
 #include "app/saved_settings.h"
 #include "platform/own_executable.h"
 #include "support/settings_printer.h"
+#include "support/files.h"
 
 namespace quorlin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::WriteFile;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
-void WriteFile(const fs::path& p, const std::string& s) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << s;
-}
 
 // File offset of a data symbol, from the section headers and the symbol
 // table: another road than the program headers the save uses.

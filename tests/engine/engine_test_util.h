@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/formatter.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace quorlin::test {
@@ -53,15 +54,7 @@ inline std::vector<std::string> ScanAll(Formatter& f) {
   return words;
 }
 
-inline std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
-inline void WriteFile(const fs::path& p, std::string_view bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Kills the test (SIGALRM) if it is still running after the given time: a
 // wait that should not happen fails the test instead of hanging it.
@@ -73,7 +66,9 @@ class HangGuard {
   HangGuard& operator=(const HangGuard&) = delete;
 };
 
+using ::quorlin::testing::ReadFile;
 using ::quorlin::testing::TempDir;
+using ::quorlin::testing::WriteFile;
 
 // A dictionary file: the lines joined by CR LF, each line ended.
 inline void WriteDictionary(const fs::path& p, const std::vector<std::string>& lines) {

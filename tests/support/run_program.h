@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/files.h"
 
 namespace quorlin::testing {
 
@@ -118,14 +119,12 @@ inline Result RunQuorlin(const std::vector<std::string>& args, const std::filesy
   return r;
 }
 
-inline std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
+inline std::string Slurp(const std::filesystem::path& p) { return ReadFile(p); }
 
+// WriteFile, its directories made first.
 inline void Spit(const std::filesystem::path& p, const std::string& s) {
   std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << s;
+  WriteFile(p, s);
 }
 
 }  // namespace quorlin::testing

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include "support/files.h"
 
 namespace quorlin::testing {
 
@@ -37,12 +38,6 @@ inline std::string Quote(const std::string& word) {
   return quoted + "'";
 }
 
-inline std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class TmuxFixture : public ::testing::Test {
  protected:
