@@ -22,6 +22,11 @@ void Printer::Record() {
   EndLine(true);
 }
 
+[[gnu::noinline]] void Printer::WordDetour(const Formatter& f, Lead lead, bool line) {
+  const Piece a = lead == Lead::Indentation ? Piece(f.IndentText) : lead == Lead::Blank ? Piece(" ") : Piece();
+  WriteDetour(a, f.WordOut, {}, line);
+}
+
 [[gnu::noinline]] void Printer::WriteDetour(Piece a, Piece b, Piece c, bool line) {
   if (detour_ & Listening) return Comments.WriteWhileWaiting(a, b, c, line);
   Put(a);

@@ -130,6 +130,10 @@ class Printer {
   void Put(Piece p);
   void WriteDetour(Piece a, Piece b, Piece c, bool line);
   void StatementEndDetour(const Formatter& f);
+  // The detour of a write of the current word after `lead`: two arguments
+  // where the pieces would be seven.
+  enum class Lead : uint8_t { None, Blank, Indentation };
+  void WordDetour(const Formatter& f, Lead lead, bool line);
   void Record();
 
   static constexpr size_t LineEndSize = 2;

@@ -50,7 +50,7 @@ inline void Printer::WriteLine(const Formatter& f) {
 
 [[gnu::always_inline]] inline void Printer::IndentedWord(const Formatter& f) {
   if (detour_) [[unlikely]] {
-    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WriteDetour(f.IndentText, f.WordOut, {}, false);
+    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WordDetour(f, Lead::Indentation, false);
     Comments.WordPlaced(f.ReadPos);
   }
   PutIndentation(f.IndentText.size());
@@ -59,7 +59,7 @@ inline void Printer::WriteLine(const Formatter& f) {
 
 [[gnu::always_inline]] inline void Printer::IndentedWordLine(const Formatter& f) {
   if (detour_) [[unlikely]] {
-    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WriteDetour(f.IndentText, f.WordOut, {}, true);
+    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WordDetour(f, Lead::Indentation, true);
     Comments.WordPlaced(f.ReadPos);
     PutIndentation(f.IndentText.size());
     PutWord(f.WordOut);
@@ -72,7 +72,7 @@ inline void Printer::WriteLine(const Formatter& f) {
 
 [[gnu::always_inline]] inline void Printer::JoinedWord(const Formatter& f) {
   if (detour_) [[unlikely]] {
-    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WriteDetour({}, f.WordOut, {}, false);
+    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WordDetour(f, Lead::None, false);
     Comments.WordPlaced(f.ReadPos);
   }
   PutWord(f.WordOut);
@@ -89,7 +89,7 @@ inline void Printer::WriteLine(const Formatter& f) {
   const WordText& word = f.WordOut;
   const size_t n = word.size();
   if (detour_) [[unlikely]] {
-    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WriteDetour(" ", word, {}, false);
+    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WordDetour(f, Lead::Blank, false);
     Comments.WordPlaced(f.ReadPos);
   }
   if (n > 15) {
