@@ -132,7 +132,7 @@ void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
       return;
     // The current word is placed even when empty.
     case PieceKind::Word:
-      return PlaceWord(p.Text());
+      return PlaceWord(p.Text(), out_->LineEndIn(*engine_));
     // The rules' spacing: an indentation, a separator, or line ends.
     case PieceKind::Blank:
     case PieceKind::Indentation:
@@ -210,12 +210,16 @@ void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
   Set(BlanksHeld, false);
 }
 
-void CommentInterleaver::PlaceWord(std::string_view word) {
-  // The line end that the scanner ends a word with (after an object's
-  // ancestor list) comes after the comments that follow the word.
-  std::string_view text = word;
-  const bool endsLine = text.ends_with("\r\n");
-  if (endsLine) text.remove_suffix(2);
+void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
+  // A line end that ends the word (after an object's ancestor list) comes
+  // after the comments that follow the word; one inside it is written there.
+  std::string_view text = word, rest;
+  const bool endsLine = lineEndAt >= 0 && static_cast<size_t>(lineEndAt) >= word.size();
+  if (lineEndAt >= 0 && !endsLine) {
+    text = word.substr(0, static_cast<size_t>(lineEndAt));
+    rest = word.substr(static_cast<size_t>(lineEndAt));
+  }
+  if (lineEndAt >= 0) out_->LineEndWritten();
   // The comments after the word before are in this word's spans.
   trailingFrom_ = -1;
 
@@ -298,6 +302,10 @@ void CommentInterleaver::PlaceWord(std::string_view word) {
   if (!text.empty() && !Is(OutputTaken)) {
     out_->PutPlacedWord(text);
     Set(AfterComment, false);
+  }
+  if (!rest.empty() && !Is(OutputTaken)) {
+    out_->EndLine();
+    out_->PutText(rest);
   }
   trailingFrom_ = readPos;
   if (endsLine) {

@@ -32,9 +32,7 @@ class CommentInterleaver {
   // Something waits (comments noted, blanks held, a line that must end,
   // the last text a comment, the output taken): every write takes the
   // general path. One set of bits, so no test can forget one.
-  // The word that ends the line of an object's ancestor list (the scanner's
-  // line end in it) is placed by the general path too.
-  bool Waits(uint8_t parenBreakAdded) const { return (waits_ | parenBreakAdded) != 0; }
+  bool Waits() const { return waits_ != 0; }
   // The current word was written straight: comments after it on its source
   // line go before the next line end.
   void WordPlaced(int32_t wordEnd) { trailingFrom_ = wordEnd; }
@@ -78,7 +76,9 @@ class CommentInterleaver {
   void Set(WaitBits bit, bool on) { waits_ = on ? (waits_ | bit) : (waits_ & ~bit); }
 
   void Take(Piece p);
-  void PlaceWord(std::string_view word);
+  // `lineEndAt`: where the word has its line end (after an object's
+  // ancestor list); -1: none.
+  void PlaceWord(std::string_view word, int32_t lineEndAt = -1);
   void WriteTrailingComments();
   void WriteTrailingCommentsAt(const uint8_t* src, int32_t pos);
   int32_t CommentEnd(int32_t pos, bool& lineEnds) const;

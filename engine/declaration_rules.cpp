@@ -86,7 +86,9 @@ void Formatter::VariantCaseRule() {
   } else if (WordOut.empty() || WordOut == ";") {
     if (PrevWordLastChar() != ';') WriteLine(" ");
   } else {
-    const size_t n = WordOut.size() - (WordOut.view().back() == ' ' ? 1 : 0);
+    // Not a blank the line end of an object's ancestor list follows.
+    const bool lineEnds = Out.LineEndIn(*this) == static_cast<int32_t>(WordOut.size());
+    const size_t n = WordOut.size() - (WordOut.view().back() == ' ' && !lineEnds ? 1 : 0);
     WriteLine(WordContinuesPrevious() ? Piece("") : Piece(" "), Piece(WordOut, n));
   }
   InCaseBody = 0;

@@ -266,7 +266,8 @@ class Formatter : public SourceStore {
   ScanDependencies DependenciesNow(bool carets, std::string_view before) const;
   // The look-ahead describes the scan from here, with everything it depends on unchanged.
   bool LookAheadFits(std::string_view before) const;
-  void ReplayFlags(const ScanFacts& f);
+  // `taken`: the looked-ahead word becomes the current one.
+  void ReplayFlags(const ScanFacts& f, bool taken);
   uint8_t NextWordFirstChar() const;
   bool JoinsWithoutSpace() const;
   bool JoinsWithoutSpaceInline() const;

@@ -2,10 +2,33 @@
 
 #include "engine/formatter.h"
 
+#include <algorithm>
+
 namespace quorlin {
 
 int64_t Printer::Written() const {
   return File->Flushed + (File->NothingWritten ? 0 : static_cast<int64_t>(File->BufPos) - 1);
+}
+
+int32_t Printer::LineEndIn(const Formatter& f) {
+  if (!(detour_ & LineEndInWord)) return -1;
+  if (f.ReadPos == lineEndWordEnd_) return lineEndAt_;
+  // A word passed unwritten: the mark is old.
+  if (f.ReadPos > lineEndWordEnd_) detour_ &= ~LineEndInWord;
+  return -1;
+}
+
+void Printer::PutWordWithLineEnd(std::string_view word, size_t at) {
+  detour_ &= ~LineEndInWord;
+  at = std::min(at, word.size());
+  if (at > 0) {
+    Separate(static_cast<uint8_t>(word[0]));
+    if (detour_ & Recording) Record();
+    File->WriteText(word.substr(0, at));
+    last_ = static_cast<uint8_t>(word[at - 1]);
+  }
+  EndLine();
+  if (at < word.size()) PutText(word.substr(at));
 }
 
 void Printer::Record() {
@@ -13,7 +36,7 @@ void Printer::Record() {
 }
 
 [[gnu::noinline]] void Printer::StatementEndDetour(const Formatter& f) {
-  if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WriteDetour(f.WordOut, {}, {}, true);
+  if (detour_ != Listening || Comments.Waits()) return WriteDetour(f.WordOut, {}, {}, true);
   Comments.WordPlaced(f.ReadPos);
   if (Comments.TrailingCommentsFollow(f.Data())) {
     PutWord(f.WordOut);

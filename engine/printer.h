@@ -34,7 +34,8 @@ class Printer {
   void Start(bool keepComments, std::vector<WordPlace>* places) {
     last_ = 10;
     places_ = places;
-    detour_ = (keepComments ? Listening : 0) | (places ? Recording : 0) | (forced_ && !keepComments ? Forced : 0);
+    detour_ = static_cast<uint8_t>((detour_ & LineEndInWord) | (keepComments ? Listening : 0) | (places ? Recording : 0) |
+                                   (forced_ && !keepComments ? Forced : 0));
   }
 
   // The rules' writes, and the words the plain-word rule writes most: the
@@ -110,6 +111,19 @@ class Printer {
   // Bytes written since the run began.
   int64_t Written() const;
 
+  // The current word, ending in the source at wordEnd, has a line end at
+  // `at` (after an object's ancestor list): its writes take the detour,
+  // which writes the line end there.
+  void MarkLineEndInWord(int32_t wordEnd, int32_t at) {
+    lineEndWordEnd_ = wordEnd;
+    lineEndAt_ = at;
+    detour_ |= LineEndInWord;
+  }
+  // Where the current word has its line end; -1: none.
+  int32_t LineEndIn(const Formatter& f);
+  // The interleaver wrote the current word's line end.
+  void LineEndWritten() { detour_ &= ~LineEndInWord; }
+
   // Tests only: every write takes the detour, as when comments wait, so
   // that the detour can be shown to give the bytes of the straight path.
   void ForceDetour() {
@@ -121,7 +135,7 @@ class Printer {
   const Formatter* Engine = nullptr;
 
  private:
-  enum Detour : uint8_t { Listening = 1, Recording = 2, Forced = 4 };
+  enum Detour : uint8_t { Listening = 1, Recording = 2, Forced = 4, LineEndInWord = 8 };
   // Two words never touch: a rule's keyword written at indentation 0 after
   // a line a plain word left open would otherwise run into it.
   [[gnu::always_inline]] void Separate(uint8_t first) {
@@ -129,6 +143,7 @@ class Printer {
   }
   void Put(Piece p);
   void WriteDetour(Piece a, Piece b, Piece c, bool line);
+  void PutWordWithLineEnd(std::string_view word, size_t at);
   void StatementEndDetour(const Formatter& f);
   // The detour of a write of the current word after `lead`: two arguments
   // where the pieces would be seven.
@@ -149,6 +164,7 @@ class Printer {
   uint8_t last_ = 10;
   uint8_t detour_ = 0;
   bool forced_ = false;
+  int32_t lineEndWordEnd_ = -1, lineEndAt_ = 0;
   std::vector<WordPlace>* places_ = nullptr;
 };
 
@@ -162,7 +178,11 @@ class Printer {
       return PutBlanks(p.Text());
     case PieceKind::LineEnd:
       return EndLine();
-    case PieceKind::Word:
+    case PieceKind::Word: {
+      if (detour_ & LineEndInWord) [[unlikely]] {
+        const int32_t at = LineEndIn(*Engine);
+        if (at >= 0) return PutWordWithLineEnd(p.Text(), static_cast<size_t>(at));
+      }
       if (p.Size == 0) return;
       Separate(static_cast<uint8_t>(p.Data[0]));
       if (detour_ & Recording) [[unlikely]] Record();
@@ -170,6 +190,7 @@ class Printer {
       File->WritePadded(p.Data, p.Size);
       last_ = static_cast<uint8_t>(p.Data[p.Size - 1]);
       return;
+    }
     case PieceKind::Divider:
       return PutText(p.Text());
   }

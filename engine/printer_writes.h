@@ -9,7 +9,7 @@ namespace quorlin {
 
 inline void Printer::Write(const Formatter& f, Piece a, Piece b, Piece c) {
   if (detour_) [[unlikely]] {
-    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WriteDetour(a, b, c, false);
+    if (detour_ != Listening || Comments.Waits()) return WriteDetour(a, b, c, false);
     // The rules write a line end of their own only first in a call.
     if (a.Kind == PieceKind::LineEnd) [[unlikely]] return Comments.WriteFromLineEnd(a, b, c);
     if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word || c.Kind == PieceKind::Word)
@@ -22,7 +22,7 @@ inline void Printer::Write(const Formatter& f, Piece a, Piece b, Piece c) {
 
 inline void Printer::WriteLine(const Formatter& f, Piece a, Piece b) {
   if (detour_) [[unlikely]] {
-    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded) || a.Kind == PieceKind::LineEnd)
+    if (detour_ != Listening || Comments.Waits() || a.Kind == PieceKind::LineEnd)
       return WriteDetour(a, b, {}, true);
     // A divider written here has no comments waiting for its heading:
     // none were noted before the heading word, so none can bring an old
@@ -42,7 +42,7 @@ inline void Printer::WriteLine(const Formatter& f, Piece a, Piece b) {
 
 inline void Printer::WriteLine(const Formatter& f) {
   if (detour_) [[unlikely]] {
-    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WriteDetour({}, {}, {}, true);
+    if (detour_ != Listening || Comments.Waits()) return WriteDetour({}, {}, {}, true);
     if (Comments.AnyTrailingCommentsFollow(f.Data())) [[unlikely]] return Comments.EndLineAfterTrailingComments();
   }
   EndLine();
@@ -50,7 +50,7 @@ inline void Printer::WriteLine(const Formatter& f) {
 
 [[gnu::always_inline]] inline void Printer::IndentedWord(const Formatter& f) {
   if (detour_) [[unlikely]] {
-    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WordDetour(f, Lead::Indentation, false);
+    if (detour_ != Listening || Comments.Waits()) return WordDetour(f, Lead::Indentation, false);
     Comments.WordPlaced(f.ReadPos);
   }
   PutIndentation(f.IndentText.size());
@@ -59,7 +59,7 @@ inline void Printer::WriteLine(const Formatter& f) {
 
 [[gnu::always_inline]] inline void Printer::IndentedWordLine(const Formatter& f) {
   if (detour_) [[unlikely]] {
-    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WordDetour(f, Lead::Indentation, true);
+    if (detour_ != Listening || Comments.Waits()) return WordDetour(f, Lead::Indentation, true);
     Comments.WordPlaced(f.ReadPos);
     PutIndentation(f.IndentText.size());
     PutWord(f.WordOut);
@@ -72,7 +72,7 @@ inline void Printer::WriteLine(const Formatter& f) {
 
 [[gnu::always_inline]] inline void Printer::JoinedWord(const Formatter& f) {
   if (detour_) [[unlikely]] {
-    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WordDetour(f, Lead::None, false);
+    if (detour_ != Listening || Comments.Waits()) return WordDetour(f, Lead::None, false);
     Comments.WordPlaced(f.ReadPos);
   }
   PutWord(f.WordOut);
@@ -80,7 +80,7 @@ inline void Printer::WriteLine(const Formatter& f) {
 
 [[gnu::always_inline]] inline void Printer::Indentation(const Formatter& f) {
   if (detour_) [[unlikely]] {
-    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WriteDetour(f.IndentText, {}, {}, false);
+    if (detour_ != Listening || Comments.Waits()) return WriteDetour(f.IndentText, {}, {}, false);
   }
   PutIndentation(f.IndentText.size());
 }
@@ -89,7 +89,7 @@ inline void Printer::WriteLine(const Formatter& f) {
   const WordText& word = f.WordOut;
   const size_t n = word.size();
   if (detour_) [[unlikely]] {
-    if (detour_ != Listening || Comments.Waits(f.ParenBreakAdded)) return WordDetour(f, Lead::Blank, false);
+    if (detour_ != Listening || Comments.Waits()) return WordDetour(f, Lead::Blank, false);
     Comments.WordPlaced(f.ReadPos);
   }
   if (n > 15) {

@@ -171,6 +171,7 @@ bool ControlCarets(std::string_view before) {
           ReadPos = pos;
           const uint8_t p = NextWordFirstChar();
           if (p != ':' && p != ';') {
+            facts.BreakAt = static_cast<int32_t>(word.size());
             word.append("\r\n");
             ParenBreakAdded = 1;
             facts.BreakAdded = true;
@@ -284,11 +285,20 @@ bool ControlCarets(std::string_view before) {
   } else {
     // Nothing at the end of the source.
     raw.clear();
+    facts.BreakAdded = false;
     ScanOperatorRun(raw, facts);
     // No letter: every form and every spelling a table entry could give
     // is the word itself, and it is no keyword.
     upperForm.AssignPadded(raw.data(), raw.size());
-    out.AssignPadded(raw.data(), raw.size());
+    if (facts.BreakAdded) [[unlikely]] {
+      // The line end the scan added is the printer's to write.
+      const std::string_view w = raw;
+      out.assign(w.substr(0, static_cast<size_t>(facts.BreakAt)));
+      out.append(w.substr(static_cast<size_t>(facts.BreakAt) + 2));
+      if (!lookAhead) Out.MarkLineEndInWord(ReadPos, facts.BreakAt);
+    } else {
+      out.AssignPadded(raw.data(), raw.size());
+    }
     return found(Keyword::None);
   }
   // The word lies in the source from pos on as it stands. The upper-case
@@ -334,14 +344,17 @@ bool Formatter::LookAheadFits(std::string_view before) const {
 }
 
 // What the scan of the looked-ahead word does to the flags, done again.
-void Formatter::ReplayFlags(const ScanFacts& f) {
+void Formatter::ReplayFlags(const ScanFacts& f, bool taken) {
   if (f.LastParen == '(') {
     InParens = 1;
   } else if (f.LastParen == ')') {
     InParens = 0;
     WordInParens = 0;
   }
-  if (f.BreakAdded) ParenBreakAdded = 1;
+  if (f.BreakAdded) {
+    ParenBreakAdded = 1;
+    if (taken) Out.MarkLineEndInWord(f.End, f.BreakAt);
+  }
 }
 
 void Formatter::ScanWord() {
@@ -355,7 +368,7 @@ void Formatter::ScanWord() {
   if (LookAheadFits(PrevWord)) {
     // The word the last look-ahead scanned from here, with its flag changes.
     const ScanFacts& facts = lookAhead_.Facts;
-    ReplayFlags(facts);
+    ReplayFlags(facts, true);
     parenDepth_ = facts.DepthAfter;
     CurWord.SwapBuffers(lookAhead_.Raw);
     WordOut.SwapBuffers(lookAhead_.Out);
@@ -378,7 +391,7 @@ const WordText& Formatter::PeekWord() {
   if (InParens) WordInParens = 1;
   const int32_t from = ReadPos;
   if (LookAheadFits(CurWord)) {
-    ReplayFlags(lookAhead_.Facts);
+    ReplayFlags(lookAhead_.Facts, false);
   } else {
     // What the scan depends on, to tell whether it still holds when taken;
     // the scan itself says whether the carets matter.

@@ -141,6 +141,24 @@ TEST(KeptComments, MeetTheOtherLayoutRules) {
     EXPECT_EQ(Visible(Format(c.source, 1)), Visible(c.output)) << "source: " << Visible(c.source);
 }
 
+// The line end the scan adds after an object's ancestor list, at the end of
+// the ")" word or inside it (a ")" that an operator follows), is the
+// printer's: the same bytes as ever, and a comment after the word goes
+// before it.
+TEST(KeptComments, TheLineEndInsideAWordComesAfterItsComment) {
+  const std::string source = "TYPE T = OBJECT(TBase) { base }\n A: ARRAY[0..(3)] { c } OF Byte; END;";
+  const std::string layout = "\r\nTYPE\r\n  T = \r\n    OBJECT\r\n      ( TBase ) %\r\n      A : ARRAY [ 0..( 3 ) \r\n]%"
+                             " OF Byte;\r\n    END;\r\n";
+  const auto with = [&](const char* first, const char* second) {
+    std::string s = layout;
+    s.replace(s.find('%'), 1, first);
+    s.replace(s.find('%'), 1, second);
+    return s;
+  };
+  EXPECT_EQ(Visible(Format(source, 0)), Visible(with("", "")));
+  EXPECT_EQ(Visible(Format(source, 1)), Visible(with("{ base }", " { c }")));
+}
+
 TEST(KeptComments, SourceWithoutCommentsGivesTheClassicOutput) {
   // The spacing the rules write is held back while comments are kept; it
   // must come out the same.
