@@ -214,12 +214,14 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
   // A line end that ends the word (after an object's ancestor list) comes
   // after the comments that follow the word; one inside it is written there.
   std::string_view text = word, rest;
-  const bool endsLine = lineEndAt >= 0 && static_cast<size_t>(lineEndAt) >= word.size();
-  if (lineEndAt >= 0 && !endsLine) {
-    text = word.substr(0, static_cast<size_t>(lineEndAt));
-    rest = word.substr(static_cast<size_t>(lineEndAt));
+  if (lineEndAt >= 0) {
+    // The scan's own two bytes give way to the printer's line end.
+    const size_t at = std::min(word.size(), static_cast<size_t>(lineEndAt));
+    text = word.substr(0, at);
+    rest = word.substr(std::min(word.size(), at + 2));
+    out_->LineEndWritten();
   }
-  if (lineEndAt >= 0) out_->LineEndWritten();
+  const bool endsLine = lineEndAt >= 0 && rest.empty();
   // The comments after the word before are in this word's spans.
   trailingFrom_ = -1;
 

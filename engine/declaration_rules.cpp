@@ -86,9 +86,7 @@ void Formatter::VariantCaseRule() {
   } else if (WordOut.empty() || WordOut == ";") {
     if (PrevWordLastChar() != ';') WriteLine(" ");
   } else {
-    // Not a blank the line end of an object's ancestor list follows.
-    const bool lineEnds = Out.LineEndIn(*this) == static_cast<int32_t>(WordOut.size());
-    const size_t n = WordOut.size() - (WordOut.view().back() == ' ' && !lineEnds ? 1 : 0);
+    const size_t n = WordOut.size() - (WordOut.view().back() == ' ' ? 1 : 0);
     WriteLine(WordContinuesPrevious() ? Piece("") : Piece(" "), Piece(WordOut, n));
   }
   InCaseBody = 0;

@@ -12,9 +12,9 @@ int64_t Printer::Written() const {
 
 int32_t Printer::LineEndIn(const Formatter& f) {
   if (!(detour_ & LineEndInWord)) return -1;
-  if (f.ReadPos == lineEndWordEnd_) return lineEndAt_;
+  if (f.ReadPos >= lineEndSource_ && f.CurrentWordStart() < lineEndSource_) return lineEndAt_;
   // A word passed unwritten: the mark is old.
-  if (f.ReadPos > lineEndWordEnd_) detour_ &= ~LineEndInWord;
+  if (f.ReadPos > lineEndSource_) detour_ &= ~LineEndInWord;
   return -1;
 }
 
@@ -28,7 +28,8 @@ void Printer::PutWordWithLineEnd(std::string_view word, size_t at) {
     last_ = static_cast<uint8_t>(word[at - 1]);
   }
   EndLine();
-  if (at < word.size()) PutText(word.substr(at));
+  // Past the scan's own two bytes.
+  if (at + 2 < word.size()) PutText(word.substr(at + 2));
 }
 
 void Printer::Record() {

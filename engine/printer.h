@@ -111,11 +111,12 @@ class Printer {
   // Bytes written since the run began.
   int64_t Written() const;
 
-  // The current word, ending in the source at wordEnd, has a line end at
-  // `at` (after an object's ancestor list): its writes take the detour,
-  // which writes the line end there.
-  void MarkLineEndInWord(int32_t wordEnd, int32_t at) {
-    lineEndWordEnd_ = wordEnd;
+  // The word scanned over the source byte before `sourcePos` holds the
+  // scan's line end (after an object's ancestor list) as its two bytes at
+  // `at`: its writes take the detour, which writes the printer's line end
+  // there instead.
+  void MarkLineEndInWord(int32_t sourcePos, int32_t at) {
+    lineEndSource_ = sourcePos;
     lineEndAt_ = at;
     detour_ |= LineEndInWord;
   }
@@ -164,7 +165,7 @@ class Printer {
   uint8_t last_ = 10;
   uint8_t detour_ = 0;
   bool forced_ = false;
-  int32_t lineEndWordEnd_ = -1, lineEndAt_ = 0;
+  int32_t lineEndSource_ = -1, lineEndAt_ = 0;
   std::vector<WordPlace>* places_ = nullptr;
 };
 

@@ -171,10 +171,14 @@ bool ControlCarets(std::string_view before) {
           ReadPos = pos;
           const uint8_t p = NextWordFirstChar();
           if (p != ':' && p != ';') {
+            // The line end is the printer's to write: the word keeps its
+            // bytes for the rules, and the printer learns where they are.
             facts.BreakAt = static_cast<int32_t>(word.size());
+            facts.BreakSource = pos;
             word.append("\r\n");
             ParenBreakAdded = 1;
             facts.BreakAdded = true;
+            if (&facts != &lookAhead_.Facts) Out.MarkLineEndInWord(pos, facts.BreakAt);
           }
         }
         break;
@@ -285,20 +289,11 @@ bool ControlCarets(std::string_view before) {
   } else {
     // Nothing at the end of the source.
     raw.clear();
-    facts.BreakAdded = false;
     ScanOperatorRun(raw, facts);
     // No letter: every form and every spelling a table entry could give
     // is the word itself, and it is no keyword.
     upperForm.AssignPadded(raw.data(), raw.size());
-    if (facts.BreakAdded) [[unlikely]] {
-      // The line end the scan added is the printer's to write.
-      const std::string_view w = raw;
-      out.assign(w.substr(0, static_cast<size_t>(facts.BreakAt)));
-      out.append(w.substr(static_cast<size_t>(facts.BreakAt) + 2));
-      if (!lookAhead) Out.MarkLineEndInWord(ReadPos, facts.BreakAt);
-    } else {
-      out.AssignPadded(raw.data(), raw.size());
-    }
+    out.AssignPadded(raw.data(), raw.size());
     return found(Keyword::None);
   }
   // The word lies in the source from pos on as it stands. The upper-case
@@ -353,7 +348,7 @@ void Formatter::ReplayFlags(const ScanFacts& f, bool taken) {
   }
   if (f.BreakAdded) {
     ParenBreakAdded = 1;
-    if (taken) Out.MarkLineEndInWord(f.End, f.BreakAt);
+    if (taken) Out.MarkLineEndInWord(f.BreakSource, f.BreakAt);
   }
 }
 

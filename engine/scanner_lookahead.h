@@ -31,11 +31,11 @@ struct ScanFacts {
   int32_t End = 0;
   int32_t DepthAfter = 0;
   // The last parenthesis taken, 0 for none; a line end added after a ")"
-  // (after an object's ancestor list), at BreakAt in the raw word: the word
-  // as written goes without it, and the printer writes the line end there.
+  // (after an object's ancestor list), at BreakAt in the word, after the
+  // source byte BreakSource: the printer writes it there.
   uint8_t LastParen = 0;
   bool BreakAdded = false;
-  int32_t BreakAt = 0;
+  int32_t BreakAt = 0, BreakSource = 0;
   bool BreakBefore = false, Touches = false;
   // The end of the last ordinary comment before the word; -1: none.
   int32_t CommentsEnd = -1;
