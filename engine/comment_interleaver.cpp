@@ -1,6 +1,7 @@
 #include "engine/comment_interleaver.h"
 
 #include <algorithm>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -258,9 +259,11 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
         pos += 78;
         continue;
       }
+      // Brace comments, nearly all, are found and written in one pass.
+      const bool brace = IsBraceComment(src, pos);
       bool lineEnds = false;
-      const int32_t end = CommentEnd(pos, lineEnds);
-      if (end == pos) break;
+      const int32_t end = brace ? pos : CommentEnd(pos, lineEnds);
+      if (!brace && end == pos) break;
       // A comment that began its source line stands on a line of its own,
       // at the indentation of the code; comments after it on the same
       // source line stay on its line. Only blanks lie between a line end
@@ -277,8 +280,7 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
       } else if (out_->LastWritten() != ' ') {
         PutBlanks(" ", false);
       }
-      WriteComment(pos, end, lineEnds);
-      pos = end;
+      pos = brace ? WriteBraceComment(pos) : (WriteComment(pos, end, lineEnds), end);
       ownLine |= beganLine;
       wrote = true;
     }
@@ -329,10 +331,15 @@ void CommentInterleaver::WriteTrailingComments() {
   for (;;) {
     bool lineEnds = false;
     if (!MayOpenComment(src[pos])) return;
-    const int32_t end = CommentEnd(pos, lineEnds);
-    if (end == pos) return;
+    const bool brace = IsBraceComment(src, pos);
+    int32_t end = brace ? pos : CommentEnd(pos, lineEnds);
+    if (!brace && end == pos) return;
     if (out_->LastWritten() != ' ') PutBlanks(" ", false);
-    WriteComment(pos, end, lineEnds);
+    if (brace) {
+      end = WriteBraceComment(pos);
+    } else {
+      WriteComment(pos, end, lineEnds);
+    }
     commentsWrittenTo_ = end;
     // Mostly the line ends there.
     if (Is(LineMustEnd) || IsLineEnd(src[end])) return;
@@ -340,33 +347,65 @@ void CommentInterleaver::WriteTrailingComments() {
   }
 }
 
-// The end of the comment at pos, or pos when none begins there; lineEnds
-// is set when a line end lies inside it. Brace comments, nearly all, are
-// searched for their end and their line ends at once.
+// The end of the comment at pos that is not in braces, or pos when none
+// begins there; lineEnds is set when a line end lies inside it.
 [[gnu::always_inline]] inline int32_t CommentInterleaver::CommentEnd(int32_t pos, bool& lineEnds) const {
   const uint8_t* const src = source_->Data();
-  const int32_t length = source_->Length;
-#if defined(__SSE2__)
-  if (IsBraceComment(src, pos)) {
-    // Sixteen bytes at a time: the zeros after the source hold no "}".
-    for (int32_t at = pos + 1; at < length; at += 16) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
-      const unsigned close = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('}'))));
-      const unsigned ends = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(10)), _mm_cmpeq_epi8(x, _mm_set1_epi8(13)))));
-      if (close) {
-        if (ends & ((close & (0u - close)) - 1)) lineEnds = true;
-        return at + __builtin_ctz(close) + 1;
-      }
-      if (ends) lineEnds = true;
-    }
-    return length;
-  }
-#endif
   int32_t end = pos;
   if (!engine_->SkipComment(end)) return pos;
   lineEnds = FindLineEnd(src + pos, src + end) < src + end;
   return end;
+}
+
+// The brace comment at pos written as it stands, every line end in it the
+// printer's, in one pass that finds its "}" and its line ends sixteen bytes
+// at a time (the zeros after the source hold neither): its end.
+[[gnu::always_inline]] inline int32_t CommentInterleaver::WriteBraceComment(int32_t pos) {
+  const uint8_t* const src = source_->Data();
+  const int32_t length = source_->Length;
+  if (Is(OutputTaken)) {
+    // Nothing more is written: only its end is wanted.
+    const void* close = std::memchr(src + pos + 1, '}', static_cast<size_t>(length - pos - 1));
+    return close ? static_cast<int32_t>(static_cast<const uint8_t*>(close) - src) + 1 : length;
+  }
+  int32_t run = pos;  // the bytes from here on are not written yet
+  for (int32_t at = pos + 1; at < length;) {
+#if defined(__SSE2__)
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
+    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('}')),
+                     _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(10)), _mm_cmpeq_epi8(x, _mm_set1_epi8(13))))));
+    if (!stops) {
+      at += 16;
+      continue;
+    }
+    const int32_t stop = at + __builtin_ctz(stops);
+#else
+    const uint8_t c0 = src[at];
+    if (c0 != '}' && !IsLineEnd(c0)) {
+      ++at;
+      continue;
+    }
+    const int32_t stop = at;
+#endif
+    if (stop >= length) break;
+    if (src[stop] == '}') {
+      out_->PutCommentText(Bytes(src + run, src + stop + 1));
+      Set(AfterComment, true);
+      return stop + 1;
+    }
+    out_->PutCommentText(Bytes(src + run, src + stop));
+    out_->EndLine();
+    at = stop + 1;
+    if (src[stop] == 13 && at < length && src[at] == 10) ++at;
+    run = at;
+  }
+  // Unterminated, it runs to the end of the source and takes in whatever
+  // would be written after it.
+  if (run < length) out_->PutCommentText(Bytes(src + run, src + length));
+  Set(AfterComment, true);
+  Set(OutputTaken, true);
+  return length;
 }
 
 [[gnu::always_inline]] inline void CommentInterleaver::WriteComment(int32_t from, int32_t to, bool lineEnds) {

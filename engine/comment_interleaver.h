@@ -82,6 +82,7 @@ class CommentInterleaver {
   void WriteTrailingComments();
   void WriteTrailingCommentsAt(const uint8_t* src, int32_t pos);
   int32_t CommentEnd(int32_t pos, bool& lineEnds) const;
+  int32_t WriteBraceComment(int32_t pos);
   void WriteComment(int32_t from, int32_t to, bool lineEnds);
   bool IsDividerInSource(int32_t from, int32_t to) const;
   void HoldBlanks(std::string_view blanks, bool lineEnd);

@@ -10,8 +10,7 @@ int64_t Printer::Written() const {
   return File->Flushed + (File->NothingWritten ? 0 : static_cast<int64_t>(File->BufPos) - 1);
 }
 
-int32_t Printer::LineEndIn(const Formatter& f) {
-  if (!(detour_ & LineEndInWord)) return -1;
+int32_t Printer::MarkedLineEndIn(const Formatter& f) {
   if (f.ReadPos >= lineEndSource_ && f.CurrentWordStart() < lineEndSource_) return lineEndAt_;
   // A word passed unwritten: the mark is old.
   if (f.ReadPos > lineEndSource_) detour_ &= ~LineEndInWord;
@@ -48,6 +47,7 @@ void Printer::Record() {
 
 [[gnu::noinline]] void Printer::WordDetour(const Formatter& f, Lead lead, bool line) {
   const Piece a = lead == Lead::Indentation ? Piece(f.IndentText) : lead == Lead::Blank ? Piece(" ") : Piece();
+  if (detour_ & Listening) return Comments.WriteWhileWaiting(a, f.WordOut, {}, line);
   WriteDetour(a, f.WordOut, {}, line);
 }
 

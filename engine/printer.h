@@ -121,7 +121,7 @@ class Printer {
     detour_ |= LineEndInWord;
   }
   // Where the current word has its line end; -1: none.
-  int32_t LineEndIn(const Formatter& f);
+  int32_t LineEndIn(const Formatter& f) { return detour_ & LineEndInWord ? MarkedLineEndIn(f) : -1; }
   // The interleaver wrote the current word's line end.
   void LineEndWritten() { detour_ &= ~LineEndInWord; }
 
@@ -145,6 +145,7 @@ class Printer {
   void Put(Piece p);
   void WriteDetour(Piece a, Piece b, Piece c, bool line);
   void PutWordWithLineEnd(std::string_view word, size_t at);
+  int32_t MarkedLineEndIn(const Formatter& f);
   void StatementEndDetour(const Formatter& f);
   // The detour of a write of the current word after `lead`: two arguments
   // where the pieces would be seven.
