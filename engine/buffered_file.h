@@ -148,7 +148,7 @@ class BufferedFile {
   }
   // The same for any n: sixteen bytes at a time while the text fits (the
   // source's bytes, which its zeros let be read so).
-  void WriteAllPadded(const char* s, size_t n) {
+  [[gnu::always_inline]] void WriteAllPadded(const char* s, size_t n) {
     if (BufPos + n <= writeLimit_) {
       char* d = reinterpret_cast<char*>(Buffer.get()) + BufPos - 1;
       for (size_t i = 0; i < n; i += 16) std::memcpy(d + i, s + i, 16);

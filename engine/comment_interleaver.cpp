@@ -120,7 +120,9 @@ void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
 }
 
 [[gnu::noinline]] void CommentInterleaver::WriteWhileWaiting(Piece a, Piece b, Piece c, bool line) {
-  for (const Piece& p : {a, b, c}) Take(p);
+  Take(a);
+  Take(b);
+  Take(c);
   if (!line) return;
   if (trailingFrom_ >= 0) WriteTrailingComments();
   ReleaseBlanks();

@@ -35,20 +35,25 @@ void Printer::Record() {
   places_->push_back({Engine->CurrentWordStart(), Engine->ReadPos, Written()});
 }
 
+// Apart, so that the statement end's own detour keeps few registers.
+[[gnu::noinline]] void Printer::StatementEndGeneral(const Formatter& f) { Detour(f.WordOut, {}, {}, true); }
+
 [[gnu::noinline]] void Printer::StatementEndDetour(const Formatter& f) {
-  if (detour_ != Listening || Comments.Waits()) return WriteDetour(f.WordOut, {}, {}, true);
+  if (detour_ != Listening || Comments.Waits()) return StatementEndGeneral(f);
   Comments.WordPlaced(f.ReadPos);
-  if (Comments.TrailingCommentsFollow(f.Data())) {
-    PutWord(f.WordOut);
-    return Comments.EndLineAfterTrailingComments();
-  }
+  if (Comments.TrailingCommentsFollow(f.Data())) return StatementEndBeforeComments(f);
   EndLine(true);
+}
+
+// The ";", then the comments after it on its source line, then the line end.
+[[gnu::noinline]] void Printer::StatementEndBeforeComments(const Formatter& f) {
+  PutWord(f.WordOut);
+  Comments.EndLineAfterTrailingComments();
 }
 
 [[gnu::noinline]] void Printer::WordDetour(const Formatter& f, Lead lead, bool line) {
   const Piece a = lead == Lead::Indentation ? Piece(f.IndentText) : lead == Lead::Blank ? Piece(" ") : Piece();
-  if (detour_ & Listening) return Comments.WriteWhileWaiting(a, f.WordOut, {}, line);
-  WriteDetour(a, f.WordOut, {}, line);
+  Detour(a, f.WordOut, {}, line);
 }
 
 [[gnu::noinline]] void Printer::WriteDetour(Piece a, Piece b, Piece c, bool line) {

@@ -91,7 +91,7 @@ class Printer {
   }
   // A comment's bytes as they stand in the source, which may begin with a
   // blank; the source may be read sixteen bytes past them.
-  void PutCommentText(std::string_view s) {
+  [[gnu::always_inline]] void PutCommentText(std::string_view s) {
     if (s.empty()) return;
     File->WriteAllPadded(s.data(), s.size());
     last_ = static_cast<uint8_t>(s.back());
@@ -144,6 +144,13 @@ class Printer {
   }
   void Put(Piece p);
   void WriteDetour(Piece a, Piece b, Piece c, bool line);
+  // The detour: straight to the interleaver when it listens.
+  void Detour(Piece a, Piece b, Piece c, bool line) {
+    if (detour_ & Listening) return Comments.WriteWhileWaiting(a, b, c, line);
+    WriteDetour(a, b, c, line);
+  }
+  void StatementEndGeneral(const Formatter& f);
+  void StatementEndBeforeComments(const Formatter& f);
   void PutWordWithLineEnd(std::string_view word, size_t at);
   int32_t MarkedLineEndIn(const Formatter& f);
   void StatementEndDetour(const Formatter& f);

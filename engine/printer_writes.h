@@ -9,7 +9,7 @@ namespace quorlin {
 
 inline void Printer::Write(const Formatter& f, Piece a, Piece b, Piece c) {
   if (detour_) [[unlikely]] {
-    if (detour_ != Listening || Comments.Waits()) return WriteDetour(a, b, c, false);
+    if (detour_ != Listening || Comments.Waits()) return Detour(a, b, c, false);
     // The rules write a line end of their own only first in a call.
     if (a.Kind == PieceKind::LineEnd) [[unlikely]] return Comments.WriteFromLineEnd(a, b, c);
     if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word || c.Kind == PieceKind::Word)
@@ -22,8 +22,7 @@ inline void Printer::Write(const Formatter& f, Piece a, Piece b, Piece c) {
 
 inline void Printer::WriteLine(const Formatter& f, Piece a, Piece b) {
   if (detour_) [[unlikely]] {
-    if (detour_ != Listening || Comments.Waits() || a.Kind == PieceKind::LineEnd)
-      return WriteDetour(a, b, {}, true);
+    if (detour_ != Listening || Comments.Waits() || a.Kind == PieceKind::LineEnd) return Detour(a, b, {}, true);
     // A divider written here has no comments waiting for its heading:
     // none were noted before the heading word, so none can bring an old
     // divider back.
@@ -42,7 +41,7 @@ inline void Printer::WriteLine(const Formatter& f, Piece a, Piece b) {
 
 inline void Printer::WriteLine(const Formatter& f) {
   if (detour_) [[unlikely]] {
-    if (detour_ != Listening || Comments.Waits()) return WriteDetour({}, {}, {}, true);
+    if (detour_ != Listening || Comments.Waits()) return Detour({}, {}, {}, true);
     if (Comments.AnyTrailingCommentsFollow(f.Data())) [[unlikely]] return Comments.EndLineAfterTrailingComments();
   }
   EndLine();
@@ -80,7 +79,7 @@ inline void Printer::WriteLine(const Formatter& f) {
 
 [[gnu::always_inline]] inline void Printer::Indentation(const Formatter& f) {
   if (detour_) [[unlikely]] {
-    if (detour_ != Listening || Comments.Waits()) return WriteDetour(f.IndentText, {}, {}, false);
+    if (detour_ != Listening || Comments.Waits()) return Detour(f.IndentText, {}, {}, false);
   }
   PutIndentation(f.IndentText.size());
 }
