@@ -114,8 +114,7 @@ void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
   WriteTrailingComments();
   if (!Is(OutputTaken)) {
     out_->EndLine();
-    Set(LineMustEnd, false);
-    Set(AfterComment, false);
+    waits_ &= static_cast<uint8_t>(~(LineMustEnd | AfterComment));
   }
 }
 
@@ -183,6 +182,13 @@ void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
   if (lineEnd) Set(LineMustEnd, false);
 }
 
+// The code's indentation before a comment on a line of its own.
+[[gnu::always_inline]] inline void CommentInterleaver::PutIndentation(size_t n) {
+  if (n == 0 || Is(OutputTaken)) return;
+  out_->PutIndentation(n);
+  Set(AfterComment, false);
+}
+
 [[gnu::always_inline]] inline void CommentInterleaver::PutText(std::string_view s) {
   if (s.empty() || Is(OutputTaken)) return;
   out_->PutText(s);
@@ -192,8 +198,7 @@ void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
 [[gnu::always_inline]] inline void CommentInterleaver::PutLineEnd() {
   if (Is(OutputTaken)) return;
   out_->EndLine();
-  Set(LineMustEnd, false);
-  Set(AfterComment, false);
+  waits_ &= static_cast<uint8_t>(~(LineMustEnd | AfterComment));
 }
 
 [[gnu::always_inline]] inline void CommentInterleaver::ReleaseBlanks() {
@@ -278,7 +283,7 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
       }
       if (Is(LineMustEnd) || (beganLine && out_->LineHasText())) PutLineEnd();
       if (!out_->LineHasText()) {
-        PutBlanks(indent, false);
+        PutIndentation(indent.size());
       } else if (out_->LastWritten() != ' ') {
         PutBlanks(" ", false);
       }

@@ -90,6 +90,7 @@ class CommentInterleaver {
   void DropHeldBlanks();
   void PutBlanks(std::string_view s, bool lineEnd);
   void PutText(std::string_view s);
+  void PutIndentation(size_t n);
   void PutLineEnd();
 
   const Formatter* engine_ = nullptr;
