@@ -38,13 +38,6 @@ void Printer::Record() {
 // Apart, so that the statement end's own detour keeps few registers.
 [[gnu::noinline]] void Printer::StatementEndGeneral(const Formatter& f) { Detour(f.WordOut, {}, {}, true); }
 
-[[gnu::noinline]] void Printer::StatementEndDetour(const Formatter& f) {
-  if (detour_ != Listening || Comments.Waits()) return StatementEndGeneral(f);
-  Comments.WordPlaced(f.ReadPos);
-  if (Comments.TrailingCommentsFollow(f.Data())) return StatementEndBeforeComments(f);
-  EndLine(true);
-}
-
 // The ";", then the comments after it on its source line, then the line end.
 [[gnu::noinline]] void Printer::StatementEndBeforeComments(const Formatter& f) {
   PutWord(f.WordOut);

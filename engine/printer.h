@@ -153,7 +153,6 @@ class Printer {
   void StatementEndBeforeComments(const Formatter& f);
   void PutWordWithLineEnd(std::string_view word, size_t at);
   int32_t MarkedLineEndIn(const Formatter& f);
-  void StatementEndDetour(const Formatter& f);
   // The detour of a write of the current word after `lead`: two arguments
   // where the pieces would be seven.
   enum class Lead : uint8_t { None, Blank, Indentation };

@@ -106,8 +106,12 @@ inline void Printer::WriteLine(const Formatter& f) {
 
 // The ";" that ends a statement's line: both in one move.
 [[gnu::always_inline]] inline void Printer::StatementEnd(const Formatter& f) {
-  // Apart, so that the path without comments keeps its registers.
-  if (detour_) [[unlikely]] return StatementEndDetour(f);
+  if (detour_) [[unlikely]] {
+    // The rest apart, so that the path without comments keeps its registers.
+    if (detour_ != Listening || Comments.Waits()) return StatementEndGeneral(f);
+    Comments.WordPlaced(f.ReadPos);
+    if (Comments.TrailingCommentsFollow(f.Data())) return StatementEndBeforeComments(f);
+  }
   EndLine(true);
 }
 
