@@ -249,7 +249,7 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
   const std::string_view wordIndent = startsLine ? lead : indent;
 
   bool wrote = false, ownLine = false;
-  const uint8_t* const src = source_->Data();
+  const uint8_t* const src = source_->StoredBytes();
   const int32_t length = source_->Length;
   const int32_t readPos = *readPos_;
   for (const CommentSpan& span : commentSpans_) {
@@ -328,7 +328,7 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
 void CommentInterleaver::WriteTrailingComments() {
   // The comments after the last word placed, on its source line. Many
   // words are followed by code or a line end: the writer is not called.
-  const uint8_t* const src = source_->Data();
+  const uint8_t* const src = source_->StoredBytes();
   const int32_t pos = SkipBlanks(src, std::max(trailingFrom_, commentsWrittenTo_));
   trailingFrom_ = -1;
   if (MayOpenComment(src[pos])) WriteTrailingCommentsAt(src, pos);
@@ -357,7 +357,7 @@ void CommentInterleaver::WriteTrailingComments() {
 // The end of the comment at pos that is not in braces, or pos when none
 // begins there; lineEnds is set when a line end lies inside it.
 [[gnu::always_inline]] inline int32_t CommentInterleaver::CommentEnd(int32_t pos, bool& lineEnds) const {
-  const uint8_t* const src = source_->Data();
+  const uint8_t* const src = source_->StoredBytes();
   int32_t end = pos;
   if (!engine_->SkipComment(end)) return pos;
   lineEnds = FindLineEnd(src + pos, src + end) < src + end;
@@ -368,7 +368,7 @@ void CommentInterleaver::WriteTrailingComments() {
 // printer's, in one pass that finds its "}" and its line ends sixteen bytes
 // at a time (the zeros after the source hold neither): its end.
 [[gnu::always_inline]] inline int32_t CommentInterleaver::WriteBraceComment(int32_t pos) {
-  const uint8_t* const src = source_->Data();
+  const uint8_t* const src = source_->StoredBytes();
   const int32_t length = source_->Length;
   if (Is(OutputTaken)) {
     // Nothing more is written: only its end is wanted.
@@ -419,7 +419,7 @@ void CommentInterleaver::WriteTrailingComments() {
   if (Is(OutputTaken) || from >= to) return;
   // Exactly as in the source, each line of it in one piece, but every line
   // end inside it is the printer's.
-  const uint8_t* const src = source_->Data();
+  const uint8_t* const src = source_->StoredBytes();
   const uint8_t* p = src + from;
   const uint8_t* const end = src + to;
   if (lineEnds) {

@@ -31,7 +31,7 @@ inline void Printer::WriteLine(const Formatter& f, Piece a, Piece b) {
     Put(b);
     // The comments after the last word on its source line end the line
     // (mostly the source line ends there too).
-    if (Comments.AnyTrailingCommentsFollow(f.Data())) [[unlikely]] return Comments.EndLineAfterTrailingComments();
+    if (Comments.AnyTrailingCommentsFollow(f.StoredBytes())) [[unlikely]] return Comments.EndLineAfterTrailingComments();
     return EndLine();
   }
   Put(a);
@@ -42,7 +42,7 @@ inline void Printer::WriteLine(const Formatter& f, Piece a, Piece b) {
 inline void Printer::WriteLine(const Formatter& f) {
   if (detour_) [[unlikely]] {
     if (detour_ != Listening || Comments.Waits()) return Detour({}, {}, {}, true);
-    if (Comments.AnyTrailingCommentsFollow(f.Data())) [[unlikely]] return Comments.EndLineAfterTrailingComments();
+    if (Comments.AnyTrailingCommentsFollow(f.StoredBytes())) [[unlikely]] return Comments.EndLineAfterTrailingComments();
   }
   EndLine();
 }
@@ -62,7 +62,7 @@ inline void Printer::WriteLine(const Formatter& f) {
     Comments.WordPlaced(f.ReadPos);
     PutIndentation(f.IndentText.size());
     PutWord(f.WordOut);
-    return Comments.TrailingCommentsFollow(f.Data()) ? Comments.EndLineAfterTrailingComments() : EndLine();
+    return Comments.TrailingCommentsFollow(f.StoredBytes()) ? Comments.EndLineAfterTrailingComments() : EndLine();
   }
   PutIndentation(f.IndentText.size());
   PutWord(f.WordOut);
@@ -110,7 +110,7 @@ inline void Printer::WriteLine(const Formatter& f) {
     // The rest apart, so that the path without comments keeps its registers.
     if (detour_ != Listening || Comments.Waits()) return StatementEndGeneral(f);
     Comments.WordPlaced(f.ReadPos);
-    if (Comments.TrailingCommentsFollow(f.Data())) return StatementEndBeforeComments(f);
+    if (Comments.TrailingCommentsFollow(f.StoredBytes())) return StatementEndBeforeComments(f);
   }
   EndLine(true);
 }

@@ -46,6 +46,9 @@ class SourceStore {
 
   // The stored bytes, then at least Padding zeros.
   const uint8_t* Data() const { return data_ ? data_.get() : Zeros; }
+  // The same once a byte is stored (null before): for a reader that only
+  // reads where a word was, without Data's test.
+  const uint8_t* StoredBytes() const { return data_.get(); }
 
   // A byte at an index up to Length, for the scanner's own loops.
   uint8_t At(int32_t i) const { return i < Length ? data_[i] : 0; }
