@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "app/batch_face.h"
 #include "app/file_batch_report.h"
@@ -31,9 +32,12 @@ FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables,
   FileIdentity asRead;
   int reader = -1;
   if (!ReadSourceFile(dir, source, asRead, reason, reader)) return Failed(reason);
+  // Closed here unless the replacement takes it.
   struct Reader {
     int fd;
-    ~Reader() { ::close(fd); }
+    ~Reader() {
+      if (fd >= 0) ::close(fd);
+    }
   } kept{reader};
   if (!asRead.Regular) return Failed(Cp437TextToUtf8("non \x8A un file regolare"));
   const MemoryFormat formatted = FormatInMemory(source, tables, settings, verify);
@@ -43,7 +47,7 @@ FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables,
   if (check) return {FileChange::Changed, 0, {}};
   InPlaceFile place(dir);
   errno = 0;
-  if (!place.Prepare(asRead, reader)) {
+  if (!place.Prepare(asRead, std::exchange(kept.fd, -1), true)) {
     return Failed(Cp437TextToUtf8("il file non pu\x95 essere riscritto" +
                                   (errno ? " (" + SystemErrorReason(errno) + ")" : std::string())));
   }

@@ -62,8 +62,6 @@ int32_t SkipBlanks(const uint8_t* src, int32_t pos) {
 
 void CommentInterleaver::Start(const Formatter& engine, Printer& out) {
   engine_ = &engine;
-  source_ = &engine;
-  readPos_ = &engine.ReadPos;
   out_ = &out;
   commentSpans_.clear();
   commentsWrittenTo_ = 0;
@@ -101,7 +99,7 @@ void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
   for (const Piece& p : {b, c}) {
     if (p.Kind == PieceKind::Word) {
       out_->PutText(p.Text());
-      WordPlaced(*readPos_);
+      WordPlaced(engine_->ReadPos);
     } else if (p.Kind == PieceKind::Indentation || p.Kind == PieceKind::Blank) {
       out_->PutBlanks(p.Text());
     } else if (p.Kind == PieceKind::LineEnd) {
@@ -144,7 +142,7 @@ void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
       return HoldBlanks({}, true);
     // The rules' own text: comments wait for their word.
     case PieceKind::Divider:
-      dividerFor_ = *readPos_;
+      dividerFor_ = engine_->ReadPos;
       ReleaseBlanks();
       if (Is(LineMustEnd)) PutLineEnd();
       return PutText(p.Text());
@@ -249,9 +247,9 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
   const std::string_view wordIndent = startsLine ? lead : indent;
 
   bool wrote = false, ownLine = false;
-  const uint8_t* const src = source_->StoredBytes();
-  const int32_t length = source_->Length;
-  const int32_t readPos = *readPos_;
+  const uint8_t* const src = engine_->StoredBytes();
+  const int32_t length = engine_->Length;
+  const int32_t readPos = engine_->ReadPos;
   for (const CommentSpan& span : commentSpans_) {
     // Those written before a line end after the word before are passed.
     int32_t pos = std::max(span.From, commentsWrittenTo_);
@@ -328,7 +326,7 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
 void CommentInterleaver::WriteTrailingComments() {
   // The comments after the last word placed, on its source line. Many
   // words are followed by code or a line end: the writer is not called.
-  const uint8_t* const src = source_->StoredBytes();
+  const uint8_t* const src = engine_->StoredBytes();
   const int32_t pos = SkipBlanks(src, std::max(trailingFrom_, commentsWrittenTo_));
   trailingFrom_ = -1;
   if (MayOpenComment(src[pos])) WriteTrailingCommentsAt(src, pos);
@@ -357,7 +355,7 @@ void CommentInterleaver::WriteTrailingComments() {
 // The end of the comment at pos that is not in braces, or pos when none
 // begins there; lineEnds is set when a line end lies inside it.
 [[gnu::always_inline]] inline int32_t CommentInterleaver::CommentEnd(int32_t pos, bool& lineEnds) const {
-  const uint8_t* const src = source_->StoredBytes();
+  const uint8_t* const src = engine_->StoredBytes();
   int32_t end = pos;
   if (!engine_->SkipComment(end)) return pos;
   lineEnds = FindLineEnd(src + pos, src + end) < src + end;
@@ -368,8 +366,8 @@ void CommentInterleaver::WriteTrailingComments() {
 // printer's, in one pass that finds its "}" and its line ends sixteen bytes
 // at a time (the zeros after the source hold neither): its end.
 [[gnu::always_inline]] inline int32_t CommentInterleaver::WriteBraceComment(int32_t pos) {
-  const uint8_t* const src = source_->StoredBytes();
-  const int32_t length = source_->Length;
+  const uint8_t* const src = engine_->StoredBytes();
+  const int32_t length = engine_->Length;
   if (Is(OutputTaken)) {
     // Nothing more is written: only its end is wanted.
     const void* close = std::memchr(src + pos + 1, '}', static_cast<size_t>(length - pos - 1));
@@ -419,7 +417,7 @@ void CommentInterleaver::WriteTrailingComments() {
   if (Is(OutputTaken) || from >= to) return;
   // Exactly as in the source, each line of it in one piece, but every line
   // end inside it is the printer's.
-  const uint8_t* const src = source_->StoredBytes();
+  const uint8_t* const src = engine_->StoredBytes();
   const uint8_t* p = src + from;
   const uint8_t* const end = src + to;
   if (lineEnds) {
@@ -436,16 +434,16 @@ void CommentInterleaver::WriteTrailingComments() {
   if (first == '/') Set(LineMustEnd, true);
   // Unterminated, it runs to the end of the source and takes in whatever
   // would be written after it.
-  if (to >= source_->Length && first != '/') {
+  if (to >= engine_->Length && first != '/') {
     const bool closed = first == '{' ? to - from >= 2 && last == '}' : to - from >= 4 && last == ')' && end[-2] == '*';
     if (!closed) Set(OutputTaken, true);
   }
 }
 
 bool CommentInterleaver::IsDividerInSource(int32_t from, int32_t to) const {
-  if (to - from != 78 || source_->At(from) != '{' || source_->At(to - 1) != '}') return false;
+  if (to - from != 78 || engine_->At(from) != '{' || engine_->At(to - 1) != '}') return false;
   for (int32_t i = from + 1; i < to - 1; ++i)
-    if (source_->At(i) != '=') return false;
+    if (engine_->At(i) != '=') return false;
   return true;
 }
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/piece.h"
-#include "engine/source_store.h"
 
 namespace quorlin {
 
@@ -94,8 +93,6 @@ class CommentInterleaver {
   void PutLineEnd();
 
   const Formatter* engine_ = nullptr;
-  const SourceStore* source_ = nullptr;
-  const int32_t* readPos_ = nullptr;
   Printer* out_ = nullptr;
 
   struct CommentSpan {

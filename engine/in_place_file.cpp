@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/extended_attributes.h"
 #include "platform/file_steps.h"
@@ -37,6 +38,24 @@ void CloseOrThrow(int& fd, const std::string& name) {
   if (r != 0) ThrowFileError("Chiusura non riuscita", name);
 }
 
+// The bytes of fd from its start, up to `limit`, block by block to `take`
+// (the block and its offset): how many were read, or -1 when a read fails
+// or `take` says stop.
+template <class Take>
+int64_t ReadBlocks(int fd, size_t limit, Take take) {
+  char buffer[65536];
+  size_t at = 0;
+  while (at < limit) {
+    const ssize_t n = ::pread(fd, buffer, std::min(sizeof buffer, limit - at), static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    if (!take(std::string_view(buffer, static_cast<size_t>(n)), at)) return -1;
+    at += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(at);
+}
+
 bool SameFile(const struct stat& st, const FileIdentity& file) {
   return static_cast<uint64_t>(st.st_dev) == file.Device && static_cast<uint64_t>(st.st_ino) == file.Inode;
 }
@@ -53,16 +72,21 @@ void InPlaceFile::CloseTarget() {
   targetFd_ = -1;
 }
 
-bool InPlaceFile::Prepare(const FileIdentity& asRead, int reader) {
+bool InPlaceFile::Prepare(const FileIdentity& asRead, int reader, bool owned) {
   asRead_ = asRead;
-  if (targetFd_ >= 0 || !asRead.Regular || !dir_.IsOpen()) return false;
+  if (targetFd_ >= 0 || reader_ >= 0) {
+    if (owned) ::close(reader);
+    return false;
+  }
+  // Kept from here on, closed with this object.
+  reader_ = owned ? reader : ::fcntl(reader, F_DUPFD_CLOEXEC, 0);
+  if (reader_ < 0 || !asRead.Regular || !dir_.IsOpen()) return false;
   // Write permission on the file itself, whatever its directory allows.
   targetFd_ = dir_.OpenLeaf(O_WRONLY | O_NONBLOCK);
   if (targetFd_ < 0) return false;
   AtFileStep(FileStep::FileOpened);
   struct stat st {};
-  if (::fstat(targetFd_, &st) != 0 || IdentityOf(st) != asRead ||
-      (reader_ = ::fcntl(reader, F_DUPFD_CLOEXEC, 0)) < 0) {
+  if (::fstat(targetFd_, &st) != 0 || IdentityOf(st) != asRead) {
     CloseTarget();
     return false;
   }
@@ -103,14 +127,8 @@ bool InPlaceFile::ReaderUnchanged(std::string_view original) const {
   if (now.Size != asRead_.Size || now.ModifiedSeconds != asRead_.ModifiedSeconds ||
       now.ModifiedNanoseconds != asRead_.ModifiedNanoseconds || now.Size != static_cast<int64_t>(original.size()))
     return false;
-  char buffer[65536];
-  for (size_t at = 0; at < original.size();) {
-    const ssize_t n = ::pread(reader_, buffer, std::min(sizeof buffer, original.size() - at), static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || original.compare(at, static_cast<size_t>(n), buffer, static_cast<size_t>(n)) != 0) return false;
-    at += static_cast<size_t>(n);
-  }
-  return true;
+  const auto same = [&](std::string_view block, size_t at) { return original.compare(at, block.size(), block) == 0; };
+  return ReadBlocks(reader_, original.size(), same) == static_cast<int64_t>(original.size());
 }
 
 bool InPlaceFile::NameHoldsTheFileRead(const std::string& name) const {
@@ -204,20 +222,15 @@ PlaceOutcome InPlaceFile::RenameInstead(std::string_view text, std::string_view 
 bool InPlaceFile::PutBackTheTextRead() {
   TemporaryFile back;
   if (!MakeTemporary(back, reader_)) return false;
-  char buffer[65536];
-  off_t at = 0;
-  for (;;) {
-    const ssize_t n = ::pread(reader_, buffer, sizeof buffer, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
+  const auto copy = [&](std::string_view block, size_t at) {
     try {
-      WriteAll(back.Fd(), std::string_view(buffer, static_cast<size_t>(n)), at, dir_.Name());
+      WriteAll(back.Fd(), block, static_cast<off_t>(at), dir_.Name());
+      return true;
     } catch (const FatalFileError&) {
       return false;
     }
-    at += n;
-  }
+  };
+  if (ReadBlocks(reader_, SIZE_MAX, copy) < 0) return false;
   const bool ours = back.IsAt(back.Name());
   if (!back.Close() || !ours) {
     if (!ours) back.Disown();

@@ -59,11 +59,12 @@ class InPlaceFile {
   InPlaceFile& operator=(const InPlaceFile&) = delete;
 
   // Readies the replacement of the regular file the directory's leaf names,
-  // which was read as `asRead` through the descriptor `reader` (kept open
-  // here in a copy of its own). False when it may not be replaced: it cannot
-  // be opened for writing, it is not that file any more, or neither a
-  // temporary file nor a direct write is possible. Nothing is changed then.
-  bool Prepare(const FileIdentity& asRead, int reader);
+  // which was read as `asRead` through the descriptor `reader`: kept open
+  // here in a copy of its own, or, `owned`, taken itself (and closed on
+  // failure too). False when it may not be replaced: it cannot be opened
+  // for writing, it is not that file any more, or neither a temporary file
+  // nor a direct write is possible. Nothing is changed then.
+  bool Prepare(const FileIdentity& asRead, int reader, bool owned = false);
   // Puts the text in place. A write the system refuses throws FatalFileError
   // naming the file, never the temporary one; a direct write has then put
   // `original` (the bytes read) back.

@@ -20,12 +20,7 @@ int32_t Printer::MarkedLineEndIn(const Formatter& f) {
 void Printer::PutWordWithLineEnd(std::string_view word, size_t at) {
   detour_ &= ~LineEndInWord;
   at = std::min(at, word.size());
-  if (at > 0) {
-    Separate(static_cast<uint8_t>(word[0]));
-    if (detour_ & Recording) Record();
-    File->WriteText(word.substr(0, at));
-    last_ = static_cast<uint8_t>(word[at - 1]);
-  }
+  if (at > 0) PutPlacedWord(word.substr(0, at));
   EndLine();
   // Past the scan's own two bytes.
   if (at + 2 < word.size()) PutText(word.substr(at + 2));

@@ -82,11 +82,12 @@ class Printer {
     File->WriteText(s);
     last_ = static_cast<uint8_t>(s.back());
   }
-  // The current word as the interleaver places it.
+  // The current word (or its start) on the detour, its place recorded when
+  // asked; its buffer may be read sixteen bytes at a time.
   void PutPlacedWord(std::string_view s) {
     Separate(static_cast<uint8_t>(s[0]));
     if (detour_ & Recording) [[unlikely]] Record();
-    File->WriteText(s);
+    File->WritePadded(s.data(), s.size());
     last_ = static_cast<uint8_t>(s.back());
   }
   // A comment's bytes as they stand in the source, which may begin with a
@@ -192,12 +193,7 @@ class Printer {
         if (at >= 0) return PutWordWithLineEnd(p.Text(), static_cast<size_t>(at));
       }
       if (p.Size == 0) return;
-      Separate(static_cast<uint8_t>(p.Data[0]));
-      if (detour_ & Recording) [[unlikely]] Record();
-      // A word's buffer may be read sixteen bytes at a time.
-      File->WritePadded(p.Data, p.Size);
-      last_ = static_cast<uint8_t>(p.Data[p.Size - 1]);
-      return;
+      return PutPlacedWord(p.Text());
     }
     case PieceKind::Divider:
       return PutText(p.Text());
