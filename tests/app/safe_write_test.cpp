@@ -407,11 +407,14 @@ TEST(SafeWrite, AclsAndAttributesStayAsTheyWere) {
   for (const Form form : {Form::File, Form::Classic}) {
     Spit(withAcl, Source);
     Spit(plain, Source);
+    // Taken now: the file the last form put in place has the inode to compare
+    // with (the first one's number may be given out again).
+    const ino_t inode = StatOf(withAcl).st_ino;
     EXPECT_EQ(FormatInPlace(form, withAcl.string()), "") << NameOf(form);
     EXPECT_EQ(FormatInPlace(form, plain.string()), "") << NameOf(form);
     EXPECT_NE(Slurp(withAcl), Source);
     const struct stat aclAfter = StatOf(withAcl), plainAfter = StatOf(plain);
-    EXPECT_NE(aclAfter.st_ino, aclBefore.st_ino) << "replaced, not written over";
+    EXPECT_NE(aclAfter.st_ino, inode) << "replaced, not written over";
     EXPECT_EQ(Attribute(withAcl, "system.posix_acl_access"), acl) << NameOf(form);
     if (userAttributes) {
       EXPECT_EQ(Attribute(withAcl, "user.note"), "keep") << NameOf(form);
