@@ -41,6 +41,8 @@ void CopySettings(const FormatSettings& settings, Formatter& engine) {
   engine.DictionaryName = settings.DictionaryName;
   engine.AsmDictionaryName = settings.AsmDictionaryName;
   for (const ChoiceSpec& c : Choices) engine.*c.EngineField = settings.*c.Field;
+  engine.LineEnds = settings.LineEnds.value_or(settings.RepositoryForm ? LineEndStyle::Auto : LineEndStyle::CrLf);
+  engine.Mends = settings.RepositoryForm ? LayoutMends::All() : LayoutMends{};
 }
 
 std::vector<std::string> ErrorMessageLines(uint8_t code) {

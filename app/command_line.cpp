@@ -86,8 +86,23 @@ bool JobsValue(std::string_view value, unsigned& jobs) {
   return true;
 }
 
-bool LongOption(std::string_view p, BatchRequest& request) {
-  constexpr std::string_view Jobs = "--jobs=";
+// --eol=auto|lf|crlf
+bool LineEndValue(std::string_view value, std::optional<LineEndStyle>& style) {
+  if (value == "auto") {
+    style = LineEndStyle::Auto;
+  } else if (value == "lf") {
+    style = LineEndStyle::Lf;
+  } else if (value == "crlf") {
+    style = LineEndStyle::CrLf;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool LongOption(std::string_view p, FormatSettings& settings, BatchRequest& request) {
+  constexpr std::string_view Jobs = "--jobs=", Eol = "--eol=";
+  if (p.substr(0, Eol.size()) == Eol) return LineEndValue(p.substr(Eol.size()), settings.LineEnds);
   if (p == "--check") {
     request.Check = true;
   } else if (p == "--no-verify") {
@@ -145,6 +160,7 @@ bool ClassicOption(const std::string& p, FormatSettings& settings, BatchRequest&
   } else if (letter == 'D') {
     CopyBlocksIntoSettings(SavedSettings, SavedExtras, settings);
   } else if (const ChoiceSpec* choice = ChoiceOfLetter(letter)) {
+    if (choice->Field == &FormatChoices::KeepComments) request.CommentsGiven = true;
     return ApplyChoice(*choice, value, settings);
   } else {
     return false;
@@ -165,7 +181,7 @@ bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& se
       (p == "--help" ? request.Help : request.Version) = true;
       return true;
     } else if (p.size() > 2 && p[0] == '-' && p[1] == '-') {
-      if (!LongOption(p, request)) return false;
+      if (!LongOption(p, settings, request)) return false;
     } else if (!p.empty() && p[0] != '-' && p[0] != '/') {
       request.Paths.Names.push_back(p);
       request.FileForm = true;
@@ -176,7 +192,13 @@ bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& se
       return false;
     }
   }
-  return !(request.FileForm && (request.InputGiven || request.OutputGiven));
+  if (request.FileForm && (request.InputGiven || request.OutputGiven)) return false;
+  // The forms that write into a repository keep its comments unless told.
+  if (!request.Classic() && !request.Help && !request.Version) {
+    settings.RepositoryForm = true;
+    if (!request.CommentsGiven) settings.KeepComments = 1;
+  }
+  return true;
 }
 
 bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& settings) {

@@ -22,6 +22,7 @@ struct BatchRequest {
   bool InputStream = false;   // the last -i was -i-: standard input
   bool OutputStream = false;  // the last -o was -o-: standard output
   bool Check = false;
+  bool CommentsGiven = false;  // a -c option was met
   bool NoVerify = false;
   bool Help = false;     // parsing stopped at --help
   bool Version = false;  // parsing stopped at --version

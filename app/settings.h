@@ -4,6 +4,7 @@
 // save all take it from there.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,12 @@ struct FormatSettings : FormatChoices {
   std::string OutputName{DefaultOutputName};
   std::string DictionaryName{DefaultDictionaryName};
   std::string AsmDictionaryName{DefaultAsmDictionaryName};
+  // The forms beyond the classic run (files in place, the standard streams,
+  // the check): comments kept unless -c- is given, the layout's mends, and
+  // line ends as the source's.
+  bool RepositoryForm = false;
+  // --eol; unset, the form's own: CR LF in the classic run, auto beyond it.
+  std::optional<LineEndStyle> LineEnds;
   bool operator==(const FormatSettings&) const = default;
 };
 

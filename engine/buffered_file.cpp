@@ -290,6 +290,25 @@ StringOutput::~StringOutput() {
   }
 }
 
+namespace {
+bool IsTakenBack(uint8_t c, bool lineEnds) { return c == ' ' || c == '\t' || (lineEnds && (c == 10 || c == 13)); }
+}  // namespace
+
+void BufferedFile::TakeBackBlanks(bool lineEnds) {
+  if (Mode != WriteMode || NothingWritten) return;
+  while (BufPos > 1 && IsTakenBack(Buffer[BufPos - 2], lineEnds)) --BufPos;
+  if (BufPos == 1 && Flushed > 0) TakeBackFlushedBlanks(lineEnds);
+}
+
+void StringOutput::TakeBackFlushedBlanks(bool lineEnds) {
+  // Only what this output appended.
+  const size_t first = text_.size() - static_cast<size_t>(Flushed);
+  size_t n = text_.size();
+  while (n > first && IsTakenBack(static_cast<uint8_t>(text_[n - 1]), lineEnds)) --n;
+  Flushed -= static_cast<int64_t>(text_.size() - n);
+  text_.resize(n);
+}
+
 void StringOutput::WriteBlock(const uint8_t* src, size_t n) { text_.append(reinterpret_cast<const char*>(src), n); }
 
 }  // namespace quorlin

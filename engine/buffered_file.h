@@ -157,6 +157,11 @@ class BufferedFile {
     }
     WriteText(std::string_view(s, n));
   }
+  // Takes back the blanks (spaces and tabs; with lineEnds, CR and LF too)
+  // at the end of what was written, as far as the target lets it.
+  void TakeBackBlanks(bool lineEnds);
+  // The last byte written; 0 where the target no longer tells it.
+  uint8_t LastByte() const { return BufPos > 1 && !NothingWritten ? Buffer[BufPos - 2] : LastFlushedByte(); }
   void WriteLine(std::string_view s) {
     WriteText(s);
     WriteChar(13);
@@ -192,6 +197,9 @@ class BufferedFile {
   // so a target in memory can take the blocks.
   virtual size_t ReadBlock(uint8_t* dst, size_t n);
   virtual void WriteBlock(const uint8_t* src, size_t n);
+  // The same for the blocks already handed over: a file keeps them.
+  virtual void TakeBackFlushedBlanks(bool) {}
+  virtual uint8_t LastFlushedByte() const { return 0; }
   // The buffer state of a fresh open, for a target without a file.
   void StartBuffer(OpenMode mode);
 
@@ -230,6 +238,8 @@ class StringOutput : public BufferedFile {
 
  protected:
   void WriteBlock(const uint8_t* src, size_t n) override;
+  void TakeBackFlushedBlanks(bool lineEnds) override;
+  uint8_t LastFlushedByte() const override { return text_.empty() ? 0 : static_cast<uint8_t>(text_.back()); }
 
  private:
   std::string& text_;

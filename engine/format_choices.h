@@ -23,4 +23,22 @@ struct FormatChoices {
   bool operator==(const FormatChoices&) const = default;
 };
 
+// How the output's lines end: as the source's first line end (LF for a
+// source without one), or always one way.
+enum class LineEndStyle : uint8_t { Auto, Lf, CrLf };
+
+// The repository forms' changes to the classic layout, a flag each: all of
+// them there, none in the classic form, whose bytes stay as they are.
+struct LayoutMends {
+  // No blank before a line end, no line end before the first text, and the
+  // last line ended as the source's was.
+  bool TidyLineEnds = false;
+  static constexpr LayoutMends All() {
+    LayoutMends m;
+    m.TidyLineEnds = true;
+    return m;
+  }
+  bool operator==(const LayoutMends&) const = default;
+};
+
 }  // namespace quorlin

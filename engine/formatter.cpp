@@ -70,8 +70,36 @@ bool Formatter::LoadInput() {
   return !Aborted;
 }
 
+namespace {
+
+// The source's first line end, or 0 for none.
+uint8_t FirstLineEnd(const uint8_t* s, size_t n) {
+  const void* lf = std::memchr(s, '\n', n);
+  const size_t before = lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - s) : n;
+  if (std::memchr(s, '\r', before)) return 13;
+  return lf ? 10 : 0;
+}
+
+// The source's last line ends in a line end, blanks after it apart.
+bool EndsWithLineEnd(const uint8_t* s, size_t n) {
+  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t')) --n;
+  return n > 0 && (s[n - 1] == 10 || s[n - 1] == 13);
+}
+
+}  // namespace
+
+bool Formatter::WritesLf() const {
+  switch (LineEnds) {
+    case LineEndStyle::Lf: return true;
+    case LineEndStyle::CrLf: return false;
+    // A lone CR as the first line end counts as CR LF, the classic line end.
+    case LineEndStyle::Auto: return FirstLineEnd(StoredBytes(), static_cast<size_t>(Length)) != 13;
+  }
+  return false;
+}
+
 void Formatter::FormatSource() {
-  Out.Start(KeepComments, WordPlaces);
+  Out.Start(KeepComments, WordPlaces, WritesLf(), Mends.TidyLineEnds);
   if (KeepComments) Out.Comments.Start(*this, Out);
   while (!AtEndOfSource() && !Aborted) {
     ScanWord();
@@ -79,6 +107,7 @@ void Formatter::FormatSource() {
   }
   // Comments after the last word have no word left to go before.
   if (KeepComments && AtEndOfSource()) Out.Comments.Finish();
+  if (!Aborted) Out.FinishText(EndsWithLineEnd(StoredBytes(), static_cast<size_t>(Length)));
 }
 
 uint8_t Formatter::FormatText(std::string_view source, std::string& output) {

@@ -87,6 +87,10 @@ class Formatter : public SourceStore {
   // 1: ordinary comments are written where a reader expects them; 0: they
   // are dropped and every output byte is as it always was.
   uint8_t KeepComments = FormatChoices{}.KeepComments;
+  // The line ends written; CR LF, the classic program's, unless asked.
+  LineEndStyle LineEnds = LineEndStyle::CrLf;
+  // The repository forms' changes to the layout; none in the classic form.
+  LayoutMends Mends;
   // 0 while the run may go on; otherwise the code of the last error reported.
   uint8_t Aborted = 0;
   // False when the descendant's ShowProgress does nothing: the engine then
@@ -285,6 +289,8 @@ class Formatter : public SourceStore {
   void RespellInto(WordText& out, const WordText& raw, const char* text, const WordText& upper, uint64_t first,
                    uint64_t last, int8_t& kind);
   bool LoadInput();
+  // The output's lines end in LF alone.
+  bool WritesLf() const;
   void RunInPlace(const ParentDirectory& dir);
   void RunAfterReading(const ParentDirectory& dir);
 

@@ -26,6 +26,38 @@ void Printer::PutWordWithLineEnd(std::string_view word, size_t at) {
   if (at + 2 < word.size()) PutText(word.substr(at + 2));
 }
 
+void Printer::TakeBackBlanks(bool lineEnds) {
+  File->TakeBackBlanks(lineEnds);
+  const int64_t written = Written();
+  last_ = written <= start_ ? 10 : File->LastByte();
+}
+
+[[gnu::noinline]] void Printer::EndLineWithCare(bool afterSemicolon) {
+  if (afterSemicolon) {
+    File->WriteChar(';');
+    last_ = ';';
+  }
+  if (tidy_) {
+    if (last_ == ' ' || last_ == '\t') TakeBackBlanks(false);
+    // No blank line before the first text.
+    if (Written() <= start_) {
+      last_ = 10;
+      return;
+    }
+  }
+  File->WriteText(lineEndText_);
+  last_ = 10;
+}
+
+void Printer::FinishText(bool finalLineEnd) {
+  if (!tidy_) return;
+  TakeBackBlanks(true);
+  if (finalLineEnd && Written() > start_) {
+    File->WriteText(lineEndText_);
+    last_ = 10;
+  }
+}
+
 void Printer::Record() {
   places_->push_back({Engine->CurrentWordStart(), Engine->ReadPos, Written()});
 }

@@ -31,9 +31,15 @@ class Printer {
 
   // Readies a run: nothing is written yet, and the detours are those asked
   // for (comments kept, word places recorded).
-  void Start(bool keepComments, std::vector<WordPlace>* places) {
+  // `lf`: lines end in LF alone, not CR LF. `tidy`: no blank before a line
+  // end and no line end before the first text (the repository forms).
+  void Start(bool keepComments, std::vector<WordPlace>* places, bool lf = false, bool tidy = false) {
     last_ = 10;
     places_ = places;
+    lineEndText_ = lf ? "\n" : "\r\n";
+    tidy_ = tidy;
+    care_ = lf || tidy;
+    start_ = 0;
     detour_ = static_cast<uint8_t>((detour_ & LineEndInWord) | (keepComments ? Listening : 0) | (places ? Recording : 0) |
                                    (forced_ && !keepComments ? Forced : 0));
   }
@@ -100,9 +106,13 @@ class Printer {
   // The line end, the one place its bytes are written; after a ";" in the
   // same move.
   [[gnu::always_inline]] void EndLine(bool afterSemicolon = false) {
+    if (care_) [[unlikely]] return EndLineWithCare(afterSemicolon);
     File->WritePadded(lineEnd_ + !afterSemicolon, LineEndSize + afterSemicolon);
     last_ = 10;
   }
+  // The end of the run in the repository forms: the text ends with one line
+  // end when the source did, else with its last text.
+  void FinishText(bool finalLineEnd);
 
   uint8_t LastWritten() const { return last_; }
   // Text was written since the last line end. The rules' blanks are always
@@ -150,6 +160,12 @@ class Printer {
     if (detour_ & Listening) return Comments.WriteWhileWaiting(a, b, c, line);
     WriteDetour(a, b, c, line);
   }
+  // EndLine for a chosen line end or a tidy text; apart, so that the
+  // classic line end stays one move.
+  void EndLineWithCare(bool afterSemicolon);
+  // Takes back the blanks (with `lineEnds`, the line ends too) at the end of
+  // what was written.
+  void TakeBackBlanks(bool lineEnds);
   void StatementEndGeneral(const Formatter& f);
   void StatementEndBeforeComments(const Formatter& f);
   void PutWordWithLineEnd(std::string_view word, size_t at);
@@ -172,6 +188,12 @@ class Printer {
 
   uint8_t last_ = 10;
   uint8_t detour_ = 0;
+  // Line ends need more than the classic bytes: a chosen line end, or tidy.
+  bool care_ = false;
+  bool tidy_ = false;
+  std::string_view lineEndText_ = "\r\n";
+  // What was written before the first text (a byte-order mark).
+  int64_t start_ = 0;
   bool forced_ = false;
   int32_t lineEndSource_ = -1, lineEndAt_ = 0;
   std::vector<WordPlace>* places_ = nullptr;

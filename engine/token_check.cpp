@@ -375,7 +375,9 @@ class OpenBlocks {
 };
 
 // A comment's text exactly, but the layout writes every line end inside it
-// as CR LF: CR LF, CR and LF are one and the same line end.
+// as the output's line end, and a repository form drops the blanks before
+// one: CR LF, CR and LF are one and the same line end, and blanks before a
+// line end or the comment's end do not count.
 bool SameComment(std::string_view a, std::string_view b) {
   size_t i = 0, j = 0;
   const auto lineEnd = [](std::string_view s, size_t& k) {
@@ -384,7 +386,15 @@ bool SameComment(std::string_view a, std::string_view b) {
     if (++k < s.size() && s[k] == '\n') ++k;
     return true;
   };
-  while (i < a.size() && j < b.size()) {
+  const auto passTrailingBlanks = [](std::string_view s, size_t& k) {
+    size_t e = k;
+    while (e < s.size() && (s[e] == ' ' || s[e] == '\t')) ++e;
+    if (e == s.size() || s[e] == '\n' || s[e] == '\r') k = e;
+  };
+  for (;;) {
+    passTrailingBlanks(a, i);
+    passTrailingBlanks(b, j);
+    if (i >= a.size() || j >= b.size()) break;
     const bool endA = lineEnd(a, i), endB = lineEnd(b, j);
     if (endA != endB) return false;
     if (!endA && a[i++] != b[j++]) return false;

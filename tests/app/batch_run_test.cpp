@@ -35,6 +35,8 @@ class BatchRun : public ::testing::Test {
 
 const std::string Program = "program p; begin x:=1 end.";
 const std::string Formatted = "PROGRAM\r\n  P;\r\n\r\nBEGIN\r\n  X := 1\r\nEND.";
+// In place, the source's own line ends: LF where it has none.
+const std::string InPlace = "PROGRAM\n  P;\n\nBEGIN\n  X := 1\nEND.";
 
 TEST_F(BatchRun, FormatsSilentlyAndFindsDictionariesBesideTheProgram) {
   Spit(dir / "p.pas", Program);
@@ -112,14 +114,14 @@ TEST_F(BatchRun, AnOptionThatIsAlsoAFileNameIsRefused) {
 
     const Result named = RunQuorlin({"--", c.file}, dir);
     EXPECT_EQ(0, named.code) << shown << named.err;
-    EXPECT_EQ(Formatted, Slurp(dir / c.file)) << shown;
+    EXPECT_EQ(InPlace, Slurp(dir / c.file)) << shown;
 
     // Without the file, the reading of old.
     fs::remove(dir / c.file);
     const Result read = RunQuorlin(c.args, dir);
     EXPECT_EQ(0, read.code) << shown << read.err;
     EXPECT_EQ(c.defaultJob, fs::exists(dir / "OUTPUT.PAS")) << shown;
-    EXPECT_EQ(c.defaultJob ? Program : Formatted, Slurp(dir / "a.pas")) << shown;
+    EXPECT_EQ(c.defaultJob ? Program : InPlace, Slurp(dir / "a.pas")) << shown;
     fs::remove(dir / "OUTPUT.PAS");
   }
 }

@@ -45,7 +45,8 @@ RunOptions OnTerminal() {
 size_t Lines(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
 
 const std::string Program = "program p; begin x:=1 end.";
-const std::string Formatted = "PROGRAM\r\n  P;\r\n\r\nBEGIN\r\n  X := 1\r\nEND.";
+// In place, the source's own line ends: LF where it has none.
+const std::string Formatted = "PROGRAM\n  P;\n\nBEGIN\n  X := 1\nEND.";
 const std::string Unit = "unit u; interface procedure q; implementation procedure q; begin end; end.";
 
 class FileForm : public ::testing::Test {
@@ -63,6 +64,16 @@ class FileForm : public ::testing::Test {
     fs::remove(dir / "classic.out");
     return out;
   }
+  // A copy of the source formatted in place, as the file form does it.
+  std::string InPlace(const std::string& source, const std::vector<std::string>& options = {}) {
+    Spit(dir / "in-place.pas", source);
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"--", "in-place.pas"});
+    EXPECT_EQ(0, RunQuorlin(args, dir).code);
+    const std::string out = Slurp(dir / "in-place.pas");
+    fs::remove(dir / "in-place.pas");
+    return out;
+  }
   // Every name below the directory, symbolic links as themselves.
   std::set<std::string> Names() const {
     std::set<std::string> names;
@@ -71,12 +82,13 @@ class FileForm : public ::testing::Test {
   }
 };
 
-TEST_F(FileForm, StreamsGiveTheClassicRunsBytes) {
+TEST_F(FileForm, StreamsGiveTheBytesOfTheFileForm) {
   const std::string demo = Slurp(QUORLIN_SOURCE_DIR "/examples/demo.pas");
   ASSERT_FALSE(demo.empty());
   Spit(dir / "demo.pas", demo);
-  for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{{}, {"-k2", "-v3", "-s4", "-p-"}}) {
-    const std::string want = Classic(demo, options);
+  for (const std::vector<std::string>& options :
+       std::vector<std::vector<std::string>>{{}, {"-k2", "-v3", "-s4", "-p-"}, {"-c-", "--eol=crlf"}}) {
+    const std::string want = InPlace(demo, options);
     const auto with = [&](std::vector<std::string> args) {
       args.insert(args.end(), options.begin(), options.end());
       return args;
@@ -95,6 +107,12 @@ TEST_F(FileForm, StreamsGiveTheClassicRunsBytes) {
     EXPECT_EQ("", toFile.out);
     EXPECT_EQ(want, Slurp(dir / "out.pas"));
   }
+  // Comments dropped and CR LF give the classic run's bytes but for the
+  // blanks before its line ends, and with the source's final line end.
+  ASSERT_TRUE(demo.ends_with("\n"));
+  std::string classic = Classic(demo);
+  for (size_t at; (at = classic.find(" \r\n")) != std::string::npos;) classic.erase(at, 1);
+  EXPECT_EQ(classic + "\r\n", InPlace(demo, {"-c-", "--eol=crlf"}));
 }
 
 TEST_F(FileForm, StreamErrorsAreOneLineAndNothingIsWritten) {
@@ -123,7 +141,7 @@ TEST_F(FileForm, StreamErrorsAreOneLineAndNothingIsWritten) {
 }
 
 TEST_F(FileForm, InPlaceOverATree) {
-  const std::string formattedUnit = Classic(Unit);
+  const std::string formattedUnit = InPlace(Unit);
   Spit(dir / "src/a.pas", Program);
   Spit(dir / "src/sub/u.PP", Unit);
   Spit(dir / "src/done.pas", Formatted);
@@ -178,7 +196,7 @@ TEST_F(FileForm, AbsolutePathsAfterADoubleDash) {
   const Result r = RunQuorlin({"-k3", "--", absolute, "-k3.pas"}, dir);
   EXPECT_EQ(0, r.code) << r.err;
   EXPECT_EQ("", r.err);
-  const std::string lower = Classic(Program, {"-k3"});
+  const std::string lower = InPlace(Program, {"-k3"});
   EXPECT_EQ(lower, Slurp(dir / "x.pas"));
   EXPECT_EQ(lower, Slurp(dir / "-k3.pas"));
 }
@@ -248,7 +266,7 @@ TEST_F(FileForm, SafetyCheckRefusesATextWhoseTokensChanged) {
   EXPECT_EQ(1, r.code);
   EXPECT_EQ(source, Slurp(dir / "a.pas"));
   EXPECT_EQ(0u, r.err.find("a.pas: il controllo dei simboli ha fermato la scrittura")) << r.err;
-  EXPECT_NE(std::string::npos, r.err.find("alla riga 4 (riga 3 del risultato)")) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("alla riga 4 (riga 2 del risultato)")) << r.err;
   EXPECT_EQ(1u, Lines(r.err));
 
   const Result check = RunQuorlin({"--check", "a.pas"}, dir);
@@ -317,7 +335,7 @@ TEST_F(FileForm, SigtermLeavesEveryFileWholeAndNoTemporary) {
   std::vector<std::string> formatted;
   for (const std::string& s : sources) {
     ASSERT_FALSE(s.empty());
-    formatted.push_back(Classic(s));
+    formatted.push_back(InPlace(s));
   }
   constexpr int Files = 3000;
   std::vector<fs::path> paths;

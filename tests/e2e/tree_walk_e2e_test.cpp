@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 using namespace quorlin::testing;
 
 const std::string Program = "program p; begin x:=1 end.";
-const std::string Formatted = "PROGRAM\r\n  P;\r\n\r\nBEGIN\r\n  X := 1\r\nEND.";
+// In place, the source's own line ends: LF where it has none.
+const std::string Formatted = "PROGRAM\n  P;\n\nBEGIN\n  X := 1\nEND.";
 
 class TreeWalk : public ::testing::Test {
  protected:

@@ -85,6 +85,11 @@ TEST(CheckTokens, KeptCommentsCountByTheirText) {
       {"end. { after }", "END.\r\n{ after }", true, 0, 0},
       {"{ open", "{ open", true, 0, 0},
       {"{$R+} { c }", "{$R+}\r\n{ c }", true, 0, 0},
+      // Blanks before a line end inside it, or ending a "//" one, may go.
+      {"{ one  \t\r\n  two }\nx", "{ one\n  two }\nX", true, 0, 0},
+      {"x // note  \ny", "X // note\nY", true, 0, 0},
+      {"x := 1; { why }", "X := 1; { why}", false, 1, 1},                   // not before its end
+      {"{ one \ntwo }", "{ one\n two }", false, 1, 1},                    // moved past the line end
       {"x := 1; { why }\ny := 2", "X := 1;\r\nY := 2", false, 1, 2},       // lost
       {"x := 1; { why }", "X := 1; { Why }", false, 1, 1},                   // case inside
       {"x := 1; { why }", "X := 1; {  why }", false, 1, 1},                  // blank inside
