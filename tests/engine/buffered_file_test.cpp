@@ -547,4 +547,36 @@ TEST(BufferedFile, RefusedWriteIsFatal) {
   EXPECT_EQ(f.Mode, NotOpen);
 }
 
+// Taking back the blanks at the end must reach into the blocks already
+// handed over, at every buffer size, and never past what this output wrote.
+TEST(StringOutput, TakingBackBlanksReachesIntoHandedBlocks) {
+  const struct {
+    const char* written;
+    bool lineEnds;
+    const char* left;
+    uint8_t last;
+  } cases[] = {
+      {"ab   ", false, "ab", 'b'},
+      {"ab \t \t", false, "ab", 'b'},
+      {"ab\r\n  ", false, "ab\r\n", 10},
+      {"ab \r\n \n  ", true, "ab", 'b'},
+      {"      ", false, "", 0},
+      {"x", false, "x", 'x'},
+  };
+  for (const auto& c : cases) {
+    for (uint16_t size : {1, 2, 3, 4, 7, 64}) {
+      SCOPED_TRACE(std::string(c.written) + ", buffer " + std::to_string(size));
+      std::string text = "kept ";
+      {
+        StringOutput out(text, size);
+        out.WriteText(c.written);
+        out.TakeBackBlanks(c.lineEnds);
+        if (*c.left) EXPECT_EQ(c.last, out.LastByte());
+        out.WriteText("|");
+      }
+      EXPECT_EQ("kept " + std::string(c.left) + "|", text);
+    }
+  }
+}
+
 }  // namespace
