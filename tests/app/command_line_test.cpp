@@ -172,6 +172,43 @@ TEST(ParseCommandLine, LongOptionsAndTheirValues) {
   EXPECT_FALSE(plain.Check || plain.NoVerify || plain.Help || plain.Version || plain.Paths.FollowLinks);
 }
 
+// The forms that write into a repository keep comments unless a -c option
+// says otherwise, and take the source's line ends unless --eol says; the
+// classic run keeps its defaults, --eol apart.
+TEST(ParseCommandLine, RepositoryFormsTakeTheirOwnDefaults) {
+  const struct {
+    std::vector<std::string> params;
+    bool repository;
+    uint8_t keepComments;
+    std::optional<LineEndStyle> lineEnds;
+  } cases[] = {
+      {{"a.pas"}, true, 1, {}},
+      {{"-i-", "-o-"}, true, 1, {}},
+      {{"--check", "src"}, true, 1, {}},
+      {{"-c-", "a.pas"}, true, 0, {}},
+      {{"a.pas", "-c"}, true, 0, {}},
+      {{"-d", "a.pas"}, true, 1, {}},  // the saved choice is no -c option
+      {{"--eol=lf", "a.pas"}, true, 1, LineEndStyle::Lf},
+      {{"--eol=crlf", "--eol=auto", "-i-"}, true, 1, LineEndStyle::Auto},
+      {{"-ia.pas", "-ob.pas"}, false, 0, {}},
+      {{"-ia.pas", "-ob.pas", "--eol=crlf"}, false, 0, LineEndStyle::CrLf},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.params));
+    FormatSettings s = DefaultSettings();
+    BatchRequest r;
+    ASSERT_TRUE(ParseCommandLine(c.params, s, r));
+    EXPECT_EQ(c.repository, s.RepositoryForm);
+    EXPECT_EQ(c.keepComments, s.KeepComments);
+    EXPECT_EQ(c.lineEnds, s.LineEnds);
+  }
+  for (const char* bad : {"--eol", "--eol=", "--eol=LF", "--eol=cr", "--eol=lfx"}) {
+    FormatSettings s = DefaultSettings();
+    BatchRequest r;
+    EXPECT_FALSE(ParseCommandLine({bad, "a.pas"}, s, r)) << bad;
+  }
+}
+
 // A parameter read as an option that passes over part of it is refused
 // where a file of that name exists (`quorlin *.pas` beside -k2.pas), and
 // read as before where none does. A reading that takes it whole stays.
