@@ -33,19 +33,13 @@ void Printer::TakeBackBlanks(bool lineEnds) {
 }
 
 [[gnu::noinline]] void Printer::EndLineWithCare(bool afterSemicolon) {
-  if (afterSemicolon) {
-    File->WriteChar(';');
-    last_ = ';';
-  }
-  if (tidy_) {
-    if (last_ == ' ' || last_ == '\t') TakeBackBlanks(false);
+  // After a ";" the line holds text and ends in no blank.
+  if (!afterSemicolon && tidy_) {
+    if (last_ == ' ' || last_ == '\t') [[unlikely]] TakeBackBlanks(false);
     // No blank line before the first text.
-    if (Written() <= start_) {
-      last_ = 10;
-      return;
-    }
+    if (last_ == 10 && Written() <= start_) return;
   }
-  File->WriteText(lineEndText_);
+  File->WritePadded(lineEndBytes_ + !afterSemicolon, lineEndSize_ + afterSemicolon);
   last_ = 10;
 }
 
@@ -53,7 +47,7 @@ void Printer::FinishText(bool finalLineEnd) {
   if (!tidy_) return;
   TakeBackBlanks(true);
   if (finalLineEnd && Written() > start_) {
-    File->WriteText(lineEndText_);
+    File->WritePadded(lineEndBytes_ + 1, lineEndSize_);
     last_ = 10;
   }
 }

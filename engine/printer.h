@@ -36,7 +36,8 @@ class Printer {
   void Start(bool keepComments, std::vector<WordPlace>* places, bool lf = false, bool tidy = false) {
     last_ = 10;
     places_ = places;
-    lineEndText_ = lf ? "\n" : "\r\n";
+    lineEndBytes_ = lf ? LfBytes : lineEnd_;
+    lineEndSize_ = lf ? 1 : 2;
     tidy_ = tidy;
     care_ = lf || tidy;
     start_ = 0;
@@ -185,13 +186,16 @@ class Printer {
     return t;
   }();
   static constexpr char lineEnd_[32] = {';', 13, 10};
+  static constexpr char LfBytes[32] = {';', 10};
 
   uint8_t last_ = 10;
   uint8_t detour_ = 0;
   // Line ends need more than the classic bytes: a chosen line end, or tidy.
   bool care_ = false;
   bool tidy_ = false;
-  std::string_view lineEndText_ = "\r\n";
+  // The chosen line end after a ";", as lineEnd_ holds the classic one.
+  const char* lineEndBytes_ = lineEnd_;
+  uint8_t lineEndSize_ = 2;
   // What was written before the first text (a byte-order mark).
   int64_t start_ = 0;
   bool forced_ = false;
