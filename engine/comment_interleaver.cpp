@@ -314,7 +314,7 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
   }
   if (!rest.empty() && !Is(OutputTaken)) {
     out_->EndLine();
-    out_->PutText(rest);
+    out_->PutTextWithLineEnds(rest);
   }
   trailingFrom_ = readPos;
   if (endsLine) {

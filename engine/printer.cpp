@@ -23,7 +23,16 @@ void Printer::PutWordWithLineEnd(std::string_view word, size_t at) {
   if (at > 0) PutPlacedWord(word.substr(0, at));
   EndLine();
   // Past the scan's own two bytes.
-  if (at + 2 < word.size()) PutText(word.substr(at + 2));
+  if (at + 2 < word.size()) PutTextWithLineEnds(word.substr(at + 2));
+}
+
+void Printer::PutTextWithLineEnds(std::string_view rest) {
+  for (size_t lineEnd; (lineEnd = rest.find("\r\n")) != std::string_view::npos;) {
+    PutText(rest.substr(0, lineEnd));
+    EndLine();
+    rest.remove_prefix(lineEnd + 2);
+  }
+  PutText(rest);
 }
 
 void Printer::TakeBackBlanks(bool lineEnds) {

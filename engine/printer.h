@@ -82,6 +82,9 @@ class Printer {
     File->WriteText(blanks);
     last_ = static_cast<uint8_t>(blanks.back());
   }
+  // The rest of a word after the scan's first line end in it: a run of ")"
+  // in an object's declaration holds more, each the printer's line end.
+  void PutTextWithLineEnds(std::string_view rest);
   // A text that is no word of the rules (a comment's line, the divider).
   void PutText(std::string_view s) {
     if (s.empty()) return;

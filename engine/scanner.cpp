@@ -173,12 +173,16 @@ bool ControlCarets(std::string_view before) {
           if (p != ':' && p != ';') {
             // The line end is the printer's to write: the word keeps its
             // bytes for the rules, and the printer learns where they are.
-            facts.BreakAt = static_cast<int32_t>(word.size());
-            facts.BreakSource = pos;
+            // The first one marks the word; the printer finds any after it.
+            const bool first = std::string_view(word).find("\r\n") == std::string_view::npos;
+            if (first) {
+              facts.BreakAt = static_cast<int32_t>(word.size());
+              facts.BreakSource = pos;
+            }
             word.append("\r\n");
             ParenBreakAdded = 1;
             facts.BreakAdded = true;
-            if (&facts != &lookAhead_.Facts) Out.MarkLineEndInWord(pos, facts.BreakAt);
+            if (first && &facts != &lookAhead_.Facts) Out.MarkLineEndInWord(pos, facts.BreakAt);
           }
         }
         break;

@@ -87,7 +87,8 @@ std::string Characters(const std::vector<Token>& t) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Byte 0: keyword case (bits 0-1), identifier case (bits 2-3), divider
-  // (bit 4); byte 1: the indentation. Every setting reaches its rules.
+  // (bit 4), the repository forms' mends (bit 5) with LF or CR LF line ends
+  // (bit 6); byte 1: the indentation. Every setting reaches its rules.
   if (size < 2) return -1;
   const uint8_t choices = data[0], indent = data[1];
   // A chain of carets has no single reading (dereferences or ^c control
@@ -113,6 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.ProcedureDivider = (choices >> 4) & 1;
     engine.IndentSpaces = indent;
     engine.KeepComments = keepComments;
+    if (choices & 32) {
+      engine.Mends = quorlin::LayoutMends::All();
+      engine.LineEnds = choices & 64 ? quorlin::LineEndStyle::Lf : quorlin::LineEndStyle::CrLf;
+    }
     if (detour) {
       engine.Out.ForceDetour();
       engine.WordPlaces = &places;
@@ -122,6 +127,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (detoured != formatted) {
     std::fputs("the detour gave other bytes than the straight path\n", stderr);
     std::abort();
+  }
+  if (choices & 32) {
+    // Tidy: no blank ends a line, none is first, and every line end is the
+    // one chosen.
+    for (size_t i = 0; i < formatted.size(); ++i) {
+      const char c = formatted[i];
+      const bool lineEnd = c == '\n' || c == '\r';
+      if ((lineEnd && i > 0 && (formatted[i - 1] == ' ' || formatted[i - 1] == '\t')) || (lineEnd && i == 0) ||
+          (c == '\r' && (choices & 64 || i + 1 == formatted.size() || formatted[i + 1] != '\n')) ||
+          (c == '\n' && !(choices & 64) && (i == 0 || formatted[i - 1] != '\r'))) {
+        // A line end inside a string or comment of the source is its own.
+        if (source.find(c) != std::string::npos) break;
+        std::fprintf(stderr, "line end or blank at %zu not as the repository forms write them\n", i);
+        std::abort();
+      }
+    }
   }
   for (size_t i = 0; i < places.size(); ++i) {
     const quorlin::WordPlace& p = places[i];
@@ -149,7 +170,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (next + 1 < a.size() && a[next].Kind == TokenKind::Comment) ++next;
     if (a[i].Key == ";" && a[next].Key == "END") a[i].DroppableSemicolon = true;
   }
-  const auto b = words(Tokenize(formatted, Syntax::TurboPascal7, comments));
+  auto b = words(Tokenize(formatted, Syntax::TurboPascal7, comments));
+  if (choices & 32) {
+    // The repository forms drop the blanks before a line end, in comments too.
+    auto tidy = [](std::vector<Token>& t) {
+      for (Token& k : t) {
+        if (k.Kind != TokenKind::Comment) continue;
+        std::string& key = k.Key;
+        for (size_t at = key.size(); at > 0;) {
+          const size_t end = at;
+          while (at > 0 && (key[at - 1] == ' ' || key[at - 1] == '\t')) --at;
+          if (at != end && (end == key.size() || key[end] == '\n')) key.erase(at, end - at);
+          if (at > 0) --at;
+        }
+      }
+    };
+    tidy(a);
+    tidy(b);
+  }
   Difference d = CompareTokens(a, b);
   // A literal or directive left open runs to the end of the source and
   // takes in whatever the layout writes after it: such a source has no

@@ -136,6 +136,8 @@ struct FormatCase {
   // not allow it (a rule that adds a line the next run reads anew).
   bool Stable = true;
   uint8_t KeepComments = 0;
+  // The repository forms' layout: their mends and the source's line ends.
+  bool Repository = false;
 };
 
 // The case's source (or another text) through the memory entry with the
@@ -150,6 +152,10 @@ inline std::string FormatCaseText(const FormatCase& c, std::string_view source, 
   f.IndentSpaces = c.IndentSpaces;
   f.ProcedureDivider = c.ProcedureDivider;
   f.KeepComments = c.KeepComments;
+  if (c.Repository) {
+    f.Mends = LayoutMends::All();
+    f.LineEnds = LineEndStyle::Auto;
+  }
   if (detour) f.Out.ForceDetour();
   std::string out;
   f.FormatText(source, out);
