@@ -170,24 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (next + 1 < a.size() && a[next].Kind == TokenKind::Comment) ++next;
     if (a[i].Key == ";" && a[next].Key == "END") a[i].DroppableSemicolon = true;
   }
-  auto b = words(Tokenize(formatted, Syntax::TurboPascal7, comments));
-  if (choices & 32) {
-    // The repository forms drop the blanks before a line end, in comments too.
-    auto tidy = [](std::vector<Token>& t) {
-      for (Token& k : t) {
-        if (k.Kind != TokenKind::Comment) continue;
-        std::string& key = k.Key;
-        for (size_t at = key.size(); at > 0;) {
-          const size_t end = at;
-          while (at > 0 && (key[at - 1] == ' ' || key[at - 1] == '\t')) --at;
-          if (at != end && (end == key.size() || key[end] == '\n')) key.erase(at, end - at);
-          if (at > 0) --at;
-        }
-      }
-    };
-    tidy(a);
-    tidy(b);
-  }
+  const auto b = words(Tokenize(formatted, Syntax::TurboPascal7, comments));
   Difference d = CompareTokens(a, b);
   // A literal or directive left open runs to the end of the source and
   // takes in whatever the layout writes after it: such a source has no

@@ -108,16 +108,23 @@ class Tokenizer {
   void Comment(std::size_t start) {
     GapBreak = true;
     if (!KeepComments) return;
+    // Blanks before a line end or at the end of its text do not count: the
+    // repository forms drop them.
     std::string key;
+    const auto dropBlanks = [&key] {
+      while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
+    };
     for (std::size_t i = start; i < Pos; ++i) {
       const char c = S[i];
-      if (c == '\r') {
+      if (c == '\r' || c == '\n') {
+        dropBlanks();
         key += '\n';
-        if (i + 1 < Pos && S[i + 1] == '\n') ++i;
+        if (c == '\r' && i + 1 < Pos && S[i + 1] == '\n') ++i;
       } else {
         key += c;
       }
     }
+    dropBlanks();
     Tokens.push_back(Token{TokenKind::Comment, std::move(key), std::string(S.substr(start, Pos - start)), StartLine});
   }
 

@@ -16,7 +16,8 @@ struct Token {
   TokenKind Kind;
   // What two tokens are compared by: letter case removed where the language
   // ignores it (words, numbers, control-character letters); strings,
-  // directives and comments exact, but a comment's line ends all read LF.
+  // directives and comments exact, but a comment's line ends all read LF
+  // and the blanks before them or at its end do not count.
   std::string Key;
   std::string Raw;
   std::size_t Line;  // 1-based
