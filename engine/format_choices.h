@@ -33,9 +33,18 @@ struct LayoutMends {
   // No blank before a line end, no line end before the first text, and the
   // last line ended as the source's was.
   bool TidyLineEnds = false;
+  // The last variant of a record, with no ";" before END, ends its line
+  // once: no blank line before the record's END.
+  bool VariantEndOnce = false;
+  // The last word of a variant part after a line the ";" before it ended
+  // starts at the indentation, as the plain-word rule writes it, not after
+  // a blank at column 0.
+  bool VariantEndIndented = false;
   static constexpr LayoutMends All() {
     LayoutMends m;
     m.TidyLineEnds = true;
+    m.VariantEndOnce = true;
+    m.VariantEndIndented = true;
     return m;
   }
   bool operator==(const LayoutMends&) const = default;
