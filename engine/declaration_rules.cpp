@@ -76,7 +76,12 @@ void Formatter::VariantCaseRule() {
     beforeEnd = nextKeyword_ == Keyword::End;
     if (beforeEnd || SourceEndStopsLoop()) break;
     InCaseBody = 1;
-    DispatchWord();
+    if (Mends.VariantColonBeforeParen && IsCaseLabelColon() && NextWordUpper.view().starts_with("(") &&
+        !NextWordUpper.view().starts_with("(*")) {
+      WritePlainWord();
+    } else {
+      DispatchWord();
+    }
     ScanWord();
   }
   // Mends.VariantEndIndented writes the last word at the arms' level.
@@ -96,7 +101,8 @@ void Formatter::VariantCaseRule() {
     if (Mends.VariantEndIndented && PrevWordLastChar() == ';') {
       WriteLine(WordInParens ? Piece(" ") : Piece(IndentText), Piece(WordOut, n));
     } else {
-      WriteLine(WordContinuesPrevious() ? Piece("") : Piece(" "), Piece(WordOut, n));
+      const bool joins = WordContinuesPrevious() || (Mends.VariantColonBeforeParen && PrevWordLastChar() == ' ');
+      WriteLine(joins ? Piece("") : Piece(" "), Piece(WordOut, n));
     }
     variantLineEnded_ = Mends.VariantEndOnce;
   }

@@ -40,11 +40,20 @@ struct LayoutMends {
   // starts at the indentation, as the plain-word rule writes it, not after
   // a blank at column 0.
   bool VariantEndIndented = false;
+  // A case label's ":" that the scan took with the operators before it
+  // (") :") ends the label, as the lone ":" the next pass reads there.
+  bool CaseColonAfterOperator = false;
+  // In a variant part, a ":" before a "(" word stays on the arm's line:
+  // the next pass, reading "( )" apart, sees it inside parentheses. The
+  // last word then joins a word that ends in a blank.
+  bool VariantColonBeforeParen = false;
   static constexpr LayoutMends All() {
     LayoutMends m;
     m.TidyLineEnds = true;
     m.VariantEndOnce = true;
     m.VariantEndIndented = true;
+    m.CaseColonAfterOperator = true;
+    m.VariantColonBeforeParen = true;
     return m;
   }
   bool operator==(const LayoutMends&) const = default;

@@ -220,6 +220,7 @@ class Formatter : public SourceStore {
   void DispatchWord();
   void DispatchUntil(Keyword keyword);
   bool IsCaseLabelColon() const;
+  bool IsColonAfterOperator() const;
   bool IsDirective() const;
   // The loops of the rules stop at the end of the source.
   bool SourceEndStopsLoop() const;
@@ -239,6 +240,7 @@ class Formatter : public SourceStore {
   void RepeatRule();
   void CaseRule();
   void CaseLabelRule();
+  void ColonAfterOperatorRule();
   void SectionRule();
   void HeadingRule();
   void DividerLine();
