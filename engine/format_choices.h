@@ -47,6 +47,10 @@ struct LayoutMends {
   // the next pass, reading "( )" apart, sees it inside parentheses. The
   // last word then joins a word that ends in a blank.
   bool VariantColonBeforeParen = false;
+  // The word after the line end the scan adds after a ")" in an object
+  // starts at the indentation also where the ")" took no blank (")."), as
+  // the next pass, which finds a blank there, writes it.
+  bool ParenBreakIndents = false;
   static constexpr LayoutMends All() {
     LayoutMends m;
     m.TidyLineEnds = true;
@@ -54,6 +58,7 @@ struct LayoutMends {
     m.VariantEndIndented = true;
     m.CaseColonAfterOperator = true;
     m.VariantColonBeforeParen = true;
+    m.ParenBreakIndents = true;
     return m;
   }
   bool operator==(const LayoutMends&) const = default;
