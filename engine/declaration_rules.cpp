@@ -55,9 +55,12 @@ void Formatter::RecordRule() {
   KeywordLine();
   Indent();
   ScanWord();
+  variantLineEnded_ = 0;
   DispatchUntil(Keyword::End);
   Outdent();
-  EndOpenLine();
+  // The variant part's last line is ended already.
+  if (!variantLineEnded_) EndOpenLine();
+  variantLineEnded_ = 0;
   WriteIndentedWord();
   Outdent();
   InRecordDecl = 0;
@@ -73,10 +76,16 @@ void Formatter::VariantCaseRule() {
     beforeEnd = nextKeyword_ == Keyword::End;
     if (beforeEnd || SourceEndStopsLoop()) break;
     InCaseBody = 1;
-    DispatchWord();
+    if (Mends.VariantColonBeforeParen && IsCaseLabelColon() && NextWordUpper.view().starts_with("(") &&
+        !NextWordUpper.view().starts_with("(*")) {
+      WritePlainWord();
+    } else {
+      DispatchWord();
+    }
     ScanWord();
   }
-  Outdent();
+  // Mends.VariantEndIndented writes the last word at the arms' level.
+  if (!Mends.VariantEndIndented) Outdent();
   // The last word of the variant part was not dispatched. It is written in
   // every case; only a trailing space, or the ";" before the record's END,
   // which Pascal does not need, is dropped.
@@ -87,8 +96,17 @@ void Formatter::VariantCaseRule() {
     if (PrevWordLastChar() != ';') WriteLine(" ");
   } else {
     const size_t n = WordOut.size() - (WordOut.view().back() == ' ' ? 1 : 0);
-    WriteLine(WordContinuesPrevious() ? Piece("") : Piece(" "), Piece(WordOut, n));
+    // After a ";" that ended its line, where the plain-word rule would
+    // write it: the next pass reads it as such a word.
+    if (Mends.VariantEndIndented && PrevWordLastChar() == ';') {
+      WriteLine(WordInParens ? Piece(" ") : Piece(IndentText), Piece(WordOut, n));
+    } else {
+      const bool joins = WordContinuesPrevious() || (Mends.VariantColonBeforeParen && PrevWordLastChar() == ' ');
+      WriteLine(joins ? Piece("") : Piece(" "), Piece(WordOut, n));
+    }
+    variantLineEnded_ = Mends.VariantEndOnce;
   }
+  if (Mends.VariantEndIndented) Outdent();
   InCaseBody = 0;
 }
 

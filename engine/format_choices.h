@@ -33,9 +33,32 @@ struct LayoutMends {
   // No blank before a line end, no line end before the first text, and the
   // last line ended as the source's was.
   bool TidyLineEnds = false;
+  // The last variant of a record, with no ";" before END, ends its line
+  // once: no blank line before the record's END.
+  bool VariantEndOnce = false;
+  // The last word of a variant part after a line the ";" before it ended
+  // starts at the indentation, as the plain-word rule writes it, not after
+  // a blank at column 0.
+  bool VariantEndIndented = false;
+  // A case label's ":" that the scan took with the operators before it
+  // (") :") ends the label, as the lone ":" the next pass reads there.
+  bool CaseColonAfterOperator = false;
+  // In a variant part, a ":" before a "(" word stays on the arm's line:
+  // the next pass, reading "( )" apart, sees it inside parentheses. The
+  // last word then joins a word that ends in a blank.
+  bool VariantColonBeforeParen = false;
+  // The word after the line end the scan adds after a ")" in an object
+  // starts at the indentation also where the ")" took no blank (")."), as
+  // the next pass, which finds a blank there, writes it.
+  bool ParenBreakIndents = false;
   static constexpr LayoutMends All() {
     LayoutMends m;
     m.TidyLineEnds = true;
+    m.VariantEndOnce = true;
+    m.VariantEndIndented = true;
+    m.CaseColonAfterOperator = true;
+    m.VariantColonBeforeParen = true;
+    m.ParenBreakIndents = true;
     return m;
   }
   bool operator==(const LayoutMends&) const = default;

@@ -220,6 +220,7 @@ class Formatter : public SourceStore {
   void DispatchWord();
   void DispatchUntil(Keyword keyword);
   bool IsCaseLabelColon() const;
+  bool IsColonAfterOperator() const;
   bool IsDirective() const;
   // The loops of the rules stop at the end of the source.
   bool SourceEndStopsLoop() const;
@@ -239,6 +240,7 @@ class Formatter : public SourceStore {
   void RepeatRule();
   void CaseRule();
   void CaseLabelRule();
+  void ColonAfterOperatorRule();
   void SectionRule();
   void HeadingRule();
   void DividerLine();
@@ -304,6 +306,9 @@ class Formatter : public SourceStore {
   int32_t parenDepth_ = 0;
   // parenDepth_ where the innermost open record began: a CASE deeper is a variant's nested part.
   int32_t recordParenDepth_ = 0;
+  // The variant part wrote its last word with its line end: the record's
+  // END needs none before it (Mends.VariantEndOnce).
+  uint8_t variantLineEnded_ = 0;
   // The position ShowProgress was last called at; -1 before the first.
   int32_t reportedPos_ = -1;
   ScanFacts scanFacts_;

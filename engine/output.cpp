@@ -129,7 +129,7 @@ bool Formatter::JoinsWithoutSpace() const { return JoinsWithoutSpaceInline(); }
 [[gnu::always_inline]] inline void Formatter::WriteWordAfterBlank() { Out.BlankWord(*this); }
 
 void Formatter::WritePlainWord() {
-  if (ParenBreakAdded && PrevWord == ") \r\n") {
+  if (ParenBreakAdded && (PrevWord == ") \r\n" || (Mends.ParenBreakIndents && PrevWord == ")\r\n"))) {
     ParenBreakAdded = 0;
     PrevWord.assign(1, ';');
   }

@@ -183,6 +183,8 @@ bool ControlCarets(std::string_view before) {
             ParenBreakAdded = 1;
             facts.BreakAdded = true;
             if (first && &facts != &lookAhead_.Facts) Out.MarkLineEndInWord(pos, facts.BreakAt);
+            // The operators after the line end are a word of their own.
+            if (Mends.ParenBreakIndents) return;
           }
         }
         break;

@@ -76,6 +76,18 @@ void Formatter::CaseRule() {
   InCaseBody = 0;
 }
 
+// The operators before the ":" as the plain-word rule writes them, then the
+// label's line end, as for a lone ":".
+void Formatter::ColonAfterOperatorRule() {
+  WritePlainWord();
+  WriteLine();
+  ForceSemicolon();
+  Indent();
+  ScanWord();
+  DispatchWord();
+  Outdent();
+}
+
 void Formatter::CaseLabelRule() {
   WriteLine(WordOut);
   ForceSemicolon();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,6 +139,8 @@ struct FormatCase {
   uint8_t KeepComments = 0;
   // The repository forms' layout: their mends and the source's line ends.
   bool Repository = false;
+  // Line ends other than the form's own.
+  std::optional<LineEndStyle> LineEnds;
 };
 
 // The case's source (or another text) through the memory entry with the
@@ -156,6 +159,7 @@ inline std::string FormatCaseText(const FormatCase& c, std::string_view source, 
     f.Mends = LayoutMends::All();
     f.LineEnds = LineEndStyle::Auto;
   }
+  if (c.LineEnds) f.LineEnds = *c.LineEnds;
   if (detour) f.Out.ForceDetour();
   std::string out;
   f.FormatText(source, out);

@@ -152,8 +152,10 @@ TEST(VerifyFormat, CasesAndTheirSecondRun) {
       // adds in a word included, and no blank before any.
       {"repository, LF", "type t = object(a) x: byte; end;\nbegin end.\n",
        "type\n  t =\n    object\n      ( a )\n      x : byte;\n    end;\n\nbegin\nend.\n", 3, 3, 2, 1, true, 0, true},
-      {"repository, two line ends in one word", "type t = object(a)) x: byte; end;",
-       "type\n  t =\n    object\n      ( a )\n)\n x : byte;\n    end;", 3, 3, 2, 1, false, 0, true},
+      {"repository, a ')' after the object's line end", "type t = object(a)) x: byte; end;",
+       "type\n  t =\n    object\n      ( a )\n      )\n x : byte;\n    end;", 3, 3, 2, 1, false, 0, true},
+      {"LF in the classic layout, two line ends in one word", "type t = object(a)) x: byte; end;",
+       "\ntype\n  t = \n    object\n      ( a ) \n) \n x : byte;\n    end;\n", 3, 3, 2, 1, false, 0, false, LineEndStyle::Lf},
       {"repository, CR LF", "begin\r\n  if a then b(1) else c;\r\nend.",
        "begin\r\n  if a then\r\n    b ( 1 )\r\n  else\r\n    c;\r\nend.", 3, 3, 2, 1, true, 0, true},
       {"repository, comments kept", "begin { a  \n b }\n x\nend.\n", "begin { a\n b }\n  x\nend.\n", 3, 3, 2, 1, true, 1,

@@ -105,7 +105,7 @@ TEST_P(GoldenTest, OutputMatches) {
   TestFormatter f;
   std::istringstream settings(fs::exists(settingsFile) ? ReadFile(settingsFile) : std::string(CommonSettings));
   std::string item;
-  bool dictionary = false, asmDictionary = false;
+  bool dictionary = false, asmDictionary = false, repository = false;
   while (settings >> item) {
     const size_t eq = item.find('=');
     ASSERT_NE(eq, std::string::npos) << "setting without '=': " << item;
@@ -129,6 +129,12 @@ TEST_P(GoldenTest, OutputMatches) {
         f.ProcedureDivider = static_cast<uint8_t>(v);
       } else if (key == "comments") {
         f.KeepComments = static_cast<uint8_t>(v);
+      } else if (key == "repository") {
+        repository = v != 0;
+        if (repository) {
+          f.Mends = quorlin::LayoutMends::All();
+          f.LineEnds = quorlin::LineEndStyle::Auto;
+        }
       } else {
         FAIL() << "unknown setting " << key;
       }
@@ -145,6 +151,12 @@ TEST_P(GoldenTest, OutputMatches) {
   EXPECT_EQ(f.Aborted, 0);
   EXPECT_TRUE(f.Errors.empty()) << "first error code " << (f.Errors.empty() ? 0 : f.Errors[0]);
   EXPECT_TRUE(actual == expected) << name << ": output differs\n" << LineDiff(expected, actual);
+  if (repository) {
+    // The repository forms' result is its own formatting.
+    std::string again;
+    f.FormatText(actual, again);
+    EXPECT_TRUE(again == actual) << name << ": formatting the output again changes it\n" << LineDiff(actual, again);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenTest, ::testing::ValuesIn(CaseNames()),
