@@ -1,7 +1,6 @@
 // The statement dispatcher: hands the current word to the rule of its
 // keyword, and the steps several rules share.
 #include "engine/formatter.h"
-#include "engine/char_classes.h"
 #include "engine/keywords.h"
 
 namespace quorlin {
@@ -21,8 +20,7 @@ void Formatter::DispatchWord() {
   // to it straight away.
   if (curKeyword_ == Keyword::None) {
     const char c = CurWordUpper.front();
-    if (((c != ':' && c != '{' && c != '(') || (!IsCaseLabelColon() && !IsDirective())) && !IsColonAfterOperator())
-      return WritePlainWord();
+    if ((c != ':' && c != '{' && c != '(') || (!IsCaseLabelColon() && !IsDirective())) return WritePlainWord();
   }
   if (nesting_ >= MaxNesting) {
     WritePlainWord();
@@ -77,25 +75,18 @@ void Formatter::DispatchWord() {
     case Keyword::Do:
     case Keyword::Of:
     case Keyword::Until: return WritePlainWord();
+    case Keyword::OperatorColon:
+      if (InCaseBody && !InParens) return ColonAfterOperatorRule();
+      return WritePlainWord();
     case Keyword::None: break;
   }
   // A case label's ":" and a directive are never keywords.
   if (IsCaseLabelColon()) return CaseLabelRule();
-  if (IsColonAfterOperator()) return ColonAfterOperatorRule();
   if (IsDirective()) return DirectiveRule();
   WritePlainWord();
 }
 
 bool Formatter::IsCaseLabelColon() const { return InCaseBody && !InParens && CurWordUpper == ":"; }
-
-// An operator run that ends in a ":" the scan set apart (") :"): the next
-// pass reads that ":" alone, as a case label's.
-bool Formatter::IsColonAfterOperator() const {
-  if (!Mends.CaseColonAfterOperator || !InCaseBody || InParens) return false;
-  const std::string_view w = CurWordUpper;
-  return w.size() >= 3 && w.ends_with(" :") && !IsIdentifierChar(static_cast<uint8_t>(w[0])) && w[0] != '\'' &&
-         w[0] != '"' && w[0] != '{';
-}
 
 bool Formatter::IsDirective() const {
   return !CurWordUpper.empty() &&

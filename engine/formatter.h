@@ -220,7 +220,6 @@ class Formatter : public SourceStore {
   void DispatchWord();
   void DispatchUntil(Keyword keyword);
   bool IsCaseLabelColon() const;
-  bool IsColonAfterOperator() const;
   bool IsDirective() const;
   // The loops of the rules stop at the end of the source.
   bool SourceEndStopsLoop() const;

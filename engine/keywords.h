@@ -20,6 +20,10 @@ enum class Keyword : uint8_t {
   Virtual, Far, Near, Assembler, Interrupt, Forward, External,
   Interface, Implementation, Asm,
   End, Then, Do, Of, Until,
+  // No dictionary class: an operator run the scan ended with a ":" after a
+  // blank (") :"), which a case body may read as its label's colon; told
+  // only in the repository forms.
+  OperatorColon,
 };
 // The classes a word can have besides None (Until is the last).
 inline constexpr int KeywordKinds = static_cast<int>(Keyword::Until);

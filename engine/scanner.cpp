@@ -300,6 +300,10 @@ bool ControlCarets(std::string_view before) {
     // is the word itself, and it is no keyword.
     upperForm.AssignPadded(raw.data(), raw.size());
     out.AssignPadded(raw.data(), raw.size());
+    if (Mends.CaseColonAfterOperator) [[unlikely]] {
+      const size_t n = raw.size();
+      if (n >= 2 && raw[n - 1] == ':' && raw[n - 2] == ' ') return found(Keyword::OperatorColon);
+    }
     return found(Keyword::None);
   }
   // The word lies in the source from pos on as it stands. The upper-case

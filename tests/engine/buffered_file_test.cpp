@@ -571,7 +571,9 @@ TEST(StringOutput, TakingBackBlanksReachesIntoHandedBlocks) {
         StringOutput out(text, size);
         out.WriteText(c.written);
         out.TakeBackBlanks(c.lineEnds);
-        if (*c.left) EXPECT_EQ(c.last, out.LastByte());
+        if (*c.left) {
+          EXPECT_EQ(c.last, out.LastByte());
+        }
         out.WriteText("|");
       }
       EXPECT_EQ("kept " + std::string(c.left) + "|", text);

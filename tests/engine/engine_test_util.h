@@ -140,7 +140,7 @@ struct FormatCase {
   // The repository forms' layout: their mends and the source's line ends.
   bool Repository = false;
   // Line ends other than the form's own.
-  std::optional<LineEndStyle> LineEnds;
+  std::optional<LineEndStyle> LineEnds = std::nullopt;
 };
 
 // The case's source (or another text) through the memory entry with the
