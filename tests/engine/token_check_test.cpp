@@ -34,6 +34,13 @@ TEST(CheckTokens, WhatMayAndMayNotDiffer) {
       {"x := 1E-5", "X := 1E - 5", false, 1, 1},
       {"a := b <> c", "A := B < > C", false, 1, 1},
       {"x := a += 1", "X := A + = 1", true, 0, 0},  // Turbo Pascal 7 has no "+="
+      // A byte-order mark is passed over at the start of a text alone, and
+      // it makes the strings UTF-8: both texts have it there or neither.
+      {"\xEF\xBB\xBFprogram p;", "\xEF\xBB\xBFPROGRAM\r\n  P;", true, 0, 0},
+      {"\xEF\xBB\xBFprogram p;", " \xEF\xBB\xBFPROGRAM P;", false, 1, 1},
+      {"\xEF\xBB\xBF\nx", "\xEF\xBB\xBF\r\nx\xEF\xBB\xBF", false, 2, 2},
+      {"\xEF\xBB\xBFx", "X", false, 1, 1},
+      {"x", "\xEF\xBB\xBFX", false, 1, 1},
       {"begin x := 1; y := 2 end", "BEGIN X := 1; END", false, 1, 1},
       {"a\nb\nc\nd", "A\r\nB\r\nX\r\nD", false, 3, 3},
       {"a\nb", "A\r\nB\r\nC", false, 2, 3},   // the output goes on: the source's last line
@@ -85,6 +92,9 @@ TEST(CheckTokens, KeptCommentsCountByTheirText) {
       {"end. { after }", "END.\r\n{ after }", true, 0, 0},
       {"{ open", "{ open", true, 0, 0},
       {"{$R+} { c }", "{$R+}\r\n{ c }", true, 0, 0},
+      {"\xEF\xBB\xBF{ c }\nx", "\xEF\xBB\xBF{ c }\r\nX", true, 0, 0},
+      {"\xEF\xBB\xBF{ c }\nx", "\xEF\xBB\xBF { c }\r\nX", true, 0, 0},
+      {"\xEF\xBB\xBF{ c }\nx", " \xEF\xBB\xBF{ c }\r\nX", false, 1, 1},
       {"x := 1; { why }\ny := 2", "X := 1;\r\nY := 2", false, 1, 2},       // lost
       {"x := 1; { why }", "X := 1; { Why }", false, 1, 1},                   // case inside
       {"x := 1; { why }", "X := 1; {  why }", false, 1, 1},                  // blank inside
