@@ -75,14 +75,20 @@ bool IsReserved(std::string_view word) {
   return false;
 }
 
-// := <= >= <> .. (. .)
+// := <= >= <> .. (. .), and the successors' += -= *= /= ** >< << >>: an
+// output that splits one of those must not pass for Turbo Pascal 7's
+// tokens of its characters.
 bool TwoCharSymbol(unsigned char a, unsigned char b) {
   switch (a) {
     case ':': return b == '=';
-    case '<': return b == '=' || b == '>';
-    case '>': return b == '=';
+    case '<': return b == '=' || b == '>' || b == '<';
+    case '>': return b == '=' || b == '>' || b == '<';
     case '.': return b == '.' || b == ')';
     case '(': return b == '.';
+    case '+':
+    case '-':
+    case '/': return b == '=';
+    case '*': return b == '=' || b == '*';
     default: return false;
   }
 }

@@ -227,6 +227,7 @@ TEST(WordPlaces, EachOutputWordMapsBackToItsSourceWord) {
       "procedure q; { why } begin x := x + 1; (* more *) end; end.",
       "begin asm mov ax, 1 { one }\r\n mov bx, 2 end; case k of 0: (i: integer) { v } end end.",
       "type t = object(tparent) procedure m; end; var a: array[1..2] of ^byte;",
+      "begin x+=1; z:=a**b; k:=k<<(2)>>1; s:=a><b end.",
   };
   TestFormatter loader;
   UseShippedDictionaries(loader);

@@ -33,7 +33,19 @@ TEST(CheckTokens, WhatMayAndMayNotDiffer) {
       {"x := 1.5e-3 + $ff + 1E-5", "X := 1.5E-3 + $FF + 1E-5", true, 0, 0},
       {"x := 1E-5", "X := 1E - 5", false, 1, 1},
       {"a := b <> c", "A := B < > C", false, 1, 1},
-      {"x := a += 1", "X := A + = 1", true, 0, 0},  // Turbo Pascal 7 has no "+="
+      // The successors' two-character operators are one token: split or made
+      // from two, the program reads otherwise.
+      {"x := a += 1", "X := A + = 1", false, 1, 1},
+      {"x -= 1", "X - = 1", false, 1, 1},
+      {"x *= 2", "X * = 2", false, 1, 1},
+      {"x /= 2", "X / = 2", false, 1, 1},
+      {"z := a ** b", "Z := A * * B", false, 1, 1},
+      {"s := a >< b", "S := A > < B", false, 1, 1},
+      {"k := k << 2", "K := K < < 2", false, 1, 1},
+      {"k := k >> 1", "K := K > > 1", false, 1, 1},
+      {"z := a * * b", "Z := A ** B", false, 1, 1},
+      {"x+=1; z:=a**-b; s:=a><b; k:=k<<2>>1", "X += 1; Z := A ** - B; S := A >< B; K := K << 2 >> 1", true, 0, 0},
+      {"if a<>b then a:=b*-1 (**) else c:=(.1.)", "IF A <> B THEN A := B * - 1 ELSE C := (.1.)", true, 0, 0},
       // A byte-order mark is passed over at the start of a text alone, and
       // it makes the strings UTF-8: both texts have it there or neither.
       {"\xEF\xBB\xBFprogram p;", "\xEF\xBB\xBFPROGRAM\r\n  P;", true, 0, 0},
