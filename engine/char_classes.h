@@ -40,7 +40,7 @@ constexpr std::array<uint8_t, 256> MakeCharClasses() {
   for (int c = 0; c < 256; ++c)
     if (t[c] & (IdentifierBit | WhiteSpaceBit)) t[c] |= OperatorEndBit;
   for (unsigned char c : std::string_view("{'\";")) t[c] |= OperatorEndBit;
-  for (unsigned char c : std::string_view("()>,[+-/*=")) t[c] |= OperatorRuleBit;
+  for (unsigned char c : std::string_view("()<>,[+-/*=")) t[c] |= OperatorRuleBit;
   return t;
 }
 inline constexpr std::array<uint8_t, 256> CharClasses = MakeCharClasses();

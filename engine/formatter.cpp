@@ -100,6 +100,13 @@ bool Formatter::WritesLf() const {
 
 void Formatter::FormatSource() {
   Out.Start(KeepComments, WordPlaces, WritesLf(), Mends.TidyLineEnds);
+  // A byte-order mark is no word: spaced like one, the compiler refuses it.
+  // It goes out first and the layout begins after it.
+  if (std::string_view(reinterpret_cast<const char*>(Data()), static_cast<size_t>(Length))
+          .starts_with(Printer::SourceMark)) {
+    Out.PutSourceMark();
+    ReadPos = static_cast<int32_t>(Printer::SourceMark.size());
+  }
   if (KeepComments) Out.Comments.Start(*this, Out);
   while (!AtEndOfSource() && !Aborted) {
     ScanWord();

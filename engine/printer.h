@@ -107,6 +107,15 @@ class Printer {
     File->WriteAllPadded(s.data(), s.size());
     last_ = static_cast<uint8_t>(s.back());
   }
+  // The source's UTF-8 byte-order mark, first in the output as it was: what
+  // follows it starts a line of its own, joined to nothing.
+  static constexpr std::string_view SourceMark = "\xEF\xBB\xBF";
+  void PutSourceMark() {
+    File->WriteText(SourceMark);
+    last_ = 10;
+    // The text begins after it: no line end comes first, none is taken past it.
+    start_ = Written();
+  }
   // The line end, the one place its bytes are written; after a ";" in the
   // same move.
   [[gnu::always_inline]] void EndLine(bool afterSemicolon = false) {

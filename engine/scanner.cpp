@@ -137,14 +137,52 @@ bool ControlCarets(std::string_view before) {
   }
 }
 
+namespace {
+// The pairs of characters read as one token, by table: for each first
+// character the second characters that join it, one bit each, in Turbo
+// Pascal 7 (":=", "<=", ">=", "<>", "..", "(.", ".)": the low byte) and in
+// the operators its successors added ("+=", "-=", "*=", "/=", "**", "><",
+// "<<", ">>": the high byte).
+struct PairTables {
+  uint16_t second[256] = {};
+  uint16_t first[256] = {};
+  constexpr PairTables() {
+    const char* seconds = "=>.)*<";
+    for (int i = 0; seconds[i]; ++i) second[static_cast<uint8_t>(seconds[i])] = static_cast<uint16_t>(0x101 << i);
+    const auto join = [&](const char* pairs, uint16_t half) {
+      for (; pairs[0]; pairs += 2)
+        first[static_cast<uint8_t>(pairs[0])] |= second[static_cast<uint8_t>(pairs[1])] & half;
+    };
+    join(":=<=>=<>..(..)", 0x00FF);
+    join("+=-=*=/=**><<<>>", 0xFF00);
+  }
+};
+constexpr PairTables Pairs;
+}  // namespace
+
 [[gnu::always_inline]] inline void Formatter::ScanOperatorRun(WordText& word, ScanFacts& facts) {
   const uint8_t* const src = Data();
   int32_t pos = ReadPos;
+  // Turbo Pascal 7 and its successors read pairs from the left, each its
+  // own: a blank goes only where a token ends in both readings ("<<=" is
+  // "<" "<=" to one, "<<" "=" to the other), or the text would read
+  // otherwise to one of them. The character at pos is the second of a
+  // pair: to Turbo Pascal 7, to the successors, of a successors' operator.
+  bool turboSecond = false, laterSecond = false, operatorSecond = false;
   while (pos < Length) {
     const uint8_t c = src[pos];
     const uint8_t cls = CharClasses[c];
     if (cls & OperatorEndBit) break;
     const uint8_t next = src[pos + 1];  // the source character after the one taken
+    const unsigned joins = Pairs.first[c] & Pairs.second[next];
+    const bool turboJoins = !turboSecond && (joins & 0x00FF);
+    const bool operatorJoins = !laterSecond && (joins & 0xFF00);
+    const bool laterJoins = !laterSecond && joins;
+    // A successors' operator is spaced as ":=" is.
+    const bool afterOperator = operatorSecond;
+    turboSecond = turboJoins;
+    laterSecond = laterJoins;
+    operatorSecond = operatorJoins;
     if (!(cls & OperatorRuleBit)) {
       word.push_back(static_cast<char>(c));
       ++pos;
@@ -153,19 +191,22 @@ bool ControlCarets(std::string_view before) {
     if ((c == '(' && next == '*') || (c == '/' && next == '/')) break;
     word.push_back(static_cast<char>(c));
     ++pos;
+    const auto space = [&](bool rule) {
+      if (!turboJoins && !laterJoins && (afterOperator ? !IsSeparator(next) : rule)) word.push_back(' ');
+    };
     switch (c) {
       case '(':
         InParens = 1;
         facts.LastParen = '(';
         ++parenDepth_;
-        if (!IsSeparator(next)) word.push_back(' ');
+        space(!IsSeparator(next));
         break;
       case ')':
         InParens = 0;
         WordInParens = 0;
         facts.LastParen = ')';
         if (parenDepth_ > 0) --parenDepth_;
-        if (!IsSeparator(next)) word.push_back(' ');
+        space(!IsSeparator(next));
         if (InObjectDecl) {
           // Ends the line after an object's ancestor list.
           ReadPos = pos;
@@ -188,8 +229,11 @@ bool ControlCarets(std::string_view before) {
           }
         }
         break;
+      case '<':
+        space(false);
+        break;
       case '>':
-        if (next != '=') word.push_back(' ');
+        space(next != '=');
         break;
       case ',':
       case '[':
@@ -198,7 +242,7 @@ bool ControlCarets(std::string_view before) {
       case '/':
       case '*':
       case '=':
-        if (!IsSeparator(next)) word.push_back(' ');
+        space(!IsSeparator(next));
         break;
       default:
         break;

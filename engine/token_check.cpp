@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace quorlin {
@@ -74,22 +75,33 @@ bool IsReserved(std::string_view word) {
   return false;
 }
 
-// := <= >= <> .. (. .)
+// := <= >= <> .. (. .), and the successors' += -= *= /= ** >< << >>: an
+// output that splits one of those must not pass for Turbo Pascal 7's
+// tokens of its characters.
 bool TwoCharSymbol(unsigned char a, unsigned char b) {
   switch (a) {
     case ':': return b == '=';
-    case '<': return b == '=' || b == '>';
-    case '>': return b == '=';
+    case '<': return b == '=' || b == '>' || b == '<';
+    case '>': return b == '=' || b == '>' || b == '<';
     case '.': return b == '.' || b == ')';
     case '(': return b == '.';
+    case '+':
+    case '-':
+    case '/': return b == '=';
+    case '*': return b == '=' || b == '*';
     default: return false;
   }
 }
 
+// The UTF-8 byte-order mark: the compiler passes over it at the start of a
+// text only; anywhere else it is a token, which it refuses.
+constexpr std::string_view SourceMark = "\xEF\xBB\xBF";
+
 // The text's tokens one at a time.
 class Tokenizer {
  public:
-  Tokenizer(std::string_view s, bool commentsKept) : s_(s), commentsKept_(commentsKept) {}
+  Tokenizer(std::string_view s, bool commentsKept)
+      : s_(s), commentsKept_(commentsKept), pos_(s.starts_with(SourceMark) ? SourceMark.size() : 0) {}
 
   bool Next(Token& t) {
     while (queued_ == 0 && pos_ < s_.size()) Step();
@@ -135,7 +147,8 @@ class Tokenizer {
       Number();
     } else {
       const size_t start = Begin();
-      pos_ += TwoCharSymbol(c, next) ? 2 : 1;
+      const bool mark = c == 0xEF && s_.substr(pos_).starts_with(SourceMark);
+      pos_ += mark ? SourceMark.size() : TwoCharSymbol(c, next) ? 2 : 1;
       Emit(Kind::Symbol, start);
     }
   }
@@ -423,6 +436,9 @@ bool SameToken(const Token& a, std::string_view textA, const Token& b, std::stri
 }  // namespace
 
 TokenCheck CheckTokens(std::string_view source, std::string_view output, bool commentsKept) {
+  // The mark at the start is no token, but it reads the file's strings as
+  // UTF-8: one text without it is another program.
+  if (source.starts_with(SourceMark) != output.starts_with(SourceMark)) return {false, 1, 1};
   TokenStream in(source, commentsKept), out(output, commentsKept);
   OpenBlocks blocks;
   for (;;) {

@@ -4,8 +4,11 @@
 // byte; inside an assembler block a line end or comment between two
 // instructions counts, since it ends the first. The one token the output may
 // lack is a ";" directly before the END of a record with a variant part,
-// which the layout drops. Written apart from the scanner, so that it does
-// not share the scanner's mistakes.
+// which the layout drops. The two-character operators Turbo Pascal 7's
+// successors added (+=, **, ><, << ...) are one token each. A UTF-8
+// byte-order mark is passed over at the start of a text, where both texts
+// must have it or neither; anywhere else it is a token. Written apart from
+// the scanner, so that it does not share the scanner's mistakes.
 //
 // When the layout keeps comments, every ordinary comment is a token too,
 // compared by its text (any line end inside it matching any other); the

@@ -43,6 +43,10 @@ const BytesCase Cases[] = {
     {"blanks before a line end in a comment", "{ a  \t\n b }\nbegin end.\n", {}, "{ a\n b }\nBEGIN\nEND.\n"},
     {"blank lines first and last", "\n\n  \nbegin end.\n\n\n", {}, "BEGIN\nEND.\n"},
     {"blanks after the last line end", "begin x:=1 end.  \n  ", {}, "BEGIN\n  X := 1\nEND.\n"},
+    {"a byte-order mark", "\xEF\xBB\xBFprogram p;\nbegin\n  x:=1\nend.\n", {},
+     "\xEF\xBB\xBFPROGRAM\n  P;\n\nBEGIN\n  X := 1\nEND.\n"},
+    {"a byte-order mark, blank lines after it", "\xEF\xBB\xBF\n\n  begin end.\n", {}, "\xEF\xBB\xBFBEGIN\nEND.\n"},
+    {"the successors' operators", "begin x+=1; y*=2 end.\n", {}, "BEGIN\n  X += 1;\n  Y *= 2\nEND.\n"},
     {"comments kept", "begin { c }  \r\n x:=1 end.", {}, "BEGIN { c }\r\n  X := 1\r\nEND."},
     {"comments dropped", "begin { c }  \r\n x:=1 end.", {"-c-"}, "BEGIN\r\n  X := 1\r\nEND."},
 };

@@ -134,6 +134,52 @@ TEST(FormatText, WordTablesLoadedOnceServeEnginesOnSeveralThreads) {
   EXPECT_EQ(sharer.KeywordCount, tables.PascalCount);
 }
 
+// A byte-order mark goes out first, as it was, and the rest is laid out as
+// if the source began after it: every golden input (every rule) gives its
+// own output behind the mark, with comments dropped and kept, through the
+// detour too, and each word's place moves by the mark alone.
+TEST(FormatText, ASourceMarkGoesFirstAndTheRestAsWithoutIt) {
+  const std::string mark = "\xEF\xBB\xBF";
+  TestFormatter loader;
+  UseShippedDictionaries(loader);
+  ASSERT_EQ(loader.LoadWordTables(), 0);
+  const WordTables tables = loader.ShareWordTables();
+  const auto format = [&](const std::string& source, uint8_t keep, bool detour, std::vector<WordPlace>* places) {
+    TestFormatter f;
+    f.UseWordTables(tables);
+    f.KeepComments = keep;
+    if (detour) f.Out.ForceDetour();
+    f.WordPlaces = places;
+    std::string out;
+    EXPECT_EQ(f.FormatText(source, out), 0);
+    return out;
+  };
+  std::vector<std::string> sources = {"", "x", "{ only a comment }", "\r\nbegin end."};
+  for (const auto& e : fs::directory_iterator(QUORLIN_SOURCE_DIR "/tests/golden"))
+    if (e.path().extension() == ".pas") sources.push_back(ReadFile(e.path()));
+  for (const std::string& source : sources) {
+    if (source.starts_with(mark)) continue;  // a second mark is a word
+    for (const uint8_t keep : {0, 1}) {
+      SCOPED_TRACE(Visible(source.substr(0, 60)) + (keep ? " (comments kept)" : ""));
+      std::vector<WordPlace> plain, marked;
+      const std::string without = format(source, keep, false, &plain);
+      const std::string with = format(mark + source, keep, false, &marked);
+      ASSERT_EQ(Visible(with), Visible(mark + without));
+      EXPECT_EQ(Visible(format(mark + source, keep, true, nullptr)), Visible(with)) << "the detour";
+      ASSERT_EQ(marked.size(), plain.size());
+      for (size_t i = 0; i < plain.size(); ++i) {
+        const auto shift = static_cast<int32_t>(mark.size());
+        const WordPlace moved{plain[i].SourceFrom + shift, plain[i].SourceTo + shift, plain[i].Output + shift};
+        EXPECT_EQ(marked[i], moved) << "word " << i;
+      }
+      // Formatted again, the mark stays one and in front.
+      if (format(without, keep, false, nullptr) == without) {
+        EXPECT_EQ(Visible(format(with, keep, false, nullptr)), Visible(with));
+      }
+    }
+  }
+}
+
 TEST(VerifyFormat, CasesAndTheirSecondRun) {
   const std::vector<FormatCase> cases = {
       {"empty source", "", ""},
@@ -193,6 +239,7 @@ TEST(WordPlaces, EachOutputWordMapsBackToItsSourceWord) {
       "procedure q; { why } begin x := x + 1; (* more *) end; end.",
       "begin asm mov ax, 1 { one }\r\n mov bx, 2 end; case k of 0: (i: integer) { v } end end.",
       "type t = object(tparent) procedure m; end; var a: array[1..2] of ^byte;",
+      "begin x+=1; z:=a**b; k:=k<<(2)>>1; s:=a><b end.",
   };
   TestFormatter loader;
   UseShippedDictionaries(loader);

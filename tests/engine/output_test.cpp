@@ -66,6 +66,34 @@ TEST(Output, PlainWordSpacing) {
   });
 }
 
+// The successors' two-character operators stay whole and are spaced as ":="
+// is; "<" and ">" before anything else keep their spacing (the golden case
+// operators_tp_neighbours holds Turbo Pascal's own pairs).
+TEST(Output, TwoCharacterOperators) {
+  ExpectLayouts({
+      {"x+=1;", "  x += 1;\r\n"},
+      {"x -= 1;", "  x -= 1;\r\n"},
+      {"x*=2;", "  x *= 2;\r\n"},
+      {"x/=2;", "  x /= 2;\r\n"},
+      {"x+=-1;", "  x += - 1;\r\n"},
+      {"z:=a**b;", "  z := a ** b;\r\n"},
+      {"z:=a**(b);", "  z := a ** ( b );\r\n"},
+      {"s:=a><b;", "  s := a >< b;\r\n"},
+      {"k:=k<<2;", "  k := k << 2;\r\n"},
+      {"k:=k<<(n);", "  k := k << ( n );\r\n"},
+      {"k:=k>>1;", "  k := k >> 1;\r\n"},
+      {"f(a**b,c);", "  f ( a ** b, c );\r\n"},
+      // Read from the left, each compiler its own way: a blank only where a
+      // token ends for both ("<" "<=" to one, "<<" "=" to the other).
+      {"a<><<b;", "  a <> << b;\r\n"},
+      {"a<>>b;", "  a <> > b;\r\n"},
+      {"a>>=b;", "  a >>= b;\r\n"},
+      {"a<<>b;", "  a <<> b;\r\n"},
+      {"a<(b);", "  a <( b );\r\n"},
+      {"a>-b;", "  a > - b;\r\n"},
+  });
+}
+
 // Blanks around a range's ".." go; a single dot that stood apart from a
 // number stays apart, or the pieces would read as one real number.
 TEST(Output, DotsApartFromNumbers) {

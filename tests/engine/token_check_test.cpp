@@ -33,7 +33,26 @@ TEST(CheckTokens, WhatMayAndMayNotDiffer) {
       {"x := 1.5e-3 + $ff + 1E-5", "X := 1.5E-3 + $FF + 1E-5", true, 0, 0},
       {"x := 1E-5", "X := 1E - 5", false, 1, 1},
       {"a := b <> c", "A := B < > C", false, 1, 1},
-      {"x := a += 1", "X := A + = 1", true, 0, 0},  // Turbo Pascal 7 has no "+="
+      // The successors' two-character operators are one token: split or made
+      // from two, the program reads otherwise.
+      {"x := a += 1", "X := A + = 1", false, 1, 1},
+      {"x -= 1", "X - = 1", false, 1, 1},
+      {"x *= 2", "X * = 2", false, 1, 1},
+      {"x /= 2", "X / = 2", false, 1, 1},
+      {"z := a ** b", "Z := A * * B", false, 1, 1},
+      {"s := a >< b", "S := A > < B", false, 1, 1},
+      {"k := k << 2", "K := K < < 2", false, 1, 1},
+      {"k := k >> 1", "K := K > > 1", false, 1, 1},
+      {"z := a * * b", "Z := A ** B", false, 1, 1},
+      {"x+=1; z:=a**-b; s:=a><b; k:=k<<2>>1", "X += 1; Z := A ** - B; S := A >< B; K := K << 2 >> 1", true, 0, 0},
+      {"if a<>b then a:=b*-1 (**) else c:=(.1.)", "IF A <> B THEN A := B * - 1 ELSE C := (.1.)", true, 0, 0},
+      // A byte-order mark is passed over at the start of a text alone, and
+      // it makes the strings UTF-8: both texts have it there or neither.
+      {"\xEF\xBB\xBFprogram p;", "\xEF\xBB\xBFPROGRAM\r\n  P;", true, 0, 0},
+      {"\xEF\xBB\xBFprogram p;", " \xEF\xBB\xBFPROGRAM P;", false, 1, 1},
+      {"\xEF\xBB\xBF\nx", "\xEF\xBB\xBF\r\nx\xEF\xBB\xBF", false, 2, 2},
+      {"\xEF\xBB\xBFx", "X", false, 1, 1},
+      {"x", "\xEF\xBB\xBFX", false, 1, 1},
       {"begin x := 1; y := 2 end", "BEGIN X := 1; END", false, 1, 1},
       {"a\nb\nc\nd", "A\r\nB\r\nX\r\nD", false, 3, 3},
       {"a\nb", "A\r\nB\r\nC", false, 2, 3},   // the output goes on: the source's last line
@@ -90,6 +109,9 @@ TEST(CheckTokens, KeptCommentsCountByTheirText) {
       {"x // note  \ny", "X // note\nY", true, 0, 0},
       {"x := 1; { why }", "X := 1; { why}", false, 1, 1},                   // not before its end
       {"{ one \ntwo }", "{ one\n two }", false, 1, 1},                    // moved past the line end
+      {"\xEF\xBB\xBF{ c }\nx", "\xEF\xBB\xBF{ c }\r\nX", true, 0, 0},
+      {"\xEF\xBB\xBF{ c }\nx", "\xEF\xBB\xBF { c }\r\nX", true, 0, 0},
+      {"\xEF\xBB\xBF{ c }\nx", " \xEF\xBB\xBF{ c }\r\nX", false, 1, 1},
       {"x := 1; { why }\ny := 2", "X := 1;\r\nY := 2", false, 1, 2},       // lost
       {"x := 1; { why }", "X := 1; { Why }", false, 1, 1},                   // case inside
       {"x := 1; { why }", "X := 1; {  why }", false, 1, 1},                  // blank inside

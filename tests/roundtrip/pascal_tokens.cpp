@@ -37,8 +37,8 @@ bool IsReserved(std::string_view upper) {
 
 // Two-character operators are tried before single characters; the first
 // seven are Turbo Pascal 7's own.
-constexpr std::array<std::string_view, 13> TwoCharSymbols = {
-    ":=", "<=", ">=", "<>", "..", "(.", ".)", "><", "**", "+=", "-=", "*=", "/="};
+constexpr std::array<std::string_view, 15> TwoCharSymbols = {
+    ":=", "<=", ">=", "<>", "..", "(.", ".)", "><", "**", "+=", "-=", "*=", "/=", "<<", ">>"};
 constexpr std::size_t TurboPascal7Symbols = 7;
 
 class Tokenizer {

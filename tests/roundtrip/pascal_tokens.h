@@ -28,8 +28,8 @@ struct Token {
 
 // Turbo Pascal 7 alone, or with the tokens its successors added: %binary,
 // &octal and &keyword forms and the operators "**", "><", "+=", "-=", "*=",
-// "/=". Sources written for the successors keep these whole; in Turbo
-// Pascal 7 their characters are separate tokens.
+// "/=", "<<", ">>". Sources written for the successors keep these whole; in
+// Turbo Pascal 7 their characters are separate tokens.
 enum class Syntax { TurboPascal7, Successors };
 
 // Ordinary comments are passed over, or with Kept each is a token of its

@@ -84,11 +84,11 @@ TEST(PascalTokens, LineEndsEndAssemblerInstructions) {
 }
 
 TEST(PascalTokens, SuccessorTokensSplitInTurboPascal7) {
-  const char* src = "x := %0101 ** &17 >< a; b += 1; &end";
-  EXPECT_EQ(Keys(src), "X|:=|%0101|**|&17|><|A|;|B|+=|1|;|&END");
+  const char* src = "x := %0101 ** &17 >< a; b += 1; &end; k := k << 2 >> 1";
+  EXPECT_EQ(Keys(src), "X|:=|%0101|**|&17|><|A|;|B|+=|1|;|&END|;|K|:=|K|<<|2|>>|1");
   std::string r;
   for (const Token& t : Tokenize(src, Syntax::TurboPascal7)) r += t.Key + "|";
-  EXPECT_EQ(r, "X|:=|%|0101|*|*|&|17|>|<|A|;|B|+|=|1|;|&|END|");
+  EXPECT_EQ(r, "X|:=|%|0101|*|*|&|17|>|<|A|;|B|+|=|1|;|&|END|;|K|:=|K|<|<|2|>|>|1|");
   // The formatter's "% 0101" compiles no longer: a difference in the
   // successors' syntax, none in Turbo Pascal 7's.
   EXPECT_FALSE(CompareTokens(Tokenize("x := %0101;"), Tokenize("x := % 0101;")).Equal);

@@ -1,0 +1,7 @@
+﻿program Marked; { title }
+var
+  Count: Integer;
+begin
+  Count := 1;
+  WriteLn(Count)
+end.
