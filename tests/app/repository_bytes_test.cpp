@@ -45,7 +45,7 @@ const BytesCase Cases[] = {
     {"blanks after the last line end", "begin x:=1 end.  \n  ", {}, "BEGIN\n  X := 1\nEND.\n"},
     {"a byte-order mark", "\xEF\xBB\xBFprogram p;\nbegin\n  x:=1\nend.\n", {},
      "\xEF\xBB\xBFPROGRAM\n  P;\n\nBEGIN\n  X := 1\nEND.\n"},
-    {"a byte-order mark, blank lines after it", "\xEF\xBB\xBF\n\n  begin end.\n", {}, "\xEF\xBB\xBFBEGIN\nEND.\n"},
+    {"a byte-order mark, blank lines after it", "\xEF\xBB\xBF\n\n  begin end.\n", {}, "\xEF\xBB\xBF" "BEGIN\nEND.\n"},
     {"the successors' operators", "begin x+=1; y*=2 end.\n", {}, "BEGIN\n  X += 1;\n  Y *= 2\nEND.\n"},
     {"comments kept", "begin { c }  \r\n x:=1 end.", {}, "BEGIN { c }\r\n  X := 1\r\nEND."},
     {"comments dropped", "begin { c }  \r\n x:=1 end.", {"-c-"}, "BEGIN\r\n  X := 1\r\nEND."},
