@@ -58,6 +58,10 @@ class CommentInterleaver {
   // After the source's last word: the comments left.
   void Finish();
 
+  // An unterminated comment runs to the end of the output: its text, line
+  // ends and all, is the source's.
+  bool TookOutput() const { return Is(OutputTaken); }
+
   // Tests only: every write takes the general path.
   void ForceGeneralPath() { waits_ |= Forced; }
 

@@ -114,7 +114,8 @@ void Formatter::FormatSource() {
   }
   // Comments after the last word have no word left to go before.
   if (KeepComments && AtEndOfSource()) Out.Comments.Finish();
-  if (!Aborted) Out.FinishText(EndsWithLineEnd(StoredBytes(), static_cast<size_t>(Length)));
+  if (!Aborted)
+    Out.FinishText(EndsWithLineEnd(StoredBytes(), static_cast<size_t>(Length)), KeepComments && Out.Comments.TookOutput());
 }
 
 uint8_t Formatter::FormatText(std::string_view source, std::string& output) {

@@ -52,8 +52,9 @@ void Printer::TakeBackBlanks(bool lineEnds) {
   last_ = 10;
 }
 
-void Printer::FinishText(bool finalLineEnd) {
+void Printer::FinishText(bool finalLineEnd, bool inOpenComment) {
   if (!tidy_) return;
+  if (inOpenComment) return TakeBackBlanks(false);
   TakeBackBlanks(true);
   if (finalLineEnd && Written() > start_) {
     File->WritePadded(lineEndBytes_ + 1, lineEndSize_);

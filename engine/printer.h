@@ -124,8 +124,9 @@ class Printer {
     last_ = 10;
   }
   // The end of the run in the repository forms: the text ends with one line
-  // end when the source did, else with its last text.
-  void FinishText(bool finalLineEnd);
+  // end when the source did, else with its last text; inside an open
+  // comment only the blanks after its last line end go.
+  void FinishText(bool finalLineEnd, bool inOpenComment);
 
   uint8_t LastWritten() const { return last_; }
   // Text was written since the last line end. The rules' blanks are always

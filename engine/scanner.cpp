@@ -138,51 +138,64 @@ bool ControlCarets(std::string_view before) {
 }
 
 namespace {
-// The pairs of characters read as one token, by table: for each first
-// character the second characters that join it, one bit each, in Turbo
-// Pascal 7 (":=", "<=", ">=", "<>", "..", "(.", ".)": the low byte) and in
-// the operators its successors added ("+=", "-=", "*=", "/=", "**", "><",
-// "<<", ">>": the high byte).
-struct PairTables {
-  uint16_t second[256] = {};
-  uint16_t first[256] = {};
-  constexpr PairTables() {
-    const char* seconds = "=>.)*<";
-    for (int i = 0; seconds[i]; ++i) second[static_cast<uint8_t>(seconds[i])] = static_cast<uint16_t>(0x101 << i);
-    const auto join = [&](const char* pairs, uint16_t half) {
-      for (; pairs[0]; pairs += 2)
-        first[static_cast<uint8_t>(pairs[0])] |= second[static_cast<uint8_t>(pairs[1])] & half;
-    };
-    join(":=<=>=<>..(..)", 0x00FF);
-    join("+=-=*=/=**><<<>>", 0xFF00);
+
+// Two characters read as one token by Turbo Pascal 7, and by its successors,
+// which add "+=", "-=", "*=", "/=", "**", "><", "<<" and ">>".
+bool TurboPair(uint8_t a, uint8_t b) {
+  switch (a) {
+    case ':': return b == '=';
+    case '<': return b == '=' || b == '>';
+    case '>': return b == '=';
+    case '.': return b == '.' || b == ')';
+    case '(': return b == '.';
+    default: return false;
   }
+}
+bool LaterPair(uint8_t a, uint8_t b) {
+  switch (a) {
+    case '+':
+    case '-':
+    case '/': return b == '=';
+    case '*': return b == '=' || b == '*';
+    case '<': return b == '=' || b == '>' || b == '<';
+    case '>': return b == '=' || b == '<' || b == '>';
+    default: return TurboPair(a, b);
+  }
+}
+
+// How the run from `from` on reads at `at`, each reading taking pairs from
+// the left (to one "<<=" is "<" "<=", to the other "<<" "="): whether a
+// token ends there in both, so that a blank changes neither, and whether
+// the successors read `at` as a pair's second character. Asked only at "<"
+// and ">", so a run of other operators pays nothing.
+struct PairReading {
+  bool EndsInBoth = false;
+  bool LaterSecond = false;
 };
-constexpr PairTables Pairs;
+PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
+  PairReading r;
+  const auto ends = [&](bool (*pair)(uint8_t, uint8_t)) {
+    int32_t i = from;
+    while (i < at) i += pair(src[i], src[i + 1]) ? 2 : 1;
+    if (i > at && pair == LaterPair) r.LaterSecond = true;
+    return i > at || !pair(src[at], src[at + 1]);
+  };
+  const bool turbo = ends(TurboPair);
+  r.EndsInBoth = ends(LaterPair) && turbo;
+  return r;
+}
+
 }  // namespace
 
 [[gnu::always_inline]] inline void Formatter::ScanOperatorRun(WordText& word, ScanFacts& facts) {
   const uint8_t* const src = Data();
+  const int32_t from = ReadPos;
   int32_t pos = ReadPos;
-  // Turbo Pascal 7 and its successors read pairs from the left, each its
-  // own: a blank goes only where a token ends in both readings ("<<=" is
-  // "<" "<=" to one, "<<" "=" to the other), or the text would read
-  // otherwise to one of them. The character at pos is the second of a
-  // pair: to Turbo Pascal 7, to the successors, of a successors' operator.
-  bool turboSecond = false, laterSecond = false, operatorSecond = false;
   while (pos < Length) {
     const uint8_t c = src[pos];
     const uint8_t cls = CharClasses[c];
     if (cls & OperatorEndBit) break;
     const uint8_t next = src[pos + 1];  // the source character after the one taken
-    const unsigned joins = Pairs.first[c] & Pairs.second[next];
-    const bool turboJoins = !turboSecond && (joins & 0x00FF);
-    const bool operatorJoins = !laterSecond && (joins & 0xFF00);
-    const bool laterJoins = !laterSecond && joins;
-    // A successors' operator is spaced as ":=" is.
-    const bool afterOperator = operatorSecond;
-    turboSecond = turboJoins;
-    laterSecond = laterJoins;
-    operatorSecond = operatorJoins;
     if (!(cls & OperatorRuleBit)) {
       word.push_back(static_cast<char>(c));
       ++pos;
@@ -191,22 +204,19 @@ constexpr PairTables Pairs;
     if ((c == '(' && next == '*') || (c == '/' && next == '/')) break;
     word.push_back(static_cast<char>(c));
     ++pos;
-    const auto space = [&](bool rule) {
-      if (!turboJoins && !laterJoins && (afterOperator ? !IsSeparator(next) : rule)) word.push_back(' ');
-    };
     switch (c) {
       case '(':
         InParens = 1;
         facts.LastParen = '(';
         ++parenDepth_;
-        space(!IsSeparator(next));
+        if (!IsSeparator(next)) word.push_back(' ');
         break;
       case ')':
         InParens = 0;
         WordInParens = 0;
         facts.LastParen = ')';
         if (parenDepth_ > 0) --parenDepth_;
-        space(!IsSeparator(next));
+        if (!IsSeparator(next)) word.push_back(' ');
         if (InObjectDecl) {
           // Ends the line after an object's ancestor list.
           ReadPos = pos;
@@ -229,20 +239,28 @@ constexpr PairTables Pairs;
           }
         }
         break;
+      // The successors' operators stay whole, and after one a blank comes as
+      // after ":=", where it ends a token in both readings.
       case '<':
-        space(false);
+        if (pos - 1 > from && (src[pos - 2] == '<' || src[pos - 2] == '>') && !IsSeparator(next)) {
+          const PairReading r = ReadPairs(src, from, pos - 1);
+          if (r.LaterSecond && r.EndsInBoth) word.push_back(' ');
+        }
         break;
       case '>':
-        space(next != '=');
+        if (next != '=' && ((next != '<' && next != '>') || ReadPairs(src, from, pos - 1).EndsInBoth))
+          word.push_back(' ');
         break;
-      case ',':
-      case '[':
       case '+':
       case '-':
       case '/':
       case '*':
+        if (!IsSeparator(next) && next != '=' && !(c == '*' && next == '*')) word.push_back(' ');
+        break;
+      case ',':
+      case '[':
       case '=':
-        space(!IsSeparator(next));
+        if (!IsSeparator(next)) word.push_back(' ');
         break;
       default:
         break;

@@ -47,6 +47,8 @@ const BytesCase Cases[] = {
      "\xEF\xBB\xBFPROGRAM\n  P;\n\nBEGIN\n  X := 1\nEND.\n"},
     {"a byte-order mark, blank lines after it", "\xEF\xBB\xBF\n\n  begin end.\n", {}, "\xEF\xBB\xBF" "BEGIN\nEND.\n"},
     {"the successors' operators", "begin x+=1; y*=2 end.\n", {}, "BEGIN\n  X += 1;\n  Y *= 2\nEND.\n"},
+    // An open comment's text runs to the end as the source has it.
+    {"a comment left open at the end", "begin end.\n{ open  \n\n", {}, "BEGIN\nEND.\n{ open\n\n"},
     {"comments kept", "begin { c }  \r\n x:=1 end.", {}, "BEGIN { c }\r\n  X := 1\r\nEND."},
     {"comments dropped", "begin { c }  \r\n x:=1 end.", {"-c-"}, "BEGIN\r\n  X := 1\r\nEND."},
 };
