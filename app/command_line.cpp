@@ -144,6 +144,16 @@ bool OptionNamesAFile(const std::string& p) {
   return p.size() >= 2 && OptionReadLength(p) < p.size() && ::lstat(p.c_str(), &st) == 0;
 }
 
+// A parameter that begins with "/" is a path where it names something or
+// holds a second "/": a classic option's value never does, its paths being
+// written with "\". Otherwise it is the classic option it always was.
+bool SlashPath(const std::string& p) {
+  if (p.empty() || p[0] != '/') return false;
+  if (p.find('/', 1) != std::string::npos) return true;
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
 bool ClassicOption(const std::string& p, FormatSettings& settings, BatchRequest& request) {
   if (p.size() < 2) return false;
   // Option letters are case-insensitive; file names keep their case.
@@ -182,7 +192,7 @@ bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& se
       return true;
     } else if (p.size() > 2 && p[0] == '-' && p[1] == '-') {
       if (!LongOption(p, settings, request)) return false;
-    } else if (!p.empty() && p[0] != '-' && p[0] != '/') {
+    } else if ((!p.empty() && p[0] != '-' && p[0] != '/') || SlashPath(p)) {
       request.Paths.Names.push_back(p);
       request.FileForm = true;
     } else if (OptionNamesAFile(p)) {
@@ -209,7 +219,7 @@ bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& se
 bool UsesNewForms(const std::vector<std::string>& params) {
   for (const std::string& p : params) {
     if (p.empty()) continue;
-    if (p[0] != '-' && p[0] != '/') return true;
+    if ((p[0] != '-' && p[0] != '/') || SlashPath(p)) return true;
     if (p[0] == '-' && p.size() >= 2 && p[1] == '-') return true;
     if (p.size() == 3 && (p[1] == 'i' || p[1] == 'I' || p[1] == 'o' || p[1] == 'O') && p[2] == '-') return true;
   }

@@ -256,11 +256,39 @@ TEST(ParseCommandLine, AnOptionThatIgnoresPartOfAFileNameIsRefused) {
     std::filesystem::remove(c.param);
   }
   std::filesystem::current_path(before);
-  // The slash form names an absolute path: /dev is no -d.
+}
+
+// A parameter that begins with "/" is a path where it names something or
+// holds a second "/" (tab completion, $PWD/src, editors); otherwise the
+// classic option it always was.
+TEST(ParseCommandLine, AbsolutePathsAreFiles) {
+  const struct {
+    std::string param;
+    bool path;
+  } cases[] = {
+      {"/dev", true},                       // exists: no -d
+      {"/proj/missing.pas", true},          // a second "/": no -p
+      {"/code/project/main.pas", true},     // no -c
+      {"/data/x", true},
+      {"/", true},
+      {"/K2", false},                       // the classic option
+      {"/p-", false},
+      {"/iinput.pas", false},
+      {"/no-such-name-here", false},        // read as -n: not understood
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.param);
+    FormatSettings s = DefaultSettings();
+    BatchRequest r;
+    const bool parsed = ParseCommandLine({c.param}, s, r);
+    EXPECT_EQ(c.path, parsed && r.FileForm && r.Paths.Names == std::vector<std::string>{c.param});
+    EXPECT_EQ(c.path, UsesNewForms({c.param}));
+  }
   FormatSettings s = DefaultSettings();
   BatchRequest r;
-  EXPECT_FALSE(ParseCommandLine({"/dev"}, s, r));
-  EXPECT_EQ("/dev", r.OptionNamingAFile);
+  ASSERT_TRUE(ParseCommandLine({"--check", "/data/x"}, s, r));
+  EXPECT_TRUE(r.Check);
+  EXPECT_EQ(std::vector<std::string>{"/data/x"}, r.Paths.Names);
 }
 
 TEST(ParseCommandLine, HelpAndVersionStopTheParseWhereTheyStand) {

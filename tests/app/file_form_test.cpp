@@ -184,14 +184,23 @@ TEST_F(FileForm, InPlaceOverATree) {
   EXPECT_EQ(before, Names());  // no temporary file left, nothing added
 }
 
-TEST_F(FileForm, AbsolutePathsAfterADoubleDash) {
+TEST_F(FileForm, AbsolutePathsAreFormattedInPlace) {
   Spit(dir / "x.pas", Program);
   Spit(dir / "-k3.pas", Program);
+  Spit(dir / "INPUT.PAS", Program);
   const std::string absolute = (dir / "x.pas").string();
-  const Result asOption = RunQuorlin({absolute}, dir);
-  EXPECT_EQ(2, asOption.code);  // "/..." is an option, as it always was
-  EXPECT_NE(std::string::npos, asOption.err.find("Sintassi:"));
-  EXPECT_EQ(Program, Slurp(dir / "x.pas"));
+  const Result plain = RunQuorlin({absolute}, dir);
+  EXPECT_EQ(0, plain.code) << plain.err;
+  EXPECT_EQ(InPlace(Program), Slurp(dir / "x.pas"));
+  // A missing one is one line naming it, never the classic default job.
+  const std::string missing = (dir / "missing.pas").string();
+  const Result gone = RunQuorlin({missing}, dir);
+  EXPECT_EQ(1, gone.code);
+  EXPECT_EQ(0u, gone.err.find(missing + ": ")) << gone.err;
+  EXPECT_EQ(1, std::count(gone.err.begin(), gone.err.end(), '\n')) << gone.err;
+  EXPECT_FALSE(fs::exists(dir / "OUTPUT.PAS"));
+  EXPECT_EQ(Program, Slurp(dir / "INPUT.PAS"));
+  Spit(dir / "x.pas", Program);
 
   const Result r = RunQuorlin({"-k3", "--", absolute, "-k3.pas"}, dir);
   EXPECT_EQ(0, r.code) << r.err;
