@@ -32,25 +32,48 @@ int Refused(const char* what, const char* name, int error) {
   return ExitFatalFile;
 }
 
+// With -o- a source that cannot be formatted goes out as it came, the rest
+// of standard input after a source over the limit too, so that an editor's
+// filter keeps its buffer; the error line and the exit code still tell.
+int PassThrough(const std::string& source, bool fromStandardInput, int code) {
+  if (!WriteAll(1, source)) return Refused("Scrittura non riuscita", StandardOutputName, errno);
+  int error = 0;
+  if (fromStandardInput && static_cast<int64_t>(source.size()) > MaxSourceBytes && !CopyStandardInput(1, error))
+    return Refused("Lettura o scrittura non riuscita", StandardInputName, error);
+  return code;
+}
+
 int Run(const FormatSettings& settings, const BatchRequest& request) {
+  const bool filter = request.OutputStream && !request.Check;
   WordTables tables;
-  std::string reason;
-  if (LoadSharedTables(settings, tables, reason)) {
-    WriteAll(2, reason + "\n");
+  std::string reason, tablesReason;
+  if (LoadSharedTables(settings, tables, tablesReason) && !filter) {
+    WriteAll(2, tablesReason + "\n");
     return ExitRunError;
   }
   const std::string inputName = request.InputStream ? StandardInputName : settings.InputName;
   std::string source;
   if (request.InputStream) {
     int error = 0;
-    if (!ReadStandardInput(MaxSourceBytes, source, error)) return Refused("Lettura non riuscita", StandardInputName, error);
+    if (!ReadStandardInput(MaxSourceBytes, source, error)) {
+      // What was read goes out: less is lost than with nothing.
+      if (filter) WriteAll(1, source);
+      return Refused("Lettura non riuscita", StandardInputName, error);
+    }
   } else {
     FileIdentity identity;
     if (!ReadSourceFile(settings.InputName, source, identity, reason))
       return RunError(inputName, EngineErrorReason(ErrorInputFile) + " (" + reason + ")");
   }
+  if (!tablesReason.empty()) {
+    WriteAll(2, tablesReason + "\n");
+    return PassThrough(source, request.InputStream, ExitRunError);
+  }
   const MemoryFormat formatted = FormatInMemory(source, tables, settings, !request.NoVerify);
-  if (!formatted.Failure.empty()) return RunError(inputName, formatted.Failure);
+  if (!formatted.Failure.empty()) {
+    const int code = RunError(inputName, formatted.Failure);
+    return filter ? PassThrough(source, request.InputStream, code) : code;
+  }
 
   if (request.Check) {
     if (formatted.Text == source) return ExitSuccess;

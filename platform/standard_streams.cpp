@@ -28,4 +28,24 @@ bool ReadStandardInput(size_t limit, std::string& text, int& error) {
   return true;
 }
 
+bool CopyStandardInput(int to, int& error) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(0, buffer, sizeof buffer);
+    if (n > 0) {
+      if (!WriteAll(to, std::string_view(buffer, static_cast<size_t>(n)))) {
+        error = errno;
+        return false;
+      }
+    } else if (n == 0) {
+      return true;
+    } else if (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilReady(0, POLLIN))) {
+      continue;
+    } else {
+      error = errno;
+      return false;
+    }
+  }
+}
+
 }  // namespace quorlin

@@ -11,4 +11,8 @@ namespace quorlin {
 // error, when a read fails.
 bool ReadStandardInput(size_t limit, std::string& text, int& error);
 
+// Copies the rest of standard input to descriptor `to`, as it comes. False,
+// with errno in error, when a read or a write fails.
+bool CopyStandardInput(int to, int& error);
+
 }  // namespace quorlin

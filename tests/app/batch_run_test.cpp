@@ -227,7 +227,9 @@ TEST_F(BatchRun, ADictionaryLineTooLongIsADictionaryErrorInEveryForm) {
         continue;
       }
       EXPECT_EQ(1, r.code) << what;
-      EXPECT_EQ("", r.out) << what;
+      // A filter gives its source back unchanged.
+      const bool filter = std::find(f.args.begin(), f.args.end(), "-o-") != f.args.end();
+      EXPECT_EQ(filter ? Program : "", r.out) << what;
       EXPECT_EQ(Program, Slurp(dir / "p.pas")) << what;
       EXPECT_FALSE(fs::exists(dir / "out.pas")) << what;
     }

@@ -115,11 +115,14 @@ TEST_F(FileForm, StreamsGiveTheBytesOfTheFileForm) {
   EXPECT_EQ(classic + "\r\n", InPlace(demo, {"-c-", "--eol=crlf"}));
 }
 
-TEST_F(FileForm, StreamErrorsAreOneLineAndNothingIsWritten) {
-  const std::string big(600 * 1024, ' ');
+// A filter never loses the buffer: what cannot be formatted goes out as it
+// came, however long, while the error line and the exit code tell.
+TEST_F(FileForm, StreamErrorsAreOneLineAndTheSourceComesBack) {
+  std::string big(2 * 1024 * 1024 + 7, ' ');
+  for (size_t i = 0; i < big.size(); i += 61) big[i] = static_cast<char>('a' + i % 26);
   const Result tooBig = RunQuorlin({"-i-", "-o-"}, dir, {big});
   EXPECT_EQ(1, tooBig.code);
-  EXPECT_EQ("", tooBig.out);
+  EXPECT_TRUE(tooBig.out == big) << tooBig.out.size() << " bytes of " << big.size();
   EXPECT_EQ(1u, Lines(tooBig.err)) << tooBig.err;
   EXPECT_EQ(0u, tooBig.err.find("standard input: file troppo grosso")) << tooBig.err;
 
@@ -284,7 +287,7 @@ TEST_F(FileForm, SafetyCheckRefusesATextWhoseTokensChanged) {
 
   const Result streams = RunQuorlin({"-i-", "-o-"}, dir, {source});
   EXPECT_EQ(1, streams.code);
-  EXPECT_EQ("", streams.out);
+  EXPECT_EQ(source, streams.out);
   EXPECT_EQ(0u, streams.err.find("standard input: il controllo dei simboli")) << streams.err;
 
   // --no-verify writes what the layout made of it.
