@@ -1,4 +1,5 @@
 #include "app/file_collection.h"
+#include "engine/system_reason.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -167,19 +168,6 @@ std::vector<BatchItem> CollectFiles(const PathNames& paths) {
   return std::move(collector.Items);
 }
 
-std::string SystemErrorReason(int error) {
-  switch (error) {
-    case ENOENT: return "file o cartella inesistente";
-    case EACCES:
-    case EPERM: return "permesso negato";
-    case ENOTDIR: return "una parte del percorso non \x8A una cartella";
-    case ENAMETOOLONG: return "nome troppo lungo";
-    case ELOOP: return "ciclo di collegamenti simbolici";
-    case EMFILE:
-    case ENFILE: return "troppi file aperti";
-    case EIO: return "errore di lettura del disco";
-    default: return "errore di sistema " + std::to_string(error) + " (" + std::strerror(error) + ")";
-  }
-}
+std::string SystemErrorReason(int error) { return SystemReason(error); }
 
 }  // namespace quorlin

@@ -10,6 +10,7 @@
 #include "app/memory_format.h"
 #include "engine/buffered_file.h"
 #include "engine/source_store.h"
+#include "engine/system_reason.h"
 #include "platform/descriptor_io.h"
 #include "platform/parent_directory.h"
 #include "platform/outside_text.h"
@@ -28,7 +29,7 @@ int RunError(const std::string& name, const std::string& reason) {
 }
 
 int Refused(const char* what, const char* name, int error) {
-  WriteFatalErrorLine(std::string(what) + " \"" + name + "\": " + std::strerror(error));
+  WriteFatalErrorLine(std::string(what) + " \"" + name + "\": " + SystemReason(error));
   return ExitFatalFile;
 }
 

@@ -1,4 +1,5 @@
 #include "engine/buffered_file.h"
+#include "engine/system_reason.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,7 +23,7 @@ FileIdentity IdentityOf(const struct stat& st) {
 namespace {
 // "what "name": the system's reason (errno)", the one form of every file error.
 std::string FileErrorText(const char* what, const std::string& name) {
-  return std::string(what) + " \"" + name + "\": " + std::strerror(errno);
+  return std::string(what) + " \"" + name + "\": " + SystemReason(errno);
 }
 }  // namespace
 

@@ -140,6 +140,8 @@ TEST_F(FileForm, StreamErrorsAreOneLineAndTheSourceComesBack) {
     EXPECT_EQ(3, full.code);
     EXPECT_EQ(1u, Lines(full.err)) << full.err;
     EXPECT_NE(std::string::npos, full.err.find("standard output")) << full.err;
+    // The system's reason in the program's language.
+    EXPECT_NE(std::string::npos, full.err.find(": disco pieno\n")) << full.err;
   }
 }
 

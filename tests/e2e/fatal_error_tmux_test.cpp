@@ -113,10 +113,11 @@ class ClosedPipe : public TmuxFixture {
     std::string screen;
     for (int waited = 0; waited < 3000; waited += 50) {
       screen = History();
-      if (screen.find("Broken pipe") != std::string::npos) break;
+      if (screen.find("chi leggeva ha chiuso il canale") != std::string::npos) break;
       Pause(50);
     }
     EXPECT_NE(std::string::npos, screen.find("quorlin: errore fatale: Scrittura non riuscita \"")) << screen;
+    EXPECT_NE(std::string::npos, screen.find("\": chi leggeva ha chiuso il canale")) << screen;
   }
 };
 
