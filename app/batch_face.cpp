@@ -83,6 +83,19 @@ int RunBatchOnScreen(const std::vector<std::string>& params) {
   return code;
 }
 
+namespace {
+
+// A usage error as plain lines: what is wrong first, then the usage text,
+// then where the other forms are told.
+void WritePlainUsage(int fd, const std::string& refusal) {
+  if (!refusal.empty()) WriteAll(fd, refusal + "\n");
+  std::vector<std::string> lines = UsageLines();
+  lines.push_back("Le altre forme (file, cartelle, --check, --eol, ...): quorlin --help");
+  WriteTextLines(fd, lines);
+}
+
+}  // namespace
+
 int RunBatchFace(const std::vector<std::string>& params) {
   // The forms beyond the classic run never draw and never wait for a key:
   // their texts are plain lines on the standard streams.
@@ -95,7 +108,7 @@ int RunBatchFace(const std::vector<std::string>& params) {
       return ExitUsage;
     }
     if (UsesNewForms(params)) {
-      WriteTextLines(2, UsageLines());
+      WritePlainUsage(2, request.Refusal);
       return ExitUsage;
     }
   } else if (request.Help) {
@@ -121,7 +134,10 @@ int RunBatchFace(const std::vector<std::string>& params) {
   const int messages = person ? 1 : 2;
   int code = ExitSuccess;
   if (!ParseCommandLine(params, CurrentSettings)) {
-    WriteTextLines(messages, UsageLines());
+    BatchRequest why;
+    FormatSettings scratch = CurrentSettings;
+    ParseCommandLine(params, scratch, why);
+    WritePlainUsage(messages, why.Refusal);
     code = ExitUsage;
   } else {
     // An ending signal must not leave the in-place run's temporary file, nor

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <tuple>
+
+#include "platform/cp437.h"
 #include "platform/outside_text.h"
 #include "quorlin_build_version.h"
 
@@ -178,6 +181,27 @@ bool ClassicOption(const std::string& p, FormatSettings& settings, BatchRequest&
   return true;
 }
 
+// What is wrong with a long option that was not taken, CP437.
+std::string LongOptionRefusal(std::string_view p) {
+  if (p.starts_with("--jobs=")) return "serve un numero intero di file, da 1 in su (--jobs=4)";
+  if (p.starts_with("--eol=")) return "serve auto, lf o crlf (--eol=lf)";
+  if (p == "--jobs" || p == "--eol") return "manca il valore dopo \"=\"";
+  return "opzione sconosciuta";
+}
+
+// The same for a classic option.
+std::string ClassicRefusal(const std::string& p) {
+  if (p.size() < 2) return "manca la lettera dell'opzione";
+  const ChoiceSpec* choice = ChoiceOfLetter(OptionLetter(p));
+  if (!choice) return "opzione sconosciuta";
+  switch (choice->Value) {
+    case OptionValue::Digit1To4: return "serve una cifra da 1 a 4, attaccata alla lettera";
+    case OptionValue::Integer: return "serve un numero, attaccato alla lettera (-s4, -s$10)";
+    case OptionValue::PlusSwitch: break;
+  }
+  return "opzione sconosciuta";
+}
+
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& settings, BatchRequest& request) {
@@ -191,7 +215,10 @@ bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& se
       (p == "--help" ? request.Help : request.Version) = true;
       return true;
     } else if (p.size() > 2 && p[0] == '-' && p[1] == '-') {
-      if (!LongOption(p, settings, request)) return false;
+      if (!LongOption(p, settings, request)) {
+        request.Refusal = OutsideTextToUtf8(p) + ": " + Cp437TextToUtf8(LongOptionRefusal(p));
+        return false;
+      }
     } else if ((!p.empty() && p[0] != '-' && p[0] != '/') || SlashPath(p)) {
       request.Paths.Names.push_back(p);
       request.FileForm = true;
@@ -199,10 +226,27 @@ bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& se
       request.OptionNamingAFile = p;
       return false;
     } else if (!ClassicOption(p, settings, request)) {
+      request.Refusal = OutsideTextToUtf8(p) + ": " + Cp437TextToUtf8(ClassicRefusal(p));
       return false;
     }
   }
-  if (request.FileForm && (request.InputGiven || request.OutputGiven)) return false;
+  if (request.FileForm && (request.InputGiven || request.OutputGiven)) {
+    request.Refusal = request.InputGiven && settings.InputName.empty()
+                          ? "-i: manca il nome del file, attaccato alla lettera (-iNOME.PAS)"
+                          : "-i e -o non vanno insieme a file da formattare sul posto";
+    return false;
+  }
+  // Beyond the classic run a name left empty is a slip (a blank after -i).
+  if (!request.Classic() && !request.Help && !request.Version) {
+    for (const auto& [given, name, letter] :
+         {std::tuple{request.InputGiven, &settings.InputName, 'i'}, {request.OutputGiven, &settings.OutputName, 'o'}}) {
+      if (given && name->empty()) {
+        request.Refusal = std::string("-") + letter + ": manca il nome del file, attaccato alla lettera (-" + letter +
+                          "NOME.PAS, o -" + letter + "- per lo standard " + (letter == 'i' ? "input" : "output") + ")";
+        return false;
+      }
+    }
+  }
   // The forms that write into a repository keep its comments unless told.
   if (!request.Classic() && !request.Help && !request.Version) {
     settings.RepositoryForm = true;

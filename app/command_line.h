@@ -32,6 +32,9 @@ struct BatchRequest {
   // value (-dash.pas read as -d, -k2.pas as -k2) and that names a file or
   // directory: parsing stopped there, as the file was probably meant.
   std::string OptionNamingAFile;
+  // Why the parse stopped, for one line before the usage text: the
+  // parameter and what is wrong with it (UTF-8).
+  std::string Refusal;
 
   // The classic run, on the screen when a person is at the terminal:
   // --jobs, --no-verify and --follow-links change nothing in it.

@@ -55,7 +55,10 @@ class Collector {
       if (!directories_.insert({status.Device, status.Inode}).second) return;
       treeName_ = name;
       tree_.clear();
+      const size_t before = filesMet_;
       Walk(name, {status.Device, status.Inode});
+      // A directory that holds nothing to format is no silent success.
+      if (filesMet_ == before) Error(name, "nessun sorgente Pascal (.pas, .pp, .inc, .dpr, .lpr) nella cartella");
     } else if (failedNames_.insert(name).second) {
       Error(name, KindReason(status));
     }
@@ -71,6 +74,7 @@ class Collector {
   }
 
   void TakeFile(const std::string& name, const PathStatus& status) {
+    ++filesMet_;
     if (files_.insert({status.Device, status.Inode}).second) Items.push_back({name, {}});
   }
 
@@ -150,6 +154,8 @@ class Collector {
   std::set<Identity> files_, directories_;
   std::vector<Identity> open_;  // the directories being walked, outermost first
   std::set<std::string> failedNames_;
+  // Source files met, taken or already taken by another name.
+  size_t filesMet_ = 0;
 };
 
 }  // namespace

@@ -142,15 +142,40 @@ TEST_F(BatchRun, HelpAndVersionGoToStandardOutput) {
   EXPECT_FALSE(fs::exists(dir / "OUTPUT.PAS"));
 }
 
-TEST_F(BatchRun, UnknownLongOptionIsAUsageError) {
+// A bad parameter is first one line naming it and what is wrong, then the
+// usage text, which ends by pointing to --help; nothing is formatted.
+TEST_F(BatchRun, AUsageErrorNamesTheParameterFirst) {
   Spit(dir / "INPUT.PAS", Program);
-  for (const char* bad : {"--frobnicate", "--HELP", "--jobs=0", "--jobs", "---"}) {
-    const Result r = RunQuorlin({bad}, dir);
-    EXPECT_EQ(2, r.code) << bad;
-    EXPECT_NE(std::string::npos, r.err.find("Sintassi:")) << bad;
-    EXPECT_EQ(std::string::npos, r.err.find("Altre forme:")) << bad;
-    EXPECT_EQ("", r.out) << bad;
-    EXPECT_FALSE(fs::exists(dir / "OUTPUT.PAS")) << bad;
+  Spit(dir / "d.pas", Program);
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{"--frobnicate"}, "--frobnicate: opzione sconosciuta"},
+      {{"--HELP"}, "--HELP: opzione sconosciuta"},
+      {{"---"}, "---: opzione sconosciuta"},
+      {{"--jobs=0"}, "--jobs=0: serve un numero intero di file, da 1 in su (--jobs=4)"},
+      {{"--jobs=abc", "d.pas"}, "--jobs=abc: serve un numero intero di file, da 1 in su (--jobs=4)"},
+      {{"--jobs"}, "--jobs: manca il valore dopo \"=\""},
+      {{"--eol=cr", "d.pas"}, "--eol=cr: serve auto, lf o crlf (--eol=lf)"},
+      {{"-x"}, "-x: opzione sconosciuta"},
+      {{"-k9"}, "-k9: serve una cifra da 1 a 4, attaccata alla lettera"},
+      {{"-sabc"}, "-sabc: serve un numero, attaccato alla lettera (-s4, -s$10)"},
+      {{"-i", "d.pas"}, "-i: manca il nome del file, attaccato alla lettera (-iNOME.PAS)"},
+      {{"-i", "-o-"}, "-i: manca il nome del file, attaccato alla lettera (-iNOME.PAS, o -i- per lo standard input)"},
+      {{"-id.pas", "d.pas"}, "-i e -o non vanno insieme a file da formattare sul posto"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Result r = RunQuorlin(c.args, dir);
+    EXPECT_EQ(2, r.code);
+    EXPECT_EQ(0u, r.err.find(c.line + "\nQuorlin 1.0 - formattatore di sorgenti Turbo Pascal\n")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("Sintassi:"));
+    EXPECT_TRUE(r.err.ends_with(": quorlin --help\n")) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("Altre forme:"));
+    EXPECT_EQ("", r.out);
+    EXPECT_FALSE(fs::exists(dir / "OUTPUT.PAS"));
+    EXPECT_EQ(Program, Slurp(dir / "d.pas"));
   }
 }
 

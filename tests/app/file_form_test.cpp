@@ -215,6 +215,24 @@ TEST_F(FileForm, AbsolutePathsAreFormattedInPlace) {
   EXPECT_EQ(lower, Slurp(dir / "-k3.pas"));
 }
 
+// A directory with no source to format says so, in every form; one whose
+// files another name already took does not.
+TEST_F(FileForm, ADirectoryWithoutSourcesIsAnError) {
+  Spit(dir / "empty/notes.txt", Program);
+  Spit(dir / "full/a.pas", Program);
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"empty"}, {"--check", "empty"}, {"full", "empty"}}) {
+    SCOPED_TRACE(args.back());
+    const Result r = RunQuorlin(args, dir);
+    EXPECT_EQ(1, r.code);
+    EXPECT_NE(std::string::npos, r.err.find("empty: nessun sorgente Pascal")) << r.err;
+    EXPECT_EQ(1u, Lines(r.err)) << r.err;
+  }
+  const Result taken = RunQuorlin({"full/a.pas", "full"}, dir);
+  EXPECT_EQ(0, taken.code) << taken.err;
+  EXPECT_EQ("", taken.err);
+}
+
 TEST_F(FileForm, CheckNamesExactlyTheFilesThatWouldChange) {
   Spit(dir / "t/b.pas", Program);
   Spit(dir / "t/a.pas", Formatted);
