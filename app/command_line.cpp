@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/file_batch.h"
 
 #include <sys/stat.h>
 
@@ -84,7 +85,8 @@ bool JobsValue(std::string_view value, unsigned& jobs) {
     if (c < '0' || c > '9') return false;
     n = n * 10 + static_cast<unsigned>(c - '0');
   }
-  if (n == 0) return false;
+  // No more files are written at once than the pending-file registry holds.
+  if (n == 0 || n > MaxJobs) return false;
   jobs = n;
   return true;
 }
@@ -183,7 +185,7 @@ bool ClassicOption(const std::string& p, FormatSettings& settings, BatchRequest&
 
 // What is wrong with a long option that was not taken, CP437.
 std::string LongOptionRefusal(std::string_view p) {
-  if (p.starts_with("--jobs=")) return "serve un numero intero di file, da 1 in su (--jobs=4)";
+  if (p.starts_with("--jobs=")) return "serve un numero da 1 a " + std::to_string(MaxJobs);
   if (p.starts_with("--eol=")) return "serve auto, lf o crlf (--eol=lf)";
   if (p == "--jobs" || p == "--eol") return "manca il valore dopo \"=\"";
   return "opzione sconosciuta";
