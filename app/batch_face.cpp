@@ -7,11 +7,13 @@
 #include "app/fatal_error.h"
 #include "app/file_batch_report.h"
 #include "app/file_form.h"
+#include "app/project_config.h"
 #include "app/screen_report.h"
 #include "app/settings.h"
 #include "app/stream_form.h"
 #include "engine/buffered_file.h"
 #include "platform/cp437.h"
+#include "platform/outside_text.h"
 #include "platform/descriptor_io.h"
 #include "platform/key_wait.h"
 #include "platform/pending_files.h"
@@ -94,6 +96,29 @@ void WritePlainUsage(int fd, const std::string& refusal) {
   WriteTextLines(fd, lines);
 }
 
+// --print-config: for each named file (or standard input's), the settings
+// that apply and where each comes from.
+int PrintConfig(const FormatSettings& settings, const BatchRequest& request) {
+  ConfigCache configs(request.ConfigName, request.NoConfig);
+  std::vector<std::string> names = request.Paths.Names;
+  if (names.empty()) names.push_back(request.StdinFilename.empty() ? "./-" : request.StdinFilename);
+  int code = ExitSuccess;
+  for (const std::string& name : names) {
+    const ConfigFile* config = nullptr;
+    std::string error;
+    if (!configs.For(DirectoryOf(name), config, error)) {
+      WriteAll(2, error + "\n");
+      code = ExitUsage;
+      continue;
+    }
+    std::string out = "# " + OutsideTextToUtf8(name) + "\n";
+    for (const std::string& line : DescribeConfig(ApplyConfig(settings, request.Given, *config), request.Given, *config))
+      out += line + "\n";
+    WriteAll(1, out);
+  }
+  return code;
+}
+
 }  // namespace
 
 int RunBatchFace(const std::vector<std::string>& params) {
@@ -117,6 +142,8 @@ int RunBatchFace(const std::vector<std::string>& params) {
   } else if (request.Version) {
     WriteTextLines(1, {VersionLine()});
     return ExitSuccess;
+  } else if (request.PrintConfig) {
+    return PrintConfig(settings, request);
   } else if (request.FileForm) {
     return RunFileForm(settings, request);
   } else if (!request.Classic()) {

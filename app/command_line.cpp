@@ -106,9 +106,21 @@ bool LineEndValue(std::string_view value, std::optional<LineEndStyle>& style) {
 }
 
 bool LongOption(std::string_view p, FormatSettings& settings, BatchRequest& request) {
-  constexpr std::string_view Jobs = "--jobs=", Eol = "--eol=";
-  if (p.substr(0, Eol.size()) == Eol) return LineEndValue(p.substr(Eol.size()), settings.LineEnds);
-  if (p == "--check") {
+  constexpr std::string_view Jobs = "--jobs=", Eol = "--eol=", Config = "--config=", StdinName = "--stdin-filename=";
+  if (p.substr(0, Eol.size()) == Eol) return request.Given.LineEnds = true, LineEndValue(p.substr(Eol.size()), settings.LineEnds);
+  if (p.starts_with(Config)) {
+    request.ConfigName = p.substr(Config.size());
+    return !request.ConfigName.empty();
+  }
+  if (p.starts_with(StdinName)) {
+    request.StdinFilename = p.substr(StdinName.size());
+    return !request.StdinFilename.empty();
+  }
+  if (p == "--no-config") {
+    request.NoConfig = true;
+  } else if (p == "--print-config") {
+    request.PrintConfig = true;
+  } else if (p == "--check") {
     request.Check = true;
   } else if (p == "--no-verify") {
     request.NoVerify = true;
@@ -174,8 +186,12 @@ bool ClassicOption(const std::string& p, FormatSettings& settings, BatchRequest&
     request.OutputStream = value == "-";
   } else if (letter == 'D') {
     CopyBlocksIntoSettings(SavedSettings, SavedExtras, settings);
+    // The saved classic choices stand as given; the comment choice is no -c.
+    for (size_t i = 0; i < std::size(Choices); ++i)
+      if (Choices[i].Block == SavedIn::ClassicBlock) request.Given.Choice[i] = true;
   } else if (const ChoiceSpec* choice = ChoiceOfLetter(letter)) {
     if (choice->Field == &FormatChoices::KeepComments) request.CommentsGiven = true;
+    request.Given.Choice[static_cast<size_t>(choice - Choices)] = true;
     return ApplyChoice(*choice, value, settings);
   } else {
     return false;
@@ -187,7 +203,8 @@ bool ClassicOption(const std::string& p, FormatSettings& settings, BatchRequest&
 std::string LongOptionRefusal(std::string_view p) {
   if (p.starts_with("--jobs=")) return "serve un numero da 1 a " + std::to_string(MaxJobs);
   if (p.starts_with("--eol=")) return "serve auto, lf o crlf (--eol=lf)";
-  if (p == "--jobs" || p == "--eol") return "manca il valore dopo \"=\"";
+  if (p.starts_with("--config=") || p.starts_with("--stdin-filename=")) return "manca il nome del file dopo \"=\"";
+  if (p == "--jobs" || p == "--eol" || p == "--config" || p == "--stdin-filename") return "manca il valore dopo \"=\"";
   return "opzione sconosciuta";
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/file_collection.h"
+#include "app/project_config.h"
 #include "app/settings.h"
 
 namespace quorlin {
@@ -23,6 +24,12 @@ struct BatchRequest {
   bool OutputStream = false;  // the last -o was -o-: standard output
   bool Check = false;
   bool CommentsGiven = false;  // a -c option was met
+  // The choices the command line gave, which quorlin.toml cannot change.
+  GivenChoices Given;
+  std::string ConfigName;  // --config=FILE
+  bool NoConfig = false;   // --no-config
+  bool PrintConfig = false;  // --print-config: the settings of each named file, and where they come from
+  std::string StdinFilename;  // --stdin-filename=PATH: where standard input's source lives
   bool NoVerify = false;
   bool Help = false;     // parsing stopped at --help
   bool Version = false;  // parsing stopped at --version
@@ -38,7 +45,9 @@ struct BatchRequest {
 
   // The classic run, on the screen when a person is at the terminal:
   // --jobs, --no-verify and --follow-links change nothing in it.
-  bool Classic() const { return !FileForm && !InputStream && !OutputStream && !Check && !Help && !Version; }
+  bool Classic() const {
+    return !FileForm && !InputStream && !OutputStream && !Check && !Help && !Version && !PrintConfig;
+  }
 };
 
 // False when a parameter was not understood or -i or -o came with files:

@@ -3,12 +3,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <set>
 #include <utility>
 
 #include "app/batch_face.h"
 #include "app/file_batch_report.h"
 #include "app/file_collection.h"
 #include "app/memory_format.h"
+#include "app/project_config.h"
 #include "engine/in_place_file.h"
 #include "platform/cp437.h"
 #include "platform/descriptor_io.h"
@@ -88,6 +91,24 @@ int RunFileForm(const FormatSettings& settings, const BatchRequest& request) {
   const std::vector<BatchItem> items = CollectFiles(request.Paths);
   size_t files = 0;
   for (const BatchItem& item : items) files += item.Error.empty();
+  // Every file's settings before any is formatted: a bad quorlin.toml stops
+  // the run with nothing written.
+  ConfigCache configs(request.ConfigName, request.NoConfig);
+  std::map<std::string, FormatSettings> byDirectory;
+  std::set<std::string> bad;
+  for (const BatchItem& item : items) {
+    if (!item.Error.empty()) continue;
+    const std::string directory = DirectoryOf(item.Name);
+    if (byDirectory.count(directory)) continue;
+    const ConfigFile* config = nullptr;
+    std::string error;
+    if (!configs.For(directory, config, error)) {
+      if (bad.insert(error).second) WriteAll(2, error + "\n");
+      continue;
+    }
+    byDirectory.emplace(directory, ApplyConfig(settings, request.Given, *config));
+  }
+  if (!bad.empty()) return ExitUsage;
   WordTables tables;
   if (files) {
     std::string reason;
@@ -98,7 +119,7 @@ int RunFileForm(const FormatSettings& settings, const BatchRequest& request) {
   }
   StreamBatchReport report(1, 2, request.Check, IsTerminal(2));
   const FileWork work = [&](const std::string& name) {
-    return FormatFileInPlace(name, tables, settings, request.Check, !request.NoVerify);
+    return FormatFileInPlace(name, tables, byDirectory.at(DirectoryOf(name)), request.Check, !request.NoVerify);
   };
   const BatchTotals totals = RunFileBatch(items, JobCount(request.Jobs, files), work, report, &signals.SignalFlag());
   if (totals.Stopped) {

@@ -3,6 +3,7 @@
 // Choices below: the engine, the command line, the options page and the
 // save all take it from there.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,24 +68,28 @@ struct ChoiceSpec {
   // The label of its check box in "Altre Opzioni", one row below the one
   // before; empty when the options page shows the choice its own way.
   std::string_view CheckBox;
+  // Its key in quorlin.toml, and the words of its values in their order
+  // (0, 1, ...); none for a number, or for a switch written true or false.
+  std::string_view ConfigKey;
+  std::array<std::string_view, 4> ConfigWords;
 };
 
 // A new choice is a field of FormatChoices (with its default) and a row here.
 inline constexpr ChoiceSpec Choices[] = {
     {&FormatChoices::KeywordCase, &Formatter::KeywordCase, 'K', OptionValue::Digit1To4,
      "  -k[1,2,3,4]  ( 1=Usa Dizionario, 2=MAIUSCOLO, 3=minuscolo, 4=Ignora )", SavedIn::ClassicBlock,
-     BlockChoicesOffset + 0, {}},
+     BlockChoicesOffset + 0, {}, "reserved_words", {"dictionary", "upper", "lower", "unchanged"}},
     {&FormatChoices::IdentifierCase, &Formatter::IdentifierCase, 'V', OptionValue::Digit1To4,
      "  -v[1,2,3,4]  ( 1=\"Standard\", 2=MAIUSCOLO, 3=minuscolo, 4=Ignora )", SavedIn::ClassicBlock,
-     BlockChoicesOffset + 1, {}},
+     BlockChoicesOffset + 1, {}, "identifiers", {"standard", "upper", "lower", "unchanged"}},
     {&FormatChoices::IndentSpaces, &Formatter::IndentSpaces, 'S', OptionValue::Integer,
-     "  -sN          ( N spazi di indentatura)", SavedIn::ClassicBlock, BlockChoicesOffset + 2, {}},
+     "  -sN          ( N spazi di indentatura)", SavedIn::ClassicBlock, BlockChoicesOffset + 2, {}, "indent", {}},
     {&FormatChoices::ProcedureDivider, &Formatter::ProcedureDivider, 'P', OptionValue::PlusSwitch,
      "  -p[+,-]      ( \"+\"=usa divisore procedure, \"-\"=non usare divisore procedure )", SavedIn::ClassicBlock,
-     BlockChoicesOffset + 3, "Usa divisore procedure"},
+     BlockChoicesOffset + 3, "Usa divisore procedure", "divider", {}},
     {&FormatChoices::KeepComments, &Formatter::KeepComments, 'C', OptionValue::PlusSwitch,
      "  -c[+,-]      ( \"+\"=mantieni i commenti, \"-\"=elimina i commenti )", SavedIn::ExtraBlock,
-     ExtraChoicesOffset + 0, "Mantieni commenti"},
+     ExtraChoicesOffset + 0, "Mantieni commenti", "comments", {"drop", "keep"}},
 };
 
 // Letters apart and not those of the file options, bytes apart and inside
@@ -96,9 +101,12 @@ constexpr bool ChoicesAreConsistent() {
     if (classic ? a.Offset < BlockChoicesOffset || a.Offset >= SettingsBlockSize
                 : a.Offset < ExtraChoicesOffset || a.Offset >= ExtraBlockSize)
       return false;
+    if (a.ConfigKey.empty()) return false;
     for (const ChoiceSpec& b : Choices) {
       if (&a == &b) continue;
-      if (a.Option == b.Option || a.Field == b.Field || (a.Block == b.Block && a.Offset == b.Offset)) return false;
+      if (a.Option == b.Option || a.Field == b.Field || (a.Block == b.Block && a.Offset == b.Offset) ||
+          a.ConfigKey == b.ConfigKey)
+        return false;
     }
   }
   return true;

@@ -8,6 +8,7 @@
 #include "app/fatal_error.h"
 #include "app/file_batch_report.h"
 #include "app/memory_format.h"
+#include "app/project_config.h"
 #include "engine/buffered_file.h"
 #include "engine/source_store.h"
 #include "engine/system_reason.h"
@@ -44,15 +45,28 @@ int PassThrough(const std::string& source, bool fromStandardInput, int code) {
   return code;
 }
 
-int Run(const FormatSettings& settings, const BatchRequest& request) {
+int Run(const FormatSettings& commandLine, const BatchRequest& request) {
   const bool filter = request.OutputStream && !request.Check;
+  // The source's project settings: from --stdin-filename's directory, the
+  // input file's, or the current one.
+  ConfigCache configs(request.ConfigName, request.NoConfig);
+  const ConfigFile* config = nullptr;
+  std::string configError;
+  const std::string place = request.InputStream ? (request.StdinFilename.empty() ? "." : DirectoryOf(request.StdinFilename))
+                                                : DirectoryOf(commandLine.InputName);
+  if (!configs.For(place, config, configError)) {
+    WriteAll(2, configError + "\n");
+    return ExitUsage;
+  }
+  const FormatSettings settings = ApplyConfig(commandLine, request.Given, *config);
   WordTables tables;
   std::string reason, tablesReason;
   if (LoadSharedTables(settings, tables, tablesReason) && !filter) {
     WriteAll(2, tablesReason + "\n");
     return ExitRunError;
   }
-  const std::string inputName = request.InputStream ? StandardInputName : settings.InputName;
+  const std::string inputName =
+      request.InputStream ? (request.StdinFilename.empty() ? StandardInputName : request.StdinFilename) : settings.InputName;
   std::string source;
   if (request.InputStream) {
     int error = 0;
