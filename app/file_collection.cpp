@@ -2,6 +2,8 @@
 #include "engine/system_reason.h"
 
 #include <algorithm>
+#include <fnmatch.h>
+
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -42,7 +44,8 @@ std::string FinalName(const std::string& path) { return path.substr(path.rfind('
 
 class Collector {
  public:
-  explicit Collector(bool followLinks) : followLinks_(followLinks) {}
+  Collector(bool followLinks, std::function<WalkRules(const std::string&)> rulesFor)
+      : followLinks_(followLinks), rulesFor_(std::move(rulesFor)) {}
 
   std::vector<BatchItem> Items;
 
@@ -55,6 +58,7 @@ class Collector {
       if (!directories_.insert({status.Device, status.Inode}).second) return;
       treeName_ = name;
       tree_.clear();
+      rules_ = rulesFor_ ? rulesFor_(name) : WalkRules{};
       const size_t before = filesMet_;
       Walk(name, {status.Device, status.Inode});
       // A directory that holds nothing to format is no silent success.
@@ -88,7 +92,7 @@ class Collector {
       Error(path, "collegamento simbolico non risolto (" + SystemErrorReason(error) + ")");
     } else if (!WithinTree(target, tree_)) {
       Note(path, "collegamento non seguito: porta fuori dalla cartella, a ", target);
-    } else if (toFile && !IsPascalSourceName(FinalName(target))) {
+    } else if (toFile && !IsSource(FinalName(target))) {
       Note(path, "collegamento non seguito: porta a un file che non ha il nome di un sorgente Pascal, ", target);
     } else {
       return true;
@@ -123,6 +127,7 @@ class Collector {
       // Deeper than a path can name: what it is can still be asked.
       const bool tooLong = s.Kind == PathKind::Failed && s.Error == ENAMETOOLONG;
       if (tooLong) s = InspectEntry(name, entry);
+      if (Excluded(path, entry)) continue;
       if (s.Kind == PathKind::Directory) {
         if (entry[0] == '.') continue;
         if (tooLong) {
@@ -135,7 +140,7 @@ class Collector {
       } else if (s.Kind == PathKind::Failed) {
         // Whatever it is, it may be a directory of sources.
         Error(path, KindReason(s));
-      } else if (!IsPascalSourceName(entry)) {
+      } else if (!IsSource(entry)) {
         // Not a source.
       } else if (tooLong) {
         Error(path, "file non letto: il suo percorso \x8A pi\x97 lungo di quanto il sistema accetti");
@@ -148,7 +153,25 @@ class Collector {
     open_.pop_back();
   }
 
+  bool IsSource(const std::string& name) const {
+    if (rules_.Extensions.empty()) return IsPascalSourceName(name);
+    return std::any_of(rules_.Extensions.begin(), rules_.Extensions.end(), [&](const std::string& glob) {
+      return ::fnmatch(glob.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+    });
+  }
+
+  bool Excluded(const std::string& path, const std::string& name) const {
+    if (rules_.Exclude.empty()) return false;
+    const std::string below = path.substr(std::min(path.size(), treeName_.size() + 1));
+    return std::any_of(rules_.Exclude.begin(), rules_.Exclude.end(), [&](const std::string& glob) {
+      const bool anyDepth = glob.find('/') == std::string::npos;
+      return ::fnmatch(glob.c_str(), (anyDepth ? name : below).c_str(), 0) == 0;
+    });
+  }
+
   const bool followLinks_;
+  const std::function<WalkRules(const std::string&)> rulesFor_;
+  WalkRules rules_;  // of the named directory being walked
   std::string treeName_;  // the named directory being walked
   std::string tree_;      // it resolved, once a link asks
   std::set<Identity> files_, directories_;
@@ -169,7 +192,7 @@ bool IsPascalSourceName(std::string_view name) {
 }
 
 std::vector<BatchItem> CollectFiles(const PathNames& paths) {
-  Collector collector(paths.FollowLinks);
+  Collector collector(paths.FollowLinks, paths.RulesFor);
   for (const std::string& name : paths.Names) collector.TakeParameter(name);
   return std::move(collector.Items);
 }

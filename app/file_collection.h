@@ -1,6 +1,7 @@
 // The files a run over many names formats in place: plain files as named,
 // directories expanded to the Pascal sources below them, each file once.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +19,22 @@ struct BatchItem {
 
 // The names of a run, and how the walk below the named directories treats
 // the symbolic links it meets.
+// Which files a named directory's walk takes, from its quorlin.toml.
+struct WalkRules {
+  // Globs of the file names taken (any letter case); none: the source names below.
+  std::vector<std::string> Extensions;
+  // Globs of what is left out: with a "/", of the path below the named
+  // directory; without, of a file's or directory's own name at any depth.
+  std::vector<std::string> Exclude;
+};
+
 struct PathNames {
   std::vector<std::string> Names;
   // Links that lead out of the named directory, or to a file whose own name
   // is not a source name, are followed too; without it they are notes.
   bool FollowLinks = false;
+  // The rules for a named directory; unset or empty: every source name.
+  std::function<WalkRules(const std::string& directory)> RulesFor;
 };
 
 // .pas, .pp, .inc, .dpr and .lpr, in any letter case.

@@ -88,14 +88,25 @@ int RunFileForm(const FormatSettings& settings, const BatchRequest& request) {
   // handlers of the pending files see to that.
   InstallPendingFileHandlers();
   EndSignalWatch signals;
-  const std::vector<BatchItem> items = CollectFiles(request.Paths);
+  // Every file's settings before any is formatted: a bad quorlin.toml stops
+  // the run with nothing written. A named directory's own file says which
+  // files its walk takes.
+  ConfigCache configs(request.ConfigName, request.NoConfig);
+  std::set<std::string> bad;
+  PathNames paths = request.Paths;
+  paths.RulesFor = [&configs, &bad](const std::string& directory) {
+    const ConfigFile* config = nullptr;
+    std::string error;
+    if (!configs.For(directory, config, error)) {
+      if (bad.insert(error).second) WriteAll(2, error + "\n");
+      return WalkRules{};
+    }
+    return WalkRules{config->Extensions.value_or(std::vector<std::string>{}), config->Exclude};
+  };
+  const std::vector<BatchItem> items = CollectFiles(paths);
   size_t files = 0;
   for (const BatchItem& item : items) files += item.Error.empty();
-  // Every file's settings before any is formatted: a bad quorlin.toml stops
-  // the run with nothing written.
-  ConfigCache configs(request.ConfigName, request.NoConfig);
   std::map<std::string, FormatSettings> byDirectory;
-  std::set<std::string> bad;
   for (const BatchItem& item : items) {
     if (!item.Error.empty()) continue;
     const std::string directory = DirectoryOf(item.Name);

@@ -150,6 +150,24 @@ TEST_F(ProjectConfig, ABadFileFormatsNothing) {
   EXPECT_EQ("", piped.out);
 }
 
+// A named directory's file says which names its walk takes and leaves out.
+TEST_F(ProjectConfig, ExtensionsAndExcludeShapeADirectoryRun) {
+  const std::string source = "program p; begin x:=1 end.\n";
+  fs::create_directories(dir / "repo/.git");
+  for (const char* name : {"a.pas", "b.MOD", "c.GLO", "gen/c.pas", "x_generated.pas", "sub/gen/d.pas", "sub/e.pas",
+                           "sub/skip/f.pas", "notes.txt"})
+    Spit(dir / "repo" / name, source);
+  Spit(dir / "repo/quorlin.toml",
+       "extensions = [\"*.pas\", \"*.mod\"]\nexclude = [\"gen\", \"*_generated.pas\", \"sub/skip\"]\n");
+  const Result r = RunQuorlin({"--check", "."}, dir / "repo");
+  EXPECT_EQ(4, r.code) << r.err;
+  EXPECT_EQ("./a.pas\n./b.MOD\n./sub/e.pas\n", r.out);
+  EXPECT_EQ("", r.err);
+  // Without the file, the usual source names.
+  const Result plain = RunQuorlin({"--check", "--no-config", "."}, dir / "repo");
+  EXPECT_EQ("./a.pas\n./gen/c.pas\n./sub/e.pas\n./sub/gen/d.pas\n./sub/skip/f.pas\n./x_generated.pas\n", plain.out);
+}
+
 TEST_F(ProjectConfig, PrintConfigSaysWhereEachSettingComesFrom) {
   fs::create_directories(dir / "repo/.git");
   Spit(dir / "repo/quorlin.toml", "indent = 4\neol = \"crlf\"\n");
