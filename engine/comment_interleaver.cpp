@@ -482,17 +482,16 @@ void CommentInterleaver::WriteCommentLines(int32_t from, int32_t to) {
   out_->PutCommentText(Bytes(src + from, e));
   while (e < end) {
     out_->EndLine();
-    const uint8_t* const p = e + (*e == 13 && e + 1 < end && e[1] == 10 ? 2 : 1);
+    const uint8_t* p = e + (*e == 13 && e + 1 < end && e[1] == 10 ? 2 : 1);
     const uint8_t* text = p;
     while (text < end && IsBlank(*text)) ++text;
     e = FindLineEnd(text, end);
     // A blank line needs no room and gets no blanks.
     if (shift != 0 && text < e) {
       PutShiftedLead(p, text, shift);
-    } else {
-      out_->PutCommentText(Bytes(p, text));
+      p = text;
     }
-    out_->PutCommentText(Bytes(text, e));
+    out_->PutCommentText(Bytes(p, e));
   }
 }
 
