@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/text_column.h"
 #include "platform/parent_directory.h"
 #include "platform/pending_files.h"
 
@@ -111,6 +112,7 @@ void BufferedFile::StartBuffer(OpenMode mode) {
   FileSize = 0;
   BytesRead = 0;
   Flushed = 0;
+  FlushedColumn = 0;
 }
 
 void BufferedFile::EmptyFile() {
@@ -294,6 +296,23 @@ StringOutput::~StringOutput() {
 namespace {
 bool IsTakenBack(uint8_t c, bool lineEnds) { return c == ' ' || c == '\t' || (lineEnds && (c == 10 || c == 13)); }
 }  // namespace
+
+// Once a block: a file keeps no flushed bytes to look back at.
+void BufferedFile::NoteFlushedColumn() {
+  const uint8_t* const b = Buffer.get();
+  const uint8_t* p = b + BufSize;
+  while (p > b && p[-1] != 10 && p[-1] != 13) --p;
+  FlushedColumn = ColumnAfter(p == b ? FlushedColumn : 0, p, b + BufSize);
+}
+
+int32_t BufferedFile::Column() const {
+  if (Mode != WriteMode || NothingWritten) return FlushedColumn;
+  const uint8_t* const b = Buffer.get();
+  const uint8_t* const end = b + BufPos - 1;
+  const uint8_t* p = end;
+  while (p > b && p[-1] != 10 && p[-1] != 13) --p;
+  return ColumnAfter(p == b ? FlushedColumn : 0, p, end);
+}
 
 void BufferedFile::TakeBackBlanks(bool lineEnds) {
   if (Mode != WriteMode || NothingWritten) return;

@@ -118,6 +118,7 @@ class BufferedFile {
       if (!NothingWritten) {
         WriteBlock(Buffer.get(), BufSize);
         Flushed += BufSize;
+        NoteFlushedColumn();
       }
       BufPos = 1;
       NothingWritten = false;
@@ -160,6 +161,8 @@ class BufferedFile {
   // Takes back the blanks (spaces and tabs; with lineEnds, CR and LF too)
   // at the end of what was written, as far as the target lets it.
   void TakeBackBlanks(bool lineEnds);
+  // The column the next byte written goes to (tabs to multiples of eight).
+  int32_t Column() const;
   // The last byte written; 0 where the target no longer tells it.
   uint8_t LastByte() const { return BufPos > 1 && !NothingWritten ? Buffer[BufPos - 2] : LastFlushedByte(); }
   void WriteLine(std::string_view s) {
@@ -188,6 +191,8 @@ class BufferedFile {
   int64_t BytesRead = 0;
   // Writing: the bytes handed to WriteBlock from full buffers.
   int64_t Flushed = 0;
+  // The column after them, for a line that goes on in the buffer.
+  int32_t FlushedColumn = 0;
   int64_t StreamLimit = DefaultStreamLimit;
   // The open file as it was at the open.
   FileIdentity Identity;
@@ -209,6 +214,7 @@ class BufferedFile {
   void CutAndCloseHandle(std::string& why);
   bool FillBuffer();
   void WriteTextFlushing(std::string_view s);
+  void NoteFlushedColumn();
   // After a change of Mode, NothingWritten or BufSize.
   void SyncWriteLimit() { writeLimit_ = Mode == WriteMode && !NothingWritten ? BufSize + 1 : 0; }
 

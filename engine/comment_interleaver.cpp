@@ -9,6 +9,7 @@
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 #include "engine/printer.h"
+#include "engine/text_column.h"
 #include "engine/white_space.h"
 
 namespace quorlin {
@@ -399,6 +400,15 @@ void CommentInterleaver::WriteTrailingComments() {
       Set(AfterComment, true);
       return stop + 1;
     }
+    // At its first line end: a closed comment's lines go out together.
+    if (run == pos) {
+      if (const void* close = std::memchr(src + stop, '}', static_cast<size_t>(length - stop))) {
+        const int32_t end = static_cast<int32_t>(static_cast<const uint8_t*>(close) - src) + 1;
+        WriteCommentLines(pos, end);
+        Set(AfterComment, true);
+        return end;
+      }
+    }
     out_->PutCommentText(Bytes(src + run, src + stop));
     out_->EndLine();
     at = stop + 1;
@@ -420,24 +430,86 @@ void CommentInterleaver::WriteTrailingComments() {
   const uint8_t* const src = engine_->StoredBytes();
   const uint8_t* p = src + from;
   const uint8_t* const end = src + to;
-  if (lineEnds) {
-    for (const uint8_t* e; (e = FindLineEnd(p, end)) < end;) {
-      out_->PutCommentText(Bytes(p, e));
-      out_->EndLine();
-      p = e + 1;
-      if (*e == 13 && p < end && *p == 10) ++p;
-    }
-  }
-  if (p < end) out_->PutCommentText(Bytes(p, end));
   const uint8_t first = src[from], last = end[-1];
+  // Unterminated, it runs to the end of the source and takes in whatever
+  // would be written after it: that text stays as it is.
+  const bool open = to >= engine_->Length && first != '/' &&
+                    !(first == '{' ? to - from >= 2 && last == '}' : to - from >= 4 && last == ')' && end[-2] == '*');
+  if (lineEnds && !open) {
+    WriteCommentLines(from, to);
+  } else {
+    if (lineEnds) {
+      for (const uint8_t* e; (e = FindLineEnd(p, end)) < end;) {
+        out_->PutCommentText(Bytes(p, e));
+        out_->EndLine();
+        p = e + 1;
+        if (*e == 13 && p < end && *p == 10) ++p;
+      }
+    }
+    if (p < end) out_->PutCommentText(Bytes(p, end));
+  }
   Set(AfterComment, true);
   if (first == '/') Set(LineMustEnd, true);
-  // Unterminated, it runs to the end of the source and takes in whatever
-  // would be written after it.
-  if (to >= engine_->Length && first != '/') {
-    const bool closed = first == '{' ? to - from >= 2 && last == '}' : to - from >= 4 && last == ')' && end[-2] == '*';
-    if (!closed) Set(OutputTaken, true);
+  if (open) Set(OutputTaken, true);
+}
+
+// The amount the continuation lines of the comment in [from, to) move: as
+// far as its first line moved from its source column, so that a block
+// commented out keeps its shape. To the left only where every line that
+// holds text has that many blank columns; else not at all.
+int32_t CommentInterleaver::ContinuationShift(int32_t from, int32_t to) const {
+  const uint8_t* const src = engine_->StoredBytes();
+  int32_t lineStart = from;
+  while (lineStart > 0 && !IsLineEnd(src[lineStart - 1])) --lineStart;
+  const int32_t shift = out_->Column() - ColumnAfter(0, src + lineStart, src + from);
+  if (shift >= 0) return shift;
+  const uint8_t* const end = src + to;
+  for (const uint8_t* e = FindLineEnd(src + from, end); e < end;) {
+    const uint8_t* p = e + (*e == 13 && e + 1 < end && e[1] == 10 ? 2 : 1);
+    const uint8_t* text = p;
+    while (text < end && IsBlank(*text)) ++text;
+    e = FindLineEnd(text, end);
+    if (text < e && ColumnAfter(0, p, text) < -shift) return 0;
   }
+  return shift;
+}
+
+void CommentInterleaver::WriteCommentLines(int32_t from, int32_t to) {
+  const int32_t shift = ContinuationShift(from, to);
+  const uint8_t* const src = engine_->StoredBytes();
+  const uint8_t* const end = src + to;
+  const uint8_t* e = FindLineEnd(src + from, end);
+  out_->PutCommentText(Bytes(src + from, e));
+  while (e < end) {
+    out_->EndLine();
+    const uint8_t* p = e + (*e == 13 && e + 1 < end && e[1] == 10 ? 2 : 1);
+    const uint8_t* text = p;
+    while (text < end && IsBlank(*text)) ++text;
+    e = FindLineEnd(text, end);
+    // A blank line needs no room and gets no blanks.
+    if (shift != 0 && text < e) {
+      PutShiftedLead(p, text, shift);
+      p = text;
+    }
+    out_->PutCommentText(Bytes(p, e));
+  }
+}
+
+// A continuation line's leading blanks in [from, to), moved by shift
+// columns: spaces added after them, or taken from their end; where that
+// would cut into a tab, spaces alone for the new column.
+void CommentInterleaver::PutShiftedLead(const uint8_t* from, const uint8_t* to, int32_t shift) {
+  const auto putSpaces = [this](int32_t n) {
+    for (; n > 0; n -= 256) out_->PutIndentation(static_cast<size_t>(std::min(n, 256)));
+  };
+  if (shift > 0) {
+    out_->PutCommentText(Bytes(from, to));
+    return putSpaces(shift);
+  }
+  const uint8_t* spaces = to;
+  while (spaces > from && spaces[-1] == ' ') --spaces;
+  if (to - spaces >= -shift) return out_->PutCommentText(Bytes(from, to + shift));
+  putSpaces(ColumnAfter(0, from, to) + shift);
 }
 
 bool CommentInterleaver::IsDividerInSource(int32_t from, int32_t to) const {

@@ -87,6 +87,11 @@ class CommentInterleaver {
   int32_t CommentEnd(int32_t pos, bool& lineEnds) const;
   int32_t WriteBraceComment(int32_t pos);
   void WriteComment(int32_t from, int32_t to, bool lineEnds);
+  // A closed comment that spans lines: its continuation lines move with
+  // its first line where they have the room.
+  void WriteCommentLines(int32_t from, int32_t to);
+  int32_t ContinuationShift(int32_t from, int32_t to) const;
+  void PutShiftedLead(const uint8_t* from, const uint8_t* to, int32_t shift);
   bool IsDividerInSource(int32_t from, int32_t to) const;
   void HoldBlanks(std::string_view blanks, bool lineEnd);
   void ReleaseBlanks();

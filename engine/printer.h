@@ -129,6 +129,8 @@ class Printer {
   void FinishText(bool finalLineEnd, bool inOpenComment);
 
   uint8_t LastWritten() const { return last_; }
+  // The output column the next byte goes to, tabs to multiples of eight.
+  int32_t Column() const { return File->Column(); }
   // Text was written since the last line end. The rules' blanks are always
   // followed by a word or a line end, so the last byte tells (a NUL byte is
   // text).

@@ -388,9 +388,10 @@ class OpenBlocks {
 };
 
 // A comment's text exactly, but the layout writes every line end inside it
-// as the output's line end, and a repository form drops the blanks before
-// one: CR LF, CR and LF are one and the same line end, and blanks before a
-// line end or the comment's end do not count.
+// as the output's line end, a repository form drops the blanks before one,
+// and the lines after the first move with it: CR LF, CR and LF are one and
+// the same line end, and blanks before a line end or the comment's end, or
+// after a line end, do not count.
 bool SameComment(std::string_view a, std::string_view b) {
   size_t i = 0, j = 0;
   const auto lineEnd = [](std::string_view s, size_t& k) {
@@ -404,6 +405,9 @@ bool SameComment(std::string_view a, std::string_view b) {
     while (e < s.size() && (s[e] == ' ' || s[e] == '\t')) ++e;
     if (e == s.size() || s[e] == '\n' || s[e] == '\r') k = e;
   };
+  const auto passLeadingBlanks = [](std::string_view s, size_t& k) {
+    while (k < s.size() && (s[k] == ' ' || s[k] == '\t')) ++k;
+  };
   for (;;) {
     passTrailingBlanks(a, i);
     passTrailingBlanks(b, j);
@@ -411,6 +415,10 @@ bool SameComment(std::string_view a, std::string_view b) {
     const bool endA = lineEnd(a, i), endB = lineEnd(b, j);
     if (endA != endB) return false;
     if (!endA && a[i++] != b[j++]) return false;
+    if (endA) {
+      passLeadingBlanks(a, i);
+      passLeadingBlanks(b, j);
+    }
   }
   return i == a.size() && j == b.size();
 }

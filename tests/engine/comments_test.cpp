@@ -219,6 +219,14 @@ TEST(KeptComments, CommentTextAtEveryLengthAndLineEnd) {
   const auto format = [](const std::string& before, const std::string& comment, const std::string& after) {
     return Format(before + comment + after, 1);
   };
+  // The column after the last line of s, tabs to multiples of eight.
+  const auto column = [](std::string_view s) {
+    const size_t lineEnd = s.find_last_of("\r\n");
+    int c = 0;
+    for (const char ch : s.substr(lineEnd == std::string_view::npos ? 0 : lineEnd + 1))
+      c = ch == '\t' ? (c / 8 + 1) * 8 : c + 1;
+    return c;
+  };
   int checked = 0;
   for (size_t length = 0; length <= 34; ++length) {
     for (const std::string lineEnd : {"", "\n", "\r", "\r\n"}) {
@@ -237,7 +245,12 @@ TEST(KeptComments, CommentTextAtEveryLengthAndLineEnd) {
           std::string expected = format(before, "{M}", after);
           const size_t m = expected.find("{M}");
           ASSERT_NE(m, std::string::npos);
-          expected.replace(m, 3, "{" + crlf(text) + "}");
+          // The line after a line end moves as far right as the comment did;
+          // it has no blanks to move left with.
+          std::string written = crlf(text);
+          const int shift = column(std::string_view(expected).substr(0, m)) - column(before);
+          if (shift > 0 && !lineEnd.empty()) written.insert(written.find('\n') + 1, static_cast<size_t>(shift), ' ');
+          expected.replace(m, 3, "{" + written + "}");
           ASSERT_EQ(Visible(format(before, "{" + text + "}", after)), Visible(expected))
               << "comment " << Visible(text) << " after " << Visible(before);
           ++checked;
@@ -270,7 +283,8 @@ TEST(KeptComments, OutputTheSameAtEveryBufferSize) {
   const std::string expected = FormatBuffered(source, 4096);
   // Every comment is kept, and some stand past sixteen blanks.
   EXPECT_NE(expected.find("\r\n" + std::string(22, ' ') + "{ own line 5 }"), std::string::npos) << Visible(expected);
-  EXPECT_NE(expected.find("{cr\r\ncr lf\r\nlf cr\r\n\r\nend}"), std::string::npos) << Visible(expected);
+  EXPECT_NE(expected.find("      {cr\r\n      cr lf\r\n      lf cr\r\n\r\n      end}"), std::string::npos)
+      << Visible(expected);
   for (uint16_t size = 1; size <= 80; ++size)
     ASSERT_EQ(Visible(FormatBuffered(source, size)), Visible(expected)) << "buffer of " << size;
 }

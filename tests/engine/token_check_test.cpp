@@ -108,7 +108,18 @@ TEST(CheckTokens, KeptCommentsCountByTheirText) {
       {"{ one  \t\r\n  two }\nx", "{ one\n  two }\nX", true, 0, 0},
       {"x // note  \ny", "X // note\nY", true, 0, 0},
       {"x := 1; { why }", "X := 1; { why}", false, 1, 1},                   // not before its end
-      {"{ one \ntwo }", "{ one\n two }", false, 1, 1},                    // moved past the line end
+      // The lines after the first move with it: blanks after a line end inside
+      // it do not count, in either text.
+      {"{ one \ntwo }", "{ one\n two }", true, 0, 0},
+      {"  { one\n      two\n\t}\nx", "{ one\n    two\n      }\r\nX", true, 0, 0},
+      {"(* one\r\ntwo *)", "(* one\r\n  \t  two *)", true, 0, 0},
+      {"{ one\n  two }", "{ one\n  tw o }", false, 1, 1},               // a blank inside the line
+      {"{ one\n  two }", "{ one\n  two}", false, 1, 1},                 // nor before its end
+      {"{ one\n  two }", "{ one\n  Two }", false, 1, 1},                // case after the blanks
+      {"{ one\n  two }", "{ one\n\n  two }", false, 1, 1},             // a line end added
+      {"{ one\n  two }", "{ one  two }", false, 1, 1},                   // the line end lost
+      {"{ one\n  two }", "{ one\n  }", false, 1, 1},                    // a line emptied
+      {"{ one }", "{\n one }", false, 1, 1},                              // no blank to begin with
       {"\xEF\xBB\xBF{ c }\nx", "\xEF\xBB\xBF{ c }\r\nX", true, 0, 0},
       {"\xEF\xBB\xBF{ c }\nx", "\xEF\xBB\xBF { c }\r\nX", true, 0, 0},
       {"\xEF\xBB\xBF{ c }\nx", " \xEF\xBB\xBF{ c }\r\nX", false, 1, 1},

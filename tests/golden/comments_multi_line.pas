@@ -8,7 +8,7 @@ BEGIN
   y := 2;
     {
       indented inside,
-      kept as written
+      moved with the brace
     }
   z := 3; {CR LF
 and a lone CRend}

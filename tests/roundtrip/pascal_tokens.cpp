@@ -109,7 +109,8 @@ class Tokenizer {
     GapBreak = true;
     if (!KeepComments) return;
     // Blanks before a line end or at the end of its text do not count: the
-    // repository forms drop them.
+    // repository forms drop them. Nor do those after a line end: the lines
+    // after the first move with it.
     std::string key;
     const auto dropBlanks = [&key] {
       while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
@@ -120,6 +121,7 @@ class Tokenizer {
         dropBlanks();
         key += '\n';
         if (c == '\r' && i + 1 < Pos && S[i + 1] == '\n') ++i;
+        while (i + 1 < Pos && (S[i + 1] == ' ' || S[i + 1] == '\t')) ++i;
       } else {
         key += c;
       }
