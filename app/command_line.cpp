@@ -120,6 +120,8 @@ bool LongOption(std::string_view p, FormatSettings& settings, BatchRequest& requ
     request.NoConfig = true;
   } else if (p == "--print-config") {
     request.PrintConfig = true;
+  } else if (p == "--diff") {
+    request.Diff = true;
   } else if (p == "--check") {
     request.Check = true;
   } else if (p == "--no-verify") {
@@ -325,6 +327,7 @@ std::vector<std::string> HelpLines() {
       "  -- NOME ...     ( dopo -- ogni parametro \x8A un file o una cartella )",
       "  -i- -o-         ( legge lo standard input, scrive sullo standard output )",
       "  --check         ( non scrive nulla; elenca i file che cambierebbero )",
+      "  --diff          ( non scrive nulla; mostra come cambierebbero, in diff unificato )",
       "  --eol=auto|lf|crlf ( le fine riga; auto: come la prima del sorgente )",
       "  --config=FILE   ( usa FILE come quorlin.toml; --no-config: nessuno )",
       "  --print-config  ( mostra le impostazioni di ogni file e da dove vengono )",

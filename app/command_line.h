@@ -23,6 +23,7 @@ struct BatchRequest {
   bool InputStream = false;   // the last -i was -i-: standard input
   bool OutputStream = false;  // the last -o was -o-: standard output
   bool Check = false;
+  bool Diff = false;  // --diff: a unified diff of every file that would change, and nothing written
   bool CommentsGiven = false;  // a -c option was met
   // The choices the command line gave, which quorlin.toml cannot change.
   GivenChoices Given;
@@ -46,7 +47,7 @@ struct BatchRequest {
   // The classic run, on the screen when a person is at the terminal:
   // --jobs, --no-verify and --follow-links change nothing in it.
   bool Classic() const {
-    return !FileForm && !InputStream && !OutputStream && !Check && !Help && !Version && !PrintConfig;
+    return !FileForm && !InputStream && !OutputStream && !Check && !Diff && !Help && !Version && !PrintConfig;
   }
 };
 

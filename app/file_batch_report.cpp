@@ -39,7 +39,8 @@ void StreamBatchReport::FileDone(const BatchItem& item, const FileOutcome& outco
     WriteAll(errorFd_, OutsideTextToUtf8(item.Name) + ": " + outcome.Reason + "\n");
   } else if (outcome.Change == FileChange::Changed && check_) {
     ClearCounter();  // standard output may be the same terminal
-    WriteAll(listFd_, OutsideTextToUtf8(item.Name) + "\n");
+    // Under --diff the file's diff stands for its name.
+    WriteAll(listFd_, outcome.Diff.empty() ? OutsideTextToUtf8(item.Name) + "\n" : outcome.Diff);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "app/file_collection.h"
 #include "app/memory_format.h"
 #include "app/project_config.h"
+#include "app/unified_diff.h"
 #include "engine/in_place_file.h"
 #include "platform/cp437.h"
 #include "platform/descriptor_io.h"
@@ -26,7 +27,7 @@ FileOutcome Failed(std::string reason) { return {FileChange::Failed, ExitRunErro
 }  // namespace
 
 FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables, const FormatSettings& settings,
-                              bool check, bool verify) {
+                              bool check, bool verify, bool diff) {
   // The path is resolved once; the read, the checks and the replacement all
   // go through the directory found.
   ParentDirectory dir;
@@ -47,6 +48,7 @@ FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables,
   if (!formatted.Failure.empty()) return Failed(formatted.Failure);
   // An unchanged file is not written, so its modification time stays.
   if (formatted.Text == source) return {};
+  if (diff) return {FileChange::Changed, 0, {}, UnifiedDiff(source, formatted.Text, name)};
   if (check) return {FileChange::Changed, 0, {}};
   InPlaceFile place(dir);
   errno = 0;
@@ -128,9 +130,10 @@ int RunFileForm(const FormatSettings& settings, const BatchRequest& request) {
       return ExitRunError;
     }
   }
-  StreamBatchReport report(1, 2, request.Check, IsTerminal(2));
+  const bool check = request.Check || request.Diff;
+  StreamBatchReport report(1, 2, check, IsTerminal(2));
   const FileWork work = [&](const std::string& name) {
-    return FormatFileInPlace(name, tables, byDirectory.at(DirectoryOf(name)), request.Check, !request.NoVerify);
+    return FormatFileInPlace(name, tables, byDirectory.at(DirectoryOf(name)), check, !request.NoVerify, request.Diff);
   };
   const BatchTotals totals = RunFileBatch(items, JobCount(request.Jobs, files), work, report, &signals.SignalFlag());
   if (totals.Stopped) {
@@ -138,7 +141,7 @@ int RunFileForm(const FormatSettings& settings, const BatchRequest& request) {
     signals.EndIfSignalled();
   }
   report.Finish(totals);
-  return FileFormExitCode(totals, request.Check);
+  return FileFormExitCode(totals, check);
 }
 
 }  // namespace quorlin

@@ -14,7 +14,7 @@ namespace quorlin {
 // The work on one file: read it, format it in memory, check its tokens,
 // and write it back in place only if its text changes (never with check).
 FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables, const FormatSettings& settings,
-                              bool check, bool verify);
+                              bool check, bool verify, bool diff = false);
 
 // 3 or 1 for the worst failure; else 4 when check found a file to change; else 0.
 int FileFormExitCode(const BatchTotals& totals, bool check);

@@ -9,6 +9,7 @@
 #include "app/file_batch_report.h"
 #include "app/memory_format.h"
 #include "app/project_config.h"
+#include "app/unified_diff.h"
 #include "engine/buffered_file.h"
 #include "engine/source_store.h"
 #include "engine/system_reason.h"
@@ -46,7 +47,7 @@ int PassThrough(const std::string& source, bool fromStandardInput, int code) {
 }
 
 int Run(const FormatSettings& commandLine, const BatchRequest& request) {
-  const bool filter = request.OutputStream && !request.Check;
+  const bool filter = request.OutputStream && !request.Check && !request.Diff;
   // The source's project settings: from --stdin-filename's directory, the
   // input file's, or the current one.
   ConfigCache configs(request.ConfigName, request.NoConfig);
@@ -90,6 +91,11 @@ int Run(const FormatSettings& commandLine, const BatchRequest& request) {
     return filter ? PassThrough(source, request.InputStream, code) : code;
   }
 
+  if (request.Diff) {
+    if (formatted.Text == source) return ExitSuccess;
+    if (!WriteAll(1, UnifiedDiff(source, formatted.Text, inputName))) return Refused("Scrittura non riuscita", StandardOutputName, errno);
+    return ExitCheckFailed;
+  }
   if (request.Check) {
     if (formatted.Text == source) return ExitSuccess;
     if (!request.InputStream) WriteAll(1, OutsideTextToUtf8(inputName) + "\n");
