@@ -58,6 +58,17 @@ int32_t SkipBlanks(const uint8_t* src, int32_t pos) {
 #endif
 }
 
+// Trailing comments are aligned up to this column; beyond it they follow
+// their code after one blank.
+constexpr int32_t AlignLimit = 80;
+
+bool IsWord(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (UpperAscii(static_cast<uint8_t>(text[i])) != static_cast<uint8_t>(upper[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 void CommentInterleaver::Start(const Formatter& engine, Printer& out) {
@@ -70,6 +81,7 @@ void CommentInterleaver::Start(const Formatter& engine, Printer& out) {
   heldLineEnd_ = false;
   waits_ &= Forced;
   dividerFor_ = -1;
+  alignedNextLine_ = -1;
 }
 
 void CommentInterleaver::NoteComments(int32_t from, int32_t to) {
@@ -183,6 +195,8 @@ void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
 // The code's indentation before a comment on a line of its own.
 [[gnu::always_inline]] inline void CommentInterleaver::PutIndentation(size_t n) {
   if (n == 0 || Is(OutputTaken)) return;
+  // The printer's spaces hold 256 at a time.
+  for (; n > 256; n -= 256) out_->PutIndentation(256);
   out_->PutIndentation(n);
   Set(AfterComment, false);
 }
@@ -244,9 +258,9 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
   PutBlanks(lineEnds, true);
   const bool startsLine = !out_->LineHasText();
   const std::string_view indent = engine_->IndentText;
-  const std::string_view wordIndent = startsLine ? lead : indent;
+  const std::string_view wordIndent = lead;
 
-  bool wrote = false, ownLine = false;
+  bool wrote = false, lineComment = false;
   const uint8_t* const src = engine_->StoredBytes();
   const int32_t length = engine_->Length;
   const int32_t readPos = engine_->ReadPos;
@@ -281,12 +295,16 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
       }
       if (Is(LineMustEnd) || (beganLine && out_->LineHasText())) PutLineEnd();
       if (!out_->LineHasText()) {
-        PutIndentation(indent.size());
+        PutIndentation(beganLine ? OwnLineColumn(pos, OwnLineIndent(pos, text, startsLine)) : indent.size());
+      } else if (!beganLine) {
+        PutBlanksBeforeTrailing(pos);
       } else if (out_->LastWritten() != ' ') {
         PutBlanks(" ", false);
       }
+      lineComment = src[pos] == '/';
       pos = brace ? WriteBraceComment(pos) : (WriteComment(pos, end, lineEnds), end);
-      ownLine |= beganLine;
+      // A comment that ended its source line ends its output line.
+      if (EndsSourceLine(pos)) Set(LineMustEnd, true);
       wrote = true;
     }
   }
@@ -294,7 +312,9 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
   Set(Spans, false);
   dividerFor_ = -1;
 
-  if (ownLine || (wrote && startsLine)) Set(LineMustEnd, true);
+  // A ";" follows the comment before it at once, unless a "//" ends the line.
+  const bool semicolon = text.size() == 1 && text[0] == ';';
+  if (semicolon && wrote && !lineComment) Set(LineMustEnd, false);
   if (text.empty() && !endsLine) {
     // The end of the source: nothing is left to place.
     if (!wrote && !Is(LineMustEnd)) PutBlanks(lead, false);
@@ -303,9 +323,16 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
   }
   if (Is(LineMustEnd) && out_->LineHasText()) {
     PutLineEnd();
-    PutBlanks(wordIndent, false);
+    // A line the comment broke inside a statement goes on one level deeper.
+    if (startsLine) {
+      PutBlanks(wordIndent, false);
+    } else {
+      PutIndentation(ContinuationIndent());
+    }
+  } else if (Is(AfterComment) && out_->LineHasText()) {
+    if (!semicolon) PutBlanks(" ", false);
   } else {
-    PutBlanks(lead.empty() && Is(AfterComment) ? std::string_view(" ") : lead, false);
+    PutBlanks(lead, false);
   }
   DropHeldBlanks();
   if (!text.empty() && !Is(OutputTaken)) {
@@ -339,7 +366,7 @@ void CommentInterleaver::WriteTrailingComments() {
     const bool brace = IsBraceComment(src, pos);
     int32_t end = brace ? pos : CommentEnd(pos, lineEnds);
     if (!brace && end == pos) return;
-    if (out_->LastWritten() != ' ') PutBlanks(" ", false);
+    PutBlanksBeforeTrailing(pos);
     if (brace) {
       end = WriteBraceComment(pos);
     } else {
@@ -445,6 +472,104 @@ bool CommentInterleaver::IsDividerInSource(int32_t from, int32_t to) const {
   for (int32_t i = from + 1; i < to - 1; ++i)
     if (engine_->At(i) != '=') return false;
   return true;
+}
+
+bool CommentInterleaver::EndsSourceLine(int32_t end) const {
+  const uint8_t* const src = engine_->StoredBytes();
+  if (end >= engine_->Length) return true;
+  const int32_t p = SkipBlanks(src, end);
+  return p >= engine_->Length || IsLineEnd(src[p]);
+}
+
+// Tabs count to the next multiple of eight, as editors show them.
+int32_t CommentInterleaver::SourceColumn(int32_t pos, int32_t& lineStart) const {
+  const uint8_t* const src = engine_->StoredBytes();
+  lineStart = pos;
+  while (lineStart > 0 && !IsLineEnd(src[lineStart - 1])) --lineStart;
+  int32_t column = 0;
+  for (int32_t i = lineStart; i < pos; ++i) column = src[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
+  return column;
+}
+
+// The first byte of the line after the one pos lies on; -1 at the end.
+int32_t CommentInterleaver::NextLineStart(int32_t pos) const {
+  const uint8_t* const src = engine_->StoredBytes();
+  const int32_t length = engine_->Length;
+  const int32_t at = static_cast<int32_t>(FindLineEnd(src + pos, src + length) - src);
+  if (at >= length) return -1;
+  return at + (src[at] == 13 && at + 1 < length && src[at + 1] == 10 ? 2 : 1);
+}
+
+// The line at lineStart holds code and then, after a blank, a comment that
+// begins in `column`.
+bool CommentInterleaver::TrailingCommentAtColumn(int32_t lineStart, int32_t column) const {
+  if (lineStart < 0) return false;
+  const uint8_t* const src = engine_->StoredBytes();
+  const int32_t length = engine_->Length;
+  bool code = false;
+  int32_t at = 0, i = lineStart;
+  for (; i < length && at < column && !IsLineEnd(src[i]); ++i) {
+    code |= !IsBlank(src[i]);
+    at = src[i] == '\t' ? (at / 8 + 1) * 8 : at + 1;
+  }
+  if (at != column || !code || i >= length || !IsBlank(src[i - 1])) return false;
+  const uint8_t c = src[i], d = src[i + 1];
+  return (c == '{' && d != '$') || (c == '(' && d == '*' && src[i + 2] != '$') || (c == '/' && d == '/');
+}
+
+void CommentInterleaver::PutBlanksBeforeTrailing(int32_t pos) {
+  const bool blankThere = out_->LastWritten() == ' ';
+  int32_t end = pos;
+  if (!engine_->SkipComment(end) || !EndsSourceLine(end)) {
+    if (!blankThere) PutBlanks(" ", false);
+    return;
+  }
+  int32_t lineStart;
+  const int32_t column = SourceColumn(pos, lineStart);
+  const int32_t here = out_->Column();
+  int32_t target = here + (blankThere ? 0 : 1);
+  // Comments that shared a source column on neighbouring lines share one.
+  const bool inGroup = lineStart == alignedNextLine_ && column == alignedSourceColumn_;
+  if (here >= 0 && (inGroup || TrailingCommentAtColumn(NextLineStart(end), column))) {
+    if (column <= AlignLimit) target = std::max(target, column);
+    if (inGroup && alignedColumn_ <= AlignLimit) target = std::max(target, alignedColumn_);
+  }
+  if (here < 0) {
+    if (!blankThere) PutBlanks(" ", false);
+    alignedNextLine_ = -1;
+    return;
+  }
+  if (target > here) PutBlanks(std::string(static_cast<size_t>(target - here), ' '), false);
+  alignedNextLine_ = NextLineStart(end);
+  alignedSourceColumn_ = column;
+  alignedColumn_ = target;
+}
+
+size_t CommentInterleaver::OwnLineColumn(int32_t pos, size_t indent) {
+  if (alignedNextLine_ < 0) return indent;
+  int32_t lineStart;
+  if (SourceColumn(pos, lineStart) != alignedSourceColumn_ || lineStart != alignedNextLine_) return indent;
+  // It carries on the trailing comment above: under it, and the next line
+  // may carry on too.
+  int32_t end = pos;
+  engine_->SkipComment(end);
+  alignedNextLine_ = NextLineStart(end);
+  return static_cast<size_t>(alignedColumn_);
+}
+
+size_t CommentInterleaver::ContinuationIndent() const { return engine_->IndentText.size() + engine_->IndentSpaces; }
+
+// An own-line comment inside a statement goes at the statement's
+// continuation; one indented into a body before its END or UNTIL keeps the
+// body's indentation.
+size_t CommentInterleaver::OwnLineIndent(int32_t pos, std::string_view word, bool wordStartsLine) const {
+  if (!wordStartsLine && !word.empty()) return ContinuationIndent();
+  if (IsWord(word, "END") || IsWord(word, "UNTIL")) {
+    int32_t lineStart;
+    const int32_t wordStart = engine_->CurrentWordStart();
+    if (SourceColumn(pos, lineStart) > SourceColumn(wordStart, lineStart)) return ContinuationIndent();
+  }
+  return engine_->IndentText.size();
 }
 
 void CommentInterleaver::Finish() {

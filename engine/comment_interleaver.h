@@ -88,6 +88,19 @@ class CommentInterleaver {
   int32_t WriteBraceComment(int32_t pos);
   void WriteComment(int32_t from, int32_t to, bool lineEnds);
   bool IsDividerInSource(int32_t from, int32_t to) const;
+  // The source's line structure around a comment.
+  bool EndsSourceLine(int32_t end) const;
+  int32_t SourceColumn(int32_t pos, int32_t& lineStart) const;
+  int32_t NextLineStart(int32_t pos) const;
+  bool TrailingCommentAtColumn(int32_t lineStart, int32_t column) const;
+  // The blanks before a comment that ends its source line after code: it
+  // joins the column of its neighbours' comments.
+  void PutBlanksBeforeTrailing(int32_t pos);
+  // The column of an own-line comment: under the trailing comment above
+  // whose column it began in, else `indent`.
+  size_t OwnLineColumn(int32_t pos, size_t indent);
+  size_t ContinuationIndent() const;
+  size_t OwnLineIndent(int32_t pos, std::string_view word, bool wordStartsLine) const;
   void HoldBlanks(std::string_view blanks, bool lineEnd);
   void ReleaseBlanks();
   void DropHeldBlanks();
@@ -112,6 +125,12 @@ class CommentInterleaver {
   // written: that word's end, which no later word's placing matches; -1
   // for none. Kept so, no word's write has to end the wait.
   int32_t dividerFor_ = -1;
+  // The last trailing comment that ended its source line: where the line
+  // after it begins, its source column and its output column; a comment
+  // on that line in that source column goes to the same output column.
+  int32_t alignedNextLine_ = -1;
+  int32_t alignedSourceColumn_ = 0;
+  int32_t alignedColumn_ = 0;
 };
 
 }  // namespace quorlin

@@ -135,6 +135,10 @@ class Printer {
   bool LineHasText() const { return last_ != 10; }
   // Bytes written since the run began.
   int64_t Written() const;
+  // The column after the last byte written, counted back to the last line
+  // end the buffer still holds; -1 when the line began in a block already
+  // written out (then no comment is aligned on it).
+  int32_t Column() const;
 
   // The word scanned over the source byte before `sourcePos` holds the
   // scan's line end (after an object's ancestor list) as its two bytes at
