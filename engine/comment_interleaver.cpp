@@ -58,10 +58,6 @@ int32_t SkipBlanks(const uint8_t* src, int32_t pos) {
 #endif
 }
 
-// Trailing comments are aligned up to this column; beyond it they follow
-// their code after one blank.
-constexpr int32_t AlignLimit = 80;
-
 bool IsWord(std::string_view text, std::string_view upper) {
   if (text.size() != upper.size()) return false;
   for (size_t i = 0; i < text.size(); ++i)
@@ -81,7 +77,7 @@ void CommentInterleaver::Start(const Formatter& engine, Printer& out) {
   heldLineEnd_ = false;
   waits_ &= Forced;
   dividerFor_ = -1;
-  alignedNextLine_ = -1;
+  continuationLine_ = -1;
 }
 
 void CommentInterleaver::NoteComments(int32_t from, int32_t to) {
@@ -259,6 +255,8 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
   const bool startsLine = !out_->LineHasText();
   const std::string_view indent = engine_->IndentText;
   const std::string_view wordIndent = lead;
+  // Taken while the statement's line is the current one.
+  const size_t continuation = startsLine ? 0 : ContinuationIndent();
 
   bool wrote = false, lineComment = false;
   const uint8_t* const src = engine_->StoredBytes();
@@ -295,9 +293,7 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
       }
       if (Is(LineMustEnd) || (beganLine && out_->LineHasText())) PutLineEnd();
       if (!out_->LineHasText()) {
-        PutIndentation(beganLine ? OwnLineColumn(pos, OwnLineIndent(pos, text, startsLine)) : indent.size());
-      } else if (!beganLine) {
-        PutBlanksBeforeTrailing(pos);
+        PutIndentation(beganLine ? OwnLineIndent(pos, text, startsLine, continuation) : indent.size());
       } else if (out_->LastWritten() != ' ') {
         PutBlanks(" ", false);
       }
@@ -324,10 +320,12 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
   if (Is(LineMustEnd) && out_->LineHasText()) {
     PutLineEnd();
     // A line the comment broke inside a statement goes on one level deeper.
-    if (startsLine) {
-      PutBlanks(wordIndent, false);
+    // A directive keeps the code's indentation.
+    const bool directive = !text.empty() && (text[0] == '{' || (text[0] == '(' && text.size() > 1 && text[1] == '*'));
+    if (startsLine || directive) {
+      PutBlanks(startsLine ? wordIndent : std::string_view(indent), false);
     } else {
-      PutIndentation(ContinuationIndent());
+      PutContinuation(continuation);
     }
   } else if (Is(AfterComment) && out_->LineHasText()) {
     if (!semicolon) PutBlanks(" ", false);
@@ -366,7 +364,7 @@ void CommentInterleaver::WriteTrailingComments() {
     const bool brace = IsBraceComment(src, pos);
     int32_t end = brace ? pos : CommentEnd(pos, lineEnds);
     if (!brace && end == pos) return;
-    PutBlanksBeforeTrailing(pos);
+    if (out_->LastWritten() != ' ') PutBlanks(" ", false);
     if (brace) {
       end = WriteBraceComment(pos);
     } else {
@@ -491,83 +489,31 @@ int32_t CommentInterleaver::SourceColumn(int32_t pos, int32_t& lineStart) const 
   return column;
 }
 
-// The first byte of the line after the one pos lies on; -1 at the end.
-int32_t CommentInterleaver::NextLineStart(int32_t pos) const {
-  const uint8_t* const src = engine_->StoredBytes();
-  const int32_t length = engine_->Length;
-  const int32_t at = static_cast<int32_t>(FindLineEnd(src + pos, src + length) - src);
-  if (at >= length) return -1;
-  return at + (src[at] == 13 && at + 1 < length && src[at + 1] == 10 ? 2 : 1);
+// One level deeper than the statement's indentation; its further lines
+// stay where the first of them went.
+size_t CommentInterleaver::ContinuationIndent() {
+  if (out_->Written() - out_->Column() == continuationLine_) return continuationIndent_;
+  return BodyIndent();
 }
 
-// The line at lineStart holds code and then, after a blank, a comment that
-// begins in `column`.
-bool CommentInterleaver::TrailingCommentAtColumn(int32_t lineStart, int32_t column) const {
-  if (lineStart < 0) return false;
-  const uint8_t* const src = engine_->StoredBytes();
-  const int32_t length = engine_->Length;
-  bool code = false;
-  int32_t at = 0, i = lineStart;
-  for (; i < length && at < column && !IsLineEnd(src[i]); ++i) {
-    code |= !IsBlank(src[i]);
-    at = src[i] == '\t' ? (at / 8 + 1) * 8 : at + 1;
-  }
-  if (at != column || !code || i >= length || !IsBlank(src[i - 1])) return false;
-  const uint8_t c = src[i], d = src[i + 1];
-  return (c == '{' && d != '$') || (c == '(' && d == '*' && src[i + 2] != '$') || (c == '/' && d == '/');
+void CommentInterleaver::PutContinuation(size_t indent) {
+  continuationLine_ = out_->Written();
+  continuationIndent_ = indent;
+  PutIndentation(indent);
 }
 
-void CommentInterleaver::PutBlanksBeforeTrailing(int32_t pos) {
-  const bool blankThere = out_->LastWritten() == ' ';
-  int32_t end = pos;
-  if (!engine_->SkipComment(end) || !EndsSourceLine(end)) {
-    if (!blankThere) PutBlanks(" ", false);
-    return;
-  }
-  int32_t lineStart;
-  const int32_t column = SourceColumn(pos, lineStart);
-  const int32_t here = out_->Column();
-  int32_t target = here + (blankThere ? 0 : 1);
-  // Comments that shared a source column on neighbouring lines share one.
-  const bool inGroup = lineStart == alignedNextLine_ && column == alignedSourceColumn_;
-  if (here >= 0 && (inGroup || TrailingCommentAtColumn(NextLineStart(end), column))) {
-    if (column <= AlignLimit) target = std::max(target, column);
-    if (inGroup && alignedColumn_ <= AlignLimit) target = std::max(target, alignedColumn_);
-  }
-  if (here < 0) {
-    if (!blankThere) PutBlanks(" ", false);
-    alignedNextLine_ = -1;
-    return;
-  }
-  if (target > here) PutBlanks(std::string(static_cast<size_t>(target - here), ' '), false);
-  alignedNextLine_ = NextLineStart(end);
-  alignedSourceColumn_ = column;
-  alignedColumn_ = target;
-}
-
-size_t CommentInterleaver::OwnLineColumn(int32_t pos, size_t indent) {
-  if (alignedNextLine_ < 0) return indent;
-  int32_t lineStart;
-  if (SourceColumn(pos, lineStart) != alignedSourceColumn_ || lineStart != alignedNextLine_) return indent;
-  // It carries on the trailing comment above: under it, and the next line
-  // may carry on too.
-  int32_t end = pos;
-  engine_->SkipComment(end);
-  alignedNextLine_ = NextLineStart(end);
-  return static_cast<size_t>(alignedColumn_);
-}
-
-size_t CommentInterleaver::ContinuationIndent() const { return engine_->IndentText.size() + engine_->IndentSpaces; }
+size_t CommentInterleaver::BodyIndent() const { return engine_->IndentText.size() + engine_->IndentSpaces; }
 
 // An own-line comment inside a statement goes at the statement's
 // continuation; one indented into a body before its END or UNTIL keeps the
 // body's indentation.
-size_t CommentInterleaver::OwnLineIndent(int32_t pos, std::string_view word, bool wordStartsLine) const {
-  if (!wordStartsLine && !word.empty()) return ContinuationIndent();
+size_t CommentInterleaver::OwnLineIndent(int32_t pos, std::string_view word, bool wordStartsLine,
+                                         size_t continuation) const {
+  if (!wordStartsLine && !word.empty()) return continuation;
   if (IsWord(word, "END") || IsWord(word, "UNTIL")) {
     int32_t lineStart;
     const int32_t wordStart = engine_->CurrentWordStart();
-    if (SourceColumn(pos, lineStart) > SourceColumn(wordStart, lineStart)) return ContinuationIndent();
+    if (SourceColumn(pos, lineStart) > SourceColumn(wordStart, lineStart)) return BodyIndent();
   }
   return engine_->IndentText.size();
 }

@@ -91,16 +91,10 @@ class CommentInterleaver {
   // The source's line structure around a comment.
   bool EndsSourceLine(int32_t end) const;
   int32_t SourceColumn(int32_t pos, int32_t& lineStart) const;
-  int32_t NextLineStart(int32_t pos) const;
-  bool TrailingCommentAtColumn(int32_t lineStart, int32_t column) const;
-  // The blanks before a comment that ends its source line after code: it
-  // joins the column of its neighbours' comments.
-  void PutBlanksBeforeTrailing(int32_t pos);
-  // The column of an own-line comment: under the trailing comment above
-  // whose column it began in, else `indent`.
-  size_t OwnLineColumn(int32_t pos, size_t indent);
-  size_t ContinuationIndent() const;
-  size_t OwnLineIndent(int32_t pos, std::string_view word, bool wordStartsLine) const;
+  size_t ContinuationIndent();
+  size_t BodyIndent() const;
+  size_t OwnLineIndent(int32_t pos, std::string_view word, bool wordStartsLine, size_t continuation) const;
+  void PutContinuation(size_t indent);
   void HoldBlanks(std::string_view blanks, bool lineEnd);
   void ReleaseBlanks();
   void DropHeldBlanks();
@@ -125,12 +119,10 @@ class CommentInterleaver {
   // written: that word's end, which no later word's placing matches; -1
   // for none. Kept so, no word's write has to end the wait.
   int32_t dividerFor_ = -1;
-  // The last trailing comment that ended its source line: where the line
-  // after it begins, its source column and its output column; a comment
-  // on that line in that source column goes to the same output column.
-  int32_t alignedNextLine_ = -1;
-  int32_t alignedSourceColumn_ = 0;
-  int32_t alignedColumn_ = 0;
+  // The last line a comment broke a statement onto: where it begins in the
+  // output and its indentation, which the statement's further lines keep.
+  int64_t continuationLine_ = -1;
+  size_t continuationIndent_ = 0;
 };
 
 }  // namespace quorlin

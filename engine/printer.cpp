@@ -10,19 +10,6 @@ int64_t Printer::Written() const {
   return File->Flushed + (File->NothingWritten ? 0 : static_cast<int64_t>(File->BufPos) - 1);
 }
 
-int32_t Printer::Column() const {
-  if (last_ == 10) return 0;
-  if (File->NothingWritten) return -1;
-  const uint8_t* const begin = File->Buffer.get();
-  const uint8_t* p = begin + File->BufPos - 1;
-  const uint8_t* const end = p;
-  while (p > begin && p[-1] != 10) --p;
-  if (p == begin && File->Flushed > 0) return -1;
-  // A byte-order mark before the first line takes no column.
-  const int64_t mark = p == begin ? start_ : 0;
-  return static_cast<int32_t>(end - p - mark);
-}
-
 int32_t Printer::MarkedLineEndIn(const Formatter& f) {
   if (f.ReadPos >= lineEndSource_ && f.CurrentWordStart() < lineEndSource_) return lineEndAt_;
   // A word passed unwritten: the mark is old.
@@ -63,6 +50,7 @@ void Printer::TakeBackBlanks(bool lineEnds) {
   }
   File->WritePadded(lineEndBytes_ + !afterSemicolon, lineEndSize_ + afterSemicolon);
   last_ = 10;
+  if (noteLines_) lineStart_ = Written();
 }
 
 void Printer::FinishText(bool finalLineEnd, bool inOpenComment) {
