@@ -59,6 +59,13 @@ int32_t SkipBlanks(const uint8_t* src, int32_t pos) {
 #endif
 }
 
+bool IsWord(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (UpperAscii(static_cast<uint8_t>(text[i])) != static_cast<uint8_t>(upper[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 void CommentInterleaver::Start(const Formatter& engine, Printer& out) {
@@ -71,6 +78,7 @@ void CommentInterleaver::Start(const Formatter& engine, Printer& out) {
   heldLineEnd_ = false;
   waits_ &= Forced;
   dividerFor_ = -1;
+  continuationLine_ = -1;
 }
 
 void CommentInterleaver::NoteComments(int32_t from, int32_t to) {
@@ -184,6 +192,8 @@ void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
 // The code's indentation before a comment on a line of its own.
 [[gnu::always_inline]] inline void CommentInterleaver::PutIndentation(size_t n) {
   if (n == 0 || Is(OutputTaken)) return;
+  // The printer's spaces hold 256 at a time.
+  for (; n > 256; n -= 256) out_->PutIndentation(256);
   out_->PutIndentation(n);
   Set(AfterComment, false);
 }
@@ -245,9 +255,11 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
   PutBlanks(lineEnds, true);
   const bool startsLine = !out_->LineHasText();
   const std::string_view indent = engine_->IndentText;
-  const std::string_view wordIndent = startsLine ? lead : indent;
+  const std::string_view wordIndent = lead;
+  // Taken while the statement's line is the current one.
+  const size_t continuation = startsLine ? 0 : ContinuationIndent();
 
-  bool wrote = false, ownLine = false;
+  bool wrote = false, lineComment = false;
   const uint8_t* const src = engine_->StoredBytes();
   const int32_t length = engine_->Length;
   const int32_t readPos = engine_->ReadPos;
@@ -282,12 +294,14 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
       }
       if (Is(LineMustEnd) || (beganLine && out_->LineHasText())) PutLineEnd();
       if (!out_->LineHasText()) {
-        PutIndentation(indent.size());
+        PutIndentation(beganLine ? OwnLineIndent(pos, text, startsLine, continuation) : indent.size());
       } else if (out_->LastWritten() != ' ') {
         PutBlanks(" ", false);
       }
+      lineComment = src[pos] == '/';
       pos = brace ? WriteBraceComment(pos) : (WriteComment(pos, end, lineEnds), end);
-      ownLine |= beganLine;
+      // A comment that ended its source line ends its output line.
+      if (EndsSourceLine(pos)) Set(LineMustEnd, true);
       wrote = true;
     }
   }
@@ -295,7 +309,9 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
   Set(Spans, false);
   dividerFor_ = -1;
 
-  if (ownLine || (wrote && startsLine)) Set(LineMustEnd, true);
+  // A ";" follows the comment before it at once, unless a "//" ends the line.
+  const bool semicolon = text.size() == 1 && text[0] == ';';
+  if (semicolon && wrote && !lineComment) Set(LineMustEnd, false);
   if (text.empty() && !endsLine) {
     // The end of the source: nothing is left to place.
     if (!wrote && !Is(LineMustEnd)) PutBlanks(lead, false);
@@ -304,9 +320,18 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
   }
   if (Is(LineMustEnd) && out_->LineHasText()) {
     PutLineEnd();
-    PutBlanks(wordIndent, false);
+    // A line the comment broke inside a statement goes on one level deeper.
+    // A directive keeps the code's indentation.
+    const bool directive = !text.empty() && (text[0] == '{' || (text[0] == '(' && text.size() > 1 && text[1] == '*'));
+    if (startsLine || directive) {
+      PutBlanks(startsLine ? wordIndent : std::string_view(indent), false);
+    } else {
+      PutContinuation(continuation);
+    }
+  } else if (Is(AfterComment) && out_->LineHasText()) {
+    if (!semicolon) PutBlanks(" ", false);
   } else {
-    PutBlanks(lead.empty() && Is(AfterComment) ? std::string_view(" ") : lead, false);
+    PutBlanks(lead, false);
   }
   DropHeldBlanks();
   if (!text.empty() && !Is(OutputTaken)) {
@@ -517,6 +542,52 @@ bool CommentInterleaver::IsDividerInSource(int32_t from, int32_t to) const {
   for (int32_t i = from + 1; i < to - 1; ++i)
     if (engine_->At(i) != '=') return false;
   return true;
+}
+
+bool CommentInterleaver::EndsSourceLine(int32_t end) const {
+  const uint8_t* const src = engine_->StoredBytes();
+  if (end >= engine_->Length) return true;
+  const int32_t p = SkipBlanks(src, end);
+  return p >= engine_->Length || IsLineEnd(src[p]);
+}
+
+// Tabs count to the next multiple of eight, as editors show them.
+int32_t CommentInterleaver::SourceColumn(int32_t pos, int32_t& lineStart) const {
+  const uint8_t* const src = engine_->StoredBytes();
+  lineStart = pos;
+  while (lineStart > 0 && !IsLineEnd(src[lineStart - 1])) --lineStart;
+  int32_t column = 0;
+  for (int32_t i = lineStart; i < pos; ++i) column = src[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
+  return column;
+}
+
+// One level deeper than the statement's indentation; its further lines
+// stay where the first of them went.
+size_t CommentInterleaver::ContinuationIndent() {
+  if (out_->Written() - out_->Column() == continuationLine_) return continuationIndent_;
+  return BodyIndent();
+}
+
+void CommentInterleaver::PutContinuation(size_t indent) {
+  continuationLine_ = out_->Written();
+  continuationIndent_ = indent;
+  PutIndentation(indent);
+}
+
+size_t CommentInterleaver::BodyIndent() const { return engine_->IndentText.size() + engine_->IndentSpaces; }
+
+// An own-line comment inside a statement goes at the statement's
+// continuation; one indented into a body before its END or UNTIL keeps the
+// body's indentation.
+size_t CommentInterleaver::OwnLineIndent(int32_t pos, std::string_view word, bool wordStartsLine,
+                                         size_t continuation) const {
+  if (!wordStartsLine && !word.empty()) return continuation;
+  if (IsWord(word, "END") || IsWord(word, "UNTIL")) {
+    int32_t lineStart;
+    const int32_t wordStart = engine_->CurrentWordStart();
+    if (SourceColumn(pos, lineStart) > SourceColumn(wordStart, lineStart)) return BodyIndent();
+  }
+  return engine_->IndentText.size();
 }
 
 void CommentInterleaver::Finish() {

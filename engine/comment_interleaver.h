@@ -93,6 +93,13 @@ class CommentInterleaver {
   int32_t ContinuationShift(int32_t from, int32_t to) const;
   void PutShiftedLead(const uint8_t* from, const uint8_t* to, int32_t shift);
   bool IsDividerInSource(int32_t from, int32_t to) const;
+  // The source's line structure around a comment.
+  bool EndsSourceLine(int32_t end) const;
+  int32_t SourceColumn(int32_t pos, int32_t& lineStart) const;
+  size_t ContinuationIndent();
+  size_t BodyIndent() const;
+  size_t OwnLineIndent(int32_t pos, std::string_view word, bool wordStartsLine, size_t continuation) const;
+  void PutContinuation(size_t indent);
   void HoldBlanks(std::string_view blanks, bool lineEnd);
   void ReleaseBlanks();
   void DropHeldBlanks();
@@ -117,6 +124,10 @@ class CommentInterleaver {
   // written: that word's end, which no later word's placing matches; -1
   // for none. Kept so, no word's write has to end the wait.
   int32_t dividerFor_ = -1;
+  // The last line a comment broke a statement onto: where it begins in the
+  // output and its indentation, which the statement's further lines keep.
+  int64_t continuationLine_ = -1;
+  size_t continuationIndent_ = 0;
 };
 
 }  // namespace quorlin

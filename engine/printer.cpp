@@ -50,6 +50,7 @@ void Printer::TakeBackBlanks(bool lineEnds) {
   }
   File->WritePadded(lineEndBytes_ + !afterSemicolon, lineEndSize_ + afterSemicolon);
   last_ = 10;
+  if (noteLines_) lineStart_ = Written();
 }
 
 void Printer::FinishText(bool finalLineEnd, bool inOpenComment) {

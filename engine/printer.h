@@ -39,8 +39,11 @@ class Printer {
     lineEndBytes_ = lf ? LfBytes : lineEnd_;
     lineEndSize_ = lf ? 1 : 2;
     tidy_ = tidy;
-    care_ = lf || tidy;
+    // With comments kept every line end is noted, for the comments' columns.
+    care_ = lf || tidy || keepComments;
+    noteLines_ = keepComments;
     start_ = 0;
+    lineStart_ = 0;
     detour_ = static_cast<uint8_t>((detour_ & LineEndInWord) | (keepComments ? Listening : 0) | (places ? Recording : 0) |
                                    (forced_ && !keepComments ? Forced : 0));
   }
@@ -115,6 +118,7 @@ class Printer {
     last_ = 10;
     // The text begins after it: no line end comes first, none is taken past it.
     start_ = Written();
+    lineStart_ = start_;
   }
   // The line end, the one place its bytes are written; after a ";" in the
   // same move.
@@ -137,6 +141,8 @@ class Printer {
   bool LineHasText() const { return last_ != 10; }
   // Bytes written since the run began.
   int64_t Written() const;
+  // The column after the last byte written; with comments kept only.
+  int32_t Column() const { return static_cast<int32_t>(Written() - lineStart_); }
 
   // The word scanned over the source byte before `sourcePos` holds the
   // scan's line end (after an object's ancestor list) as its two bytes at
@@ -213,6 +219,9 @@ class Printer {
   uint8_t lineEndSize_ = 2;
   // What was written before the first text (a byte-order mark).
   int64_t start_ = 0;
+  // Where the current line begins, while line ends are noted.
+  int64_t lineStart_ = 0;
+  bool noteLines_ = false;
   bool forced_ = false;
   int32_t lineEndSource_ = -1, lineEndAt_ = 0;
   std::vector<WordPlace>* places_ = nullptr;

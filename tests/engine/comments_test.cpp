@@ -126,9 +126,9 @@ TEST(KeptComments, MeetTheOtherLayoutRules) {
        "\r\nTYPE\r\n  T = \r\n    RECORD\r\n      CASE Byte OF\r\n        0 : ( I : Integer ) // c\r\n"
        "    END;\r\n"},
       // A "//" comment that ends in a NUL byte still ends its line.
-      {Bytes("PROGRAM P // a\0\nB."), Bytes("PROGRAM\r\n  P // a\0\r\n  B.")},
+      {Bytes("PROGRAM P // a\0\nB."), Bytes("PROGRAM\r\n  P // a\0\r\n    B.")},
       // A comment before the first word of the source.
-      {"  { start } PROGRAM P;", "{ start }\r\nPROGRAM\r\n  P;\r\n"},
+      {"  { start } PROGRAM P;", "{ start } PROGRAM\r\n  P;\r\n"},
       // The first plain word of a source keeps the space the rules give it.
       {"{ start }\nx := 1", "{ start }\r\n x := 1"},
       // The variant part's last word, written without its blank, is still
