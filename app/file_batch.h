@@ -18,7 +18,7 @@ struct FileOutcome {
   FileChange Change = FileChange::Unchanged;
   int ExitCode = 0;    // when failed: 1 for a run error, 3 for a refused read or write
   std::string Reason;  // when failed or skipped: for the line "FILE: reason", as it is written out (UTF-8)
-  std::string Diff;    // when changed under --diff: the file's unified diff
+  std::string Diff = {};  // when changed under --diff: the file's unified diff
 };
 
 // The work on one file. Called from several threads at once.

@@ -564,7 +564,7 @@ int32_t CommentInterleaver::SourceColumn(int32_t pos, int32_t& lineStart) const 
 // One level deeper than the statement's indentation; its further lines
 // stay where the first of them went.
 size_t CommentInterleaver::ContinuationIndent() {
-  if (out_->Written() - out_->Column() == continuationLine_) return continuationIndent_;
+  if (out_->LineStart() == continuationLine_) return continuationIndent_;
   return BodyIndent();
 }
 

@@ -141,8 +141,9 @@ class Printer {
   bool LineHasText() const { return last_ != 10; }
   // Bytes written since the run began.
   int64_t Written() const;
-  // The column after the last byte written; with comments kept only.
-  int32_t Column() const { return static_cast<int32_t>(Written() - lineStart_); }
+  // Where the current output line began (bytes written before it); with
+  // comments kept only.
+  int64_t LineStart() const { return lineStart_; }
 
   // The word scanned over the source byte before `sourcePos` holds the
   // scan's line end (after an object's ancestor list) as its two bytes at
