@@ -13,9 +13,15 @@ cpack --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 |
 debs=("$tmp"/out/quorlin_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "no single package in $tmp/out"; ls -l "$tmp/out"; exit 1; }
 dpkg-deb -x "${debs[0]}" "$tmp/root"
-for f in usr/bin/quorlin usr/share/quorlin/TPASCAL7.WRD usr/share/quorlin/BASM.WRD usr/share/man/man1/quorlin.1.gz; do
+for f in usr/bin/quorlin usr/share/quorlin/TPASCAL7.WRD usr/share/quorlin/BASM.WRD usr/share/man/man1/quorlin.1.gz \
+         usr/share/doc/quorlin/copyright usr/share/doc/quorlin/changelog.gz; do
   [ -f "$tmp/root/$f" ] || { echo "the package lacks /$f"; exit 1; }
 done
+# One maintainer, named in the control file and the changelog alike.
+maintainer=$(dpkg-deb -f "${debs[0]}" Maintainer)
+[[ $maintainer == *@* && $maintainer != *localhost* ]] || { echo "maintainer: $maintainer"; exit 1; }
+zcat "$tmp/root/usr/share/doc/quorlin/changelog.gz" | grep -qF -- " -- $maintainer  " ||
+  { echo "the changelog's maintainer is not $maintainer"; exit 1; }
 [ -x "$tmp/root/usr/bin/quorlin" ] || { echo "/usr/bin/quorlin is not executable"; exit 1; }
 cmp -s "$tmp/root/usr/share/quorlin/BASM.WRD" "$build/app/BASM.WRD" || { echo "BASM.WRD differs from the shipped one"; exit 1; }
 
