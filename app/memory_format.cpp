@@ -64,10 +64,20 @@ MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, c
 std::string TokenCheckFailure(std::string_view source, std::string_view text, const FormatSettings& settings) {
   const TokenCheck check = CheckTokens(source, text, settings.KeepComments != 0);
   if (check.Same) return {};
+  // The tokens themselves, cut short: a comment may be long.
+  const auto shown = [](std::string_view token) {
+    if (token.empty()) return std::string("la fine del testo");
+    if (token == "\n") return std::string("una fine riga");
+    std::string t(token.substr(0, 40));
+    for (char& c : t)
+      if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+    return "\"" + OutsideTextToUtf8(t) + (token.size() > 40 ? "...\"" : "\"");
+  };
   return Cp437TextToUtf8("il controllo dei simboli ha fermato la scrittura: il risultato si scosta dal "
                          "sorgente alla riga " +
                          std::to_string(check.SourceLine) + " (riga " + std::to_string(check.OutputLine) +
-                         " del risultato)");
+                         " del risultato): ") +
+         shown(check.SourceToken) + Cp437TextToUtf8(" diventa ") + shown(check.OutputToken);
 }
 
 namespace {

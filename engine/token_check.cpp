@@ -446,7 +446,9 @@ bool SameToken(const Token& a, std::string_view textA, const Token& b, std::stri
 TokenCheck CheckTokens(std::string_view source, std::string_view output, bool commentsKept) {
   // The mark at the start is no token, but it reads the file's strings as
   // UTF-8: one text without it is another program.
-  if (source.starts_with(SourceMark) != output.starts_with(SourceMark)) return {false, 1, 1};
+  if (source.starts_with(SourceMark) != output.starts_with(SourceMark))
+    return {false, 1, 1, source.substr(0, source.starts_with(SourceMark) ? 3 : 0),
+            output.substr(0, output.starts_with(SourceMark) ? 3 : 0)};
   TokenStream in(source, commentsKept), out(output, commentsKept);
   OpenBlocks blocks;
   for (;;) {
@@ -479,7 +481,11 @@ TokenCheck CheckTokens(std::string_view source, std::string_view output, bool co
       }
       a = in.Peek(0);
     }
-    return {false, a ? a->line : in.LastLine(), b ? b->line : out.LastLine()};
+    // An assembler line break has no text of its own: it reads as a line end.
+    const auto text = [](const TokenStream& s, const Token* t) {
+      return !t ? std::string_view() : t->kind == Kind::AsmBreak ? std::string_view("\n") : s.Text(*t);
+    };
+    return {false, a ? a->line : in.LastLine(), b ? b->line : out.LastLine(), text(in, a), text(out, b)};
   }
 }
 

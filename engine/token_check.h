@@ -26,6 +26,9 @@ struct TokenCheck {
   // differs in each, or of its last token where one text ended first.
   int32_t SourceLine = 0;
   int32_t OutputLine = 0;
+  // The tokens that differ, as each text has them ("\n" for an assembler
+  // line end); empty where that text ended first.
+  std::string_view SourceToken, OutputToken;
 };
 
 TokenCheck CheckTokens(std::string_view source, std::string_view output, bool commentsKept = false);

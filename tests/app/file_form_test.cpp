@@ -298,7 +298,9 @@ TEST_F(FileForm, SafetyCheckRefusesATextWhoseTokensChanged) {
   EXPECT_EQ(1, r.code);
   EXPECT_EQ(source, Slurp(dir / "a.pas"));
   EXPECT_EQ(0u, r.err.find("a.pas: il controllo dei simboli ha fermato la scrittura")) << r.err;
-  EXPECT_NE(std::string::npos, r.err.find("alla riga 4 (riga 2 del risultato)")) << r.err;
+  // The line names the tokens that part on each side.
+  EXPECT_NE(std::string::npos, r.err.find("alla riga 4 (riga 2 del risultato): una fine riga diventa \"Int\"\n"))
+      << r.err;
   EXPECT_EQ(1u, Lines(r.err));
 
   const Result check = RunQuorlin({"--check", "a.pas"}, dir);

@@ -183,4 +183,22 @@ TEST(CheckTokens, EngineOutputPassesUnlessTheLayoutJoinsInstructions) {
   EXPECT_EQ(4, broken.SourceLine);
 }
 
+// A refusal names the two tokens where the texts part.
+TEST(CheckTokens, TheTokensThatPartAreNamed) {
+  const struct {
+    std::string source, output, sourceToken, outputToken;
+  } cases[] = {
+      {"x := a + b", "X := A - B", "+", "-"},
+      {"x := 1;", "X := 1", ";", ""},
+      {"x := 'it'", "X := 'It'", "'it'", "'It'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const TokenCheck check = CheckTokens(c.source, c.output);
+    EXPECT_FALSE(check.Same);
+    EXPECT_EQ(c.sourceToken, check.SourceToken);
+    EXPECT_EQ(c.outputToken, check.OutputToken);
+  }
+}
+
 }  // namespace
