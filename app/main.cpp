@@ -7,6 +7,7 @@
 #include "app/fatal_error.h"
 #include "app/main_window.h"
 #include "app/mouse_message.h"
+#include "app/saved_settings.h"
 #include "app/settings.h"
 #include "engine/buffered_file.h"
 #include "platform/fatal_line.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   IgnoreBrokenPipe();
   std::vector<std::string> params(argv + 1, argv + argc);
   CurrentSettings = DefaultSettings();
+  TakeUserSavedSettings();
   if (!params.empty()) return RunBatchFace(params);
   return RunInteractiveFace();
 }

@@ -121,7 +121,12 @@ void SaveButton() {
   WaitMouseRelease();
   const SaveResult result = SaveSettings();
   DrawPageButton(SaveRow, ButtonColour, "Salva Opzioni");
-  if (!result.Saved) ShowSaveFailure(result.Reason);
+  if (!result.Saved) {
+    ShowSaveFailure(result.Reason);
+  } else if (!result.SavedInUserFile.empty()) {
+    ShowSaveMessage("Opzioni  ", result.ProgramReason,
+                    "Salvate per questo utente in " + ShortenedPath(result.SavedInUserFile, 26));
+  }
 }
 
 void FactoryButton() {
@@ -147,14 +152,24 @@ const ChoiceSpec* CheckBoxClicked() {
 }  // namespace
 
 void ShowSaveFailure(const std::string& reason) {
+  ShowSaveMessage("Errore   ", "Le opzioni non sono state salvate.", reason);
+}
+
+// A path that fits `room` columns: its start given up for "...".
+std::string ShortenedPath(const std::string& path, size_t room) {
+  if (path.size() <= room) return path;
+  return "..." + path.substr(path.size() - (room - 3));
+}
+
+void ShowSaveMessage(const std::string& title, const std::string& first, const std::string& second) {
   const int x = WhereX(), y = WhereY();
   {
     const SavedScreen under;
     HideMouse();
     TextAttribute = ScreenAttribute;
-    DrawWindow(false, 10, 10, 60, 8, WindowColour, "Errore   ");
-    TextAt(12, 12, "Le opzioni non sono state salvate.");
-    TextAt(12, 14, reason);
+    DrawWindow(false, 10, 10, 60, 8, WindowColour, title);
+    TextAt(12, 12, first);
+    TextAt(12, 14, second);
     TextAt(12, 16, "Fai clic per continuare.");
     ShowMouse();
     FlushScreen();

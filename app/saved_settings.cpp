@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "app/user_settings.h"
+
 namespace quorlin {
 
 __attribute__((used)) constinit SettingsBlock FactorySettings = DeliveredBlock();
@@ -36,14 +38,45 @@ OwnFileResult WriteBlocksToExecutable() {
   return RewriteOwnBytes(pieces);
 }
 
+namespace {
+
+bool NotTheUsersToWrite(const OwnFileResult& result) {
+  const int e = result.Error;
+  const bool refused = e == EACCES || e == EPERM || e == EROFS;
+  switch (result.Failure) {
+    case OwnFileFailure::FileReadOnly: return true;
+    case OwnFileFailure::OpenFailed:
+    case OwnFileFailure::CreateCopyFailed:
+    case OwnFileFailure::RenameFailed: return refused;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void TakeUserSavedSettings() {
+  SettingsBlock block;
+  ExtraSettingsBlock extra;
+  if (!ReadUserSettings(block, extra)) return;
+  SavedSettings = block;
+  SavedExtras = extra;
+}
+
 SaveResult SaveSettings() {
   if (!StoreSettingsInBlocks(CurrentSettings, SavedSettings, SavedExtras))
-    return {false, "Nome di dizionario oltre 255 caratteri."};
+    return {false, "Nome di dizionario oltre 255 caratteri.", {}, {}};
   const OwnFileResult written = WriteBlocksToExecutable();
-  if (!written.Ok()) return {false, SaveFailureReason(written)};
+  if (!written.Ok()) {
+    // An installed program is not the user's to change: the user's own file
+    // takes the same blocks, and the next start reads them. A program file
+    // that changed or is being saved by another run is no such case.
+    const std::string reason = SaveFailureReason(written);
+    if (!NotTheUsersToWrite(written) || !WriteUserSettings(SavedSettings, SavedExtras)) return {false, reason, {}, {}};
+    return {true, {}, UserSettingsPath(), reason};
+  }
   FileImage = SavedSettings;
   FileExtras = SavedExtras;
-  return {true, {}};
+  return {true, {}, {}, {}};
 }
 
 void RestoreFactorySettings() {

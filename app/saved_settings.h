@@ -11,7 +11,16 @@ namespace quorlin {
 struct SaveResult {
   bool Saved = false;
   std::string Reason;  // why not, in code page 437; empty after a save
+  // Where the program file could not be written: the user's settings file
+  // that took the save instead; empty when the program file took it.
+  std::string SavedInUserFile;
+  // Why the program file could not take it, in code page 437.
+  std::string ProgramReason;
 };
+
+// At start: the user's own saved settings, where they exist, stand for the
+// program file's in memory (for the interactive face and -d).
+void TakeUserSavedSettings();
 
 // The saved blocks as the program file holds them: the bytes loaded at
 // start, then those of each successful save.

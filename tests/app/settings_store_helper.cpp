@@ -23,6 +23,7 @@
 int main(int argc, char** argv) {
   using namespace quorlin;
   (void)OwnExecutablePath();   // taken at the start, as the interactive face does
+  TakeUserSavedSettings();     // as the program's start does
   InstallPendingFileHandlers();
   int code = 0;
   for (int i = 1; i < argc; ++i) {

@@ -233,6 +233,12 @@ class SettingsStore : public ::testing::Test {
     char tmpl[] = "/tmp/quorlin-store-XXXXXX";
     ASSERT_NE(nullptr, ::mkdtemp(tmpl));
     dir_ = tmpl;
+    // The user's own settings file lives where the test says, never in the
+    // real home, and apart from the program's directory.
+    char home[] = "/tmp/quorlin-user-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(home));
+    user_ = home;
+    ::setenv("XDG_CONFIG_HOME", user_.c_str(), 1);
     helper_ = dir_ / "helper";
     fs::copy_file(SETTINGS_STORE_HELPER, helper_);
     fs::permissions(helper_, fs::perms(0755));
@@ -250,11 +256,13 @@ class SettingsStore : public ::testing::Test {
     std::error_code ec;
     fs::permissions(dir_, fs::perms(0700), ec);
     fs::remove_all(dir_, ec);
+    fs::remove_all(user_, ec);
+    ::unsetenv("XDG_CONFIG_HOME");
   }
 
   std::string Extras(const std::string& file) const { return file.substr(extras_, ExtraBlockSize); }
 
-  fs::path dir_, helper_;
+  fs::path dir_, helper_, user_;
   uint64_t saved_ = 0, factory_ = 0, extras_ = 0;
 };
 
@@ -474,9 +482,12 @@ TEST_F(SettingsStore, ALinkPutOnTheCopysNameIsNotFollowedNorRenamed) {
   })) << "no save was caught with its copy";
 }
 
-TEST_F(SettingsStore, AnUnwritableDirectoryOrFileChangesNothing) {
+// Where the program file cannot be written (an installed program, a normal
+// user), the save goes to the user's own file, which the next start reads
+// first; the program file stays as it was.
+TEST_F(SettingsStore, AnUnwritableProgramSavesInTheUsersOwnFile) {
   // Root writes through permissions, so as root the save runs as nobody,
-  // who owns the copy and its directory.
+  // who owns the copy, its directory and the settings home.
   std::optional<uid_t> user;
   std::optional<gid_t> group;
   if (::geteuid() == 0) {
@@ -486,28 +497,71 @@ TEST_F(SettingsStore, AnUnwritableDirectoryOrFileChangesNothing) {
     group = nobody->pw_gid;
     ASSERT_EQ(0, ::chown(dir_.c_str(), *user, *group));
     ASSERT_EQ(0, ::chown(helper_.c_str(), *user, *group));
+    ASSERT_EQ(0, ::chown(user_.c_str(), *user, *group));
   }
   const struct {
     fs::perms Dir, File;
     std::string Reason;
   } cases[] = {
-      {fs::perms(0555), fs::perms(0755), "failed: La cartella del programma non \xC3\xA8 scrivibile."},
-      {fs::perms(0755), fs::perms(0555), "failed: Il file del programma \xC3\xA8 di sola lettura."},
+      {fs::perms(0555), fs::perms(0755), "La cartella del programma non \xC3\xA8 scrivibile."},
+      {fs::perms(0755), fs::perms(0555), "Il file del programma \xC3\xA8 di sola lettura."},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.Reason);
+    fs::remove_all(user_ / "quorlin");
     fs::permissions(helper_, c.File);
     fs::permissions(dir_, c.Dir);
     const std::string before = ReadFile(helper_);
     const RunResult r =
         RunProgram(helper_, {"save", "D:\\DZ\\TPASCAL7.WRD", "BASM.WRD", "1", "3", "4", "0", "show"}, dir_, user, group);
-    EXPECT_EQ(1, r.Code);
-    // Memory keeps the new values; the file the old ones.
-    EXPECT_EQ(c.Reason + "\nD:\\DZ\\TPASCAL7.WRD\nBASM.WRD\n1 3 4 0\n", r.Output);
+    EXPECT_EQ(0, r.Code) << r.Output;
+    EXPECT_EQ("saved\nD:\\DZ\\TPASCAL7.WRD\nBASM.WRD\n1 3 4 0\n", r.Output);
     EXPECT_EQ(before, ReadFile(helper_));
     EXPECT_EQ(std::set<std::string>{"helper"}, Listing(dir_));
-    EXPECT_EQ("TPASCAL7.WRD\nBASM.WRD\n0 0 2 1\n", RunProgram(helper_, {"show"}, dir_, user, group).Output);
+    EXPECT_TRUE(fs::is_regular_file(user_ / "quorlin/saved-options"));
+    // The next start reads the user's file before the program's blocks.
+    EXPECT_EQ("D:\\DZ\\TPASCAL7.WRD\nBASM.WRD\n1 3 4 0\n", RunProgram(helper_, {"show"}, dir_, user, group).Output);
     fs::permissions(dir_, fs::perms(0755));
   }
+  // Nowhere to save: the failure names the program file's reason.
+  fs::remove_all(user_ / "quorlin");
+  fs::permissions(helper_, fs::perms(0755));
+  fs::permissions(user_, fs::perms(0555));
+  fs::permissions(dir_, fs::perms(0555));
+  const RunResult none = RunProgram(helper_, {"save", "A.WRD", "B.WRD", "1", "1", "2", "1"}, dir_, user, group);
+  EXPECT_EQ(1, none.Code);
+  EXPECT_EQ("failed: La cartella del programma non \xC3\xA8 scrivibile.\n", none.Output);
+  fs::permissions(dir_, fs::perms(0755));
+  fs::permissions(user_, fs::perms(0755));
+}
+
+// A save that went to the user's file is what -d formats with.
+TEST_F(SettingsStore, TheBatchOptionDReadsTheUsersOwnFile) {
+  const std::string dictionary = fs::path(QUORLIN_SOURCE_DIR "/data/TPASCAL7.WRD").string();
+  const std::string assembler = fs::path(QUORLIN_SOURCE_DIR "/data/BASM.WRD").string();
+  fs::permissions(helper_, fs::perms(0555));
+  fs::permissions(dir_, fs::perms(0555));
+  std::optional<uid_t> user;
+  std::optional<gid_t> group;
+  if (::geteuid() == 0) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) GTEST_SKIP() << "running as root and there is no user nobody to run the save as";
+    user = nobody->pw_uid;
+    group = nobody->pw_gid;
+    ASSERT_EQ(0, ::chown(user_.c_str(), *user, *group));
+  }
+  ASSERT_EQ(0, RunProgram(helper_, {"save", dictionary, assembler, "1", "3", "4", "0"}, dir_, user, group).Code);
+  fs::permissions(dir_, fs::perms(0755));
+  const fs::path work = dir_ / "work";
+  fs::create_directory(work);
+  WriteFile(work / "in.pas", "program Demo; var Count: integer;\r\nbegin count := 1 end.");
+  RunResult r = RunProgram(QUORLIN_BINARY, {"-d", "-iin.pas", "-osaved.pas"}, work);
+  ASSERT_EQ(0, r.Code) << r.Output;
+  fs::copy_file(dictionary, work / "TPASCAL7.WRD");
+  fs::copy_file(assembler, work / "BASM.WRD");
+  r = RunProgram(QUORLIN_BINARY, {"-k2", "-v4", "-s4", "-p-", "-iin.pas", "-oexplicit.pas"}, work);
+  ASSERT_EQ(0, r.Code) << r.Output;
+  EXPECT_EQ(ReadFile(work / "explicit.pas"), ReadFile(work / "saved.pas"));
 }
 
 TEST_F(SettingsStore, TheBatchOptionDFormatsWithTheSavedValues) {
