@@ -48,6 +48,16 @@ class CommentInterleaver {
     return trailingFrom_ >= 0 && TrailingCommentsFollow(source);
   }
 
+  // A word began its output line after `indent` blanks: the indentation
+  // of the code above a comment group hung under it.
+  void LineBegun(size_t indent) { lineIndent_ = static_cast<int32_t>(indent); }
+  // A line end of the rules is held back while comments wait.
+  bool HoldsLineEnd() const { return heldLineEnd_; }
+  // The comments before the current word, past a group that belongs to the
+  // code above, begin on their own line with a ruler of the author's (20
+  // or more of one rule character), which stands for the divider.
+  bool RulerAboveWord() const;
+
   // The paths the printer hands over.
   void EndLineAfterTrailingComments();
   // A text that begins with a line end, while nothing waits: the comments
@@ -88,6 +98,10 @@ class CommentInterleaver {
   int32_t WriteBraceComment(int32_t pos);
   void WriteComment(int32_t from, int32_t to, bool lineEnds);
   bool IsDividerInSource(int32_t from, int32_t to) const;
+  int32_t CommentEndAt(int32_t pos) const;
+  bool IsRuler(int32_t from, int32_t to) const;
+  int32_t GroupAboveEnd(bool& blankBelow) const;
+  bool WriteGroupAbove();
   void HoldBlanks(std::string_view blanks, bool lineEnd);
   void ReleaseBlanks();
   void DropHeldBlanks();
@@ -112,6 +126,8 @@ class CommentInterleaver {
   // written: that word's end, which no later word's placing matches; -1
   // for none. Kept so, no word's write has to end the wait.
   int32_t dividerFor_ = -1;
+  // The indentation of the last output line a word began; -1 before one.
+  int32_t lineIndent_ = -1;
 };
 
 }  // namespace quorlin

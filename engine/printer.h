@@ -129,6 +129,9 @@ class Printer {
   void FinishText(bool finalLineEnd, bool inOpenComment);
 
   uint8_t LastWritten() const { return last_; }
+  // The line the rules write has text: no line end of theirs is held back
+  // while comments wait.
+  bool RulesLineHasText() const { return LineHasText() && !((detour_ & Listening) && Comments.HoldsLineEnd()); }
   // Text was written since the last line end. The rules' blanks are always
   // followed by a word or a line end, so the last byte tells (a NUL byte is
   // text).
@@ -187,6 +190,10 @@ class Printer {
   // The detour of a write of the current word after `lead`: two arguments
   // where the pieces would be seven.
   enum class Lead : uint8_t { None, Blank, Indentation };
+  // The blanks a write's first piece puts before its word.
+  static size_t LeadSize(Piece a) {
+    return a.Kind == PieceKind::Blank || a.Kind == PieceKind::Indentation ? a.Size : 0;
+  }
   void WordDetour(const Formatter& f, Lead lead, bool line);
   void Record();
 
