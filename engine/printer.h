@@ -190,9 +190,11 @@ class Printer {
   // The detour of a write of the current word after `lead`: two arguments
   // where the pieces would be seven.
   enum class Lead : uint8_t { None, Blank, Indentation };
-  // The blanks a write's first piece puts before its word.
-  static size_t LeadSize(Piece a) {
-    return a.Kind == PieceKind::Blank || a.Kind == PieceKind::Indentation ? a.Size : 0;
+  // The blanks a write puts before its first word.
+  static size_t LeadSize(Piece a, Piece b) {
+    if (a.Kind == PieceKind::Word) return 0;
+    const size_t first = a.Kind == PieceKind::Blank || a.Kind == PieceKind::Indentation ? a.Size : 0;
+    return b.Kind == PieceKind::Blank || b.Kind == PieceKind::Indentation ? first + b.Size : first;
   }
   void WordDetour(const Formatter& f, Lead lead, bool line);
   void Record();

@@ -14,7 +14,7 @@ inline void Printer::Write(const Formatter& f, Piece a, Piece b, Piece c) {
     if (a.Kind == PieceKind::LineEnd) [[unlikely]] return Comments.WriteFromLineEnd(a, b, c);
     if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word || c.Kind == PieceKind::Word) {
       Comments.WordPlaced(f.ReadPos);
-      if (last_ == 10) Comments.LineBegun(LeadSize(a));
+      if (last_ == 10) Comments.LineBegun(LeadSize(a, b));
     }
   }
   Put(a);
@@ -30,7 +30,7 @@ inline void Printer::WriteLine(const Formatter& f, Piece a, Piece b) {
     // divider back.
     if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word) {
       Comments.WordPlaced(f.ReadPos);
-      if (last_ == 10) Comments.LineBegun(LeadSize(a));
+      if (last_ == 10) Comments.LineBegun(LeadSize(a, b));
     }
     Put(a);
     Put(b);
@@ -120,6 +120,7 @@ inline void Printer::WriteLine(const Formatter& f) {
     // The rest apart, so that the path without comments keeps its registers.
     if (detour_ != Listening || Comments.Waits()) return StatementEndGeneral(f);
     Comments.WordPlaced(f.ReadPos);
+    if (last_ == 10) Comments.LineBegun(0);
     if (Comments.TrailingCommentsFollow(f.StoredBytes())) return StatementEndBeforeComments(f);
   }
   EndLine(true);

@@ -138,6 +138,10 @@ TEST(KeptComments, MeetTheOtherLayoutRules) {
       {"TYPE T = RECORD CASE Byte OF 0: (I: Integer) { why }\nEND;",
        "\r\nTYPE\r\n  T = \r\n    RECORD\r\n      CASE Byte OF\r\n        0 : ( I : Integer ) { why }\r\n"
        "\r\n    END;\r\n"},
+      // A group under a line that a lone ";" begins takes that line's
+      // indentation, on the straight path as on the detour.
+      {"VAR\n  x: Byte;;\n{ under the second ; }\n\nBEGIN END.",
+       "\r\nVAR\r\n  x : Byte;\r\n;\r\n{ under the second ; }\r\n\r\nBEGIN\r\nEND."},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Visible(Format(c.source, 1)), Visible(c.output)) << "source: " << Visible(c.source);
