@@ -261,7 +261,8 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
   // The comments after the word before are in this word's spans.
   trailingFrom_ = -1;
 
-  bool blankLine = WriteGroupAbove();
+  // Where a divider was written for the word, the group had its turn there.
+  bool blankLine = dividerFor_ != engine_->ReadPos && WriteGroupAbove();
 
   // The spacing the rules wrote before the word: line ends of their own,
   // then an indentation or a separator.
@@ -608,7 +609,10 @@ bool CommentInterleaver::RulerAboveWord() const {
   if (pos < 0) pos = std::max(commentSpans_.front().From, commentsWrittenTo_);
   const uint8_t* const src = engine_->StoredBytes();
   // On a line of its own: a comment after the code above is no ruler of the heading's.
-  if (SkipCountingLineEnds(src, pos) == 0 || pos >= commentSpans_.front().To) return false;
+  SkipCountingLineEnds(src, pos);
+  int32_t before = pos;
+  while (before > 0 && IsBlank(src[before - 1])) --before;
+  if ((before > 0 && !IsLineEnd(src[before - 1])) || pos >= commentSpans_.front().To) return false;
   const int32_t end = CommentEndAt(pos);
   return end > pos && IsRuler(pos, end);
 }
