@@ -66,6 +66,28 @@ bool IsWord(std::string_view text, std::string_view upper) {
   return true;
 }
 
+// Past blanks and line ends from pos: the line ends passed, CR LF one.
+// The zeros after the source stop it there.
+int32_t SkipCountingLineEnds(const uint8_t* src, int32_t& pos) {
+  int32_t ends = 0;
+  for (;; ++pos) {
+    const uint8_t c = src[pos];
+    if (c == 10) {
+      ++ends;
+    } else if (c == 13) {
+      ++ends;
+      if (src[pos + 1] == 10) ++pos;
+    } else if (!IsBlank(c)) {
+      return ends;
+    }
+  }
+}
+
+bool IsHeadingWord(std::string_view upper) {
+  return upper == "PROCEDURE" || upper == "FUNCTION" || upper == "CONSTRUCTOR" || upper == "DESTRUCTOR" ||
+         upper == "IMPLEMENTATION" || upper == "BEGIN";
+}
+
 }  // namespace
 
 void CommentInterleaver::Start(const Formatter& engine, Printer& out) {
@@ -79,6 +101,7 @@ void CommentInterleaver::Start(const Formatter& engine, Printer& out) {
   waits_ &= Forced;
   dividerFor_ = -1;
   continuationLine_ = -1;
+  lineIndent_ = -1;
 }
 
 void CommentInterleaver::NoteComments(int32_t from, int32_t to) {
@@ -105,11 +128,14 @@ void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
   // output is not taken; the wait for its trailing comments ends.
   trailingFrom_ = -1;
   out_->EndLine();
+  size_t lead = 0;
   for (const Piece& p : {b, c}) {
     if (p.Kind == PieceKind::Word) {
+      if (!out_->LineHasText() || lead > 0) LineBegun(lead);
       out_->PutText(p.Text());
       WordPlaced(engine_->ReadPos);
     } else if (p.Kind == PieceKind::Indentation || p.Kind == PieceKind::Blank) {
+      if (!out_->LineHasText()) lead = p.Size;
       out_->PutBlanks(p.Text());
     } else if (p.Kind == PieceKind::LineEnd) {
       out_->EndLine();
@@ -131,6 +157,9 @@ void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
   Take(c);
   if (!line) return;
   if (trailingFrom_ >= 0) WriteTrailingComments();
+  // Comments wait for the next word: the line end waits with them, so
+  // that a group that belongs to the code above can go before it.
+  if (Is(Spans)) return HoldBlanks({}, true);
   ReleaseBlanks();
   PutLineEnd();
 }
@@ -152,6 +181,7 @@ void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
     // The rules' own text: comments wait for their word.
     case PieceKind::Divider:
       dividerFor_ = engine_->ReadPos;
+      WriteGroupAbove();
       ReleaseBlanks();
       if (Is(LineMustEnd)) PutLineEnd();
       return PutText(p.Text());
@@ -242,6 +272,9 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
   // The comments after the word before are in this word's spans.
   trailingFrom_ = -1;
 
+  // Where a divider was written for the word, the group had its turn there.
+  bool blankLine = dividerFor_ != engine_->ReadPos && WriteGroupAbove();
+
   // The spacing the rules wrote before the word: line ends of their own,
   // then an indentation or a separator.
   std::string_view held = heldBlanks_;
@@ -252,14 +285,18 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
     lead = held.substr(lf + 1);
     if (Is(LineMustEnd)) lineEnds.remove_prefix(std::min(lineEnds.size(), lineEnds.find('\n')));
   }
+  const bool openBefore = out_->LineHasText();
   PutBlanks(lineEnds, true);
+  const size_t ends = static_cast<size_t>(std::count(lineEnds.begin(), lineEnds.end(), '\n'));
+  blankLine = blankLine || ends >= (openBefore ? 2u : 1u);
   const bool startsLine = !out_->LineHasText();
   const std::string_view indent = engine_->IndentText;
   const std::string_view wordIndent = lead;
   // Taken while the statement's line is the current one.
   const size_t continuation = startsLine ? 0 : ContinuationIndent();
 
-  bool wrote = false, lineComment = false;
+  bool wrote = false, lineComment = false, ownLine = false;
+  int32_t lastEnd = -1;
   const uint8_t* const src = engine_->StoredBytes();
   const int32_t length = engine_->Length;
   const int32_t readPos = engine_->ReadPos;
@@ -268,6 +305,7 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
     int32_t pos = std::max(span.From, commentsWrittenTo_);
     for (;;) {
       bool lineEnd = false;
+      const int32_t gapFrom = pos;
       // Only blanks and comments lie in a span: the blanks end before one.
       pos = SkipWhiteSpaceAt(src, pos, lineEnd);
       if (pos >= span.To) break;
@@ -293,6 +331,12 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
         beganLine = before == 0 || IsLineEnd(src[before - 1]);
       }
       if (Is(LineMustEnd) || (beganLine && out_->LineHasText())) PutLineEnd();
+      // A blank line above a group in the source stays, one.
+      if (lineEnd && !blankLine && !out_->LineHasText()) {
+        int32_t at = gapFrom;
+        if (SkipCountingLineEnds(src, at) >= 2) PutLineEnd();
+      }
+      blankLine = false;
       if (!out_->LineHasText()) {
         PutIndentation(beganLine ? OwnLineIndent(pos, text, startsLine, continuation) : indent.size());
       } else if (out_->LastWritten() != ' ') {
@@ -302,6 +346,8 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
       pos = brace ? WriteBraceComment(pos) : (WriteComment(pos, end, lineEnds), end);
       // A comment that ended its source line ends its output line.
       if (EndsSourceLine(pos)) Set(LineMustEnd, true);
+      lastEnd = pos;
+      ownLine |= beganLine;
       wrote = true;
     }
   }
@@ -320,18 +366,25 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
   }
   if (Is(LineMustEnd) && out_->LineHasText()) {
     PutLineEnd();
+    // A blank line below an own-line group in the source stays, one.
+    if (ownLine && lastEnd >= 0 && SkipCountingLineEnds(src, lastEnd) >= 2) PutLineEnd();
     // A line the comment broke inside a statement goes on one level deeper.
     // A directive keeps the code's indentation.
     const bool directive = !text.empty() && (text[0] == '{' || (text[0] == '(' && text.size() > 1 && text[1] == '*'));
     if (startsLine || directive) {
-      PutBlanks(startsLine ? wordIndent : std::string_view(indent), false);
+      const std::string_view at = startsLine ? wordIndent : std::string_view(indent);
+      PutBlanks(at, false);
+      if (!text.empty()) LineBegun(at.size());
     } else {
       PutContinuation(continuation);
+      if (!text.empty()) LineBegun(continuation);
     }
   } else if (Is(AfterComment) && out_->LineHasText()) {
     if (!semicolon) PutBlanks(" ", false);
   } else {
+    const bool begins = !out_->LineHasText();
     PutBlanks(lead, false);
+    if (begins && !text.empty()) LineBegun(lead.size());
   }
   DropHeldBlanks();
   if (!text.empty() && !Is(OutputTaken)) {
@@ -588,6 +641,125 @@ size_t CommentInterleaver::OwnLineIndent(int32_t pos, std::string_view word, boo
     if (SourceColumn(pos, lineStart) > SourceColumn(wordStart, lineStart)) return BodyIndent();
   }
   return engine_->IndentText.size();
+}
+
+// The end of the comment at pos, or pos when none begins there.
+int32_t CommentInterleaver::CommentEndAt(int32_t pos) const {
+  const uint8_t* const src = engine_->StoredBytes();
+  if (IsBraceComment(src, pos)) {
+    const int32_t length = engine_->Length;
+    const void* close = std::memchr(src + pos + 1, '}', static_cast<size_t>(std::max(0, length - pos - 1)));
+    return close ? static_cast<int32_t>(static_cast<const uint8_t*>(close) - src) + 1 : length;
+  }
+  bool lineEnds = false;
+  return CommentEnd(pos, lineEnds);
+}
+
+// An author's ruler: 20 or more of one rule character in a row. The
+// divider of an earlier run is none: the new one takes its place.
+bool CommentInterleaver::IsRuler(int32_t from, int32_t to) const {
+  if (IsDividerInSource(from, to)) return false;
+  const uint8_t* const src = engine_->StoredBytes();
+  int32_t run = 0;
+  for (int32_t i = from; i < to; ++i) {
+    const uint8_t c = src[i];
+    const bool rule = c == '=' || c == '-' || c == '*' || c == '#' || c == '~' || c == '_' || c == '+' || c == '/';
+    run = rule && i > from && src[i - 1] == c ? run + 1 : (rule ? 1 : 0);
+    if (run >= 20) return true;
+  }
+  return false;
+}
+
+// The end of the own-line group that the comments waiting for the current
+// word begin with, when it belongs to the code above: no blank line above
+// it in the source, and a blank line, or a heading at the line's start,
+// below it; -1 otherwise. `blankBelow`: a blank line follows it.
+int32_t CommentInterleaver::GroupAboveEnd(bool& blankBelow) const {
+  if (commentSpans_.size() != 1 || lineIndent_ < 0) return -1;
+  const CommentSpan span = commentSpans_.front();
+  const uint8_t* const src = engine_->StoredBytes();
+  int32_t pos = std::max(span.From, commentsWrittenTo_);
+  if (SkipCountingLineEnds(src, pos) != 1 || pos >= span.To) return -1;
+  if (pos + 78 <= engine_->Length && IsDividerInSource(pos, pos + 78)) return -1;
+  for (;;) {
+    const int32_t end = CommentEndAt(pos);
+    if (end == pos) return -1;
+    int32_t next = end;
+    const int32_t ends = SkipCountingLineEnds(src, next);
+    blankBelow = ends >= 2;
+    if (blankBelow) return end;
+    if (next >= span.To) {
+      // The word follows.
+      const bool heading = ends == 1 && IsLineEnd(src[next - 1]) && engine_->CurrentWordStart() == next &&
+                           IsHeadingWord(engine_->CurWordUpper.view());
+      return heading ? end : -1;
+    }
+    pos = next;
+  }
+}
+
+// A group that belongs to the code above goes under it, at its
+// indentation, before the blank lines the rules hold; true when a blank
+// line of the source was written after it.
+bool CommentInterleaver::WriteGroupAbove() {
+  if (commentSpans_.empty() || Is(OutputTaken)) return false;
+  bool blankBelow = false;
+  const int32_t end = GroupAboveEnd(blankBelow);
+  if (end < 0 || !(heldLineEnd_ || !out_->LineHasText())) return false;
+  // Above a heading with no blank line of the rules to pass, the group
+  // stays where it is.
+  const size_t held = static_cast<size_t>(std::count(heldBlanks_.begin(), heldBlanks_.end(), '\n'));
+  if (!blankBelow && held < (out_->LineHasText() ? 2u : 1u)) return false;
+  if (out_->LineHasText()) {
+    PutLineEnd();
+    if (heldLineEnd_) {
+      // That line end was the rules' own.
+      heldBlanks_.erase(0, heldBlanks_.find('\n') + 1);
+      heldLineEnd_ = heldBlanks_.find('\n') != std::string::npos;
+      Set(BlanksHeld, !heldBlanks_.empty());
+    }
+  }
+  const uint8_t* const src = engine_->StoredBytes();
+  for (int32_t pos = std::max(commentSpans_.front().From, commentsWrittenTo_);;) {
+    const int32_t lineEnds = SkipCountingLineEnds(src, pos);
+    if (pos >= end) break;
+    if (lineEnds > 0 && out_->LineHasText()) PutLineEnd();
+    if (!out_->LineHasText()) {
+      PutIndentation(static_cast<size_t>(lineIndent_));
+    } else if (out_->LastWritten() != ' ') {
+      PutBlanks(" ", false);
+    }
+    if (IsBraceComment(src, pos)) {
+      pos = WriteBraceComment(pos);
+    } else {
+      bool inner = false;
+      const int32_t to = CommentEnd(pos, inner);
+      WriteComment(pos, to, inner);
+      pos = to;
+    }
+  }
+  commentsWrittenTo_ = end;
+  PutLineEnd();
+  if (blankBelow && !heldLineEnd_) {
+    PutLineEnd();
+    return true;
+  }
+  return false;
+}
+
+bool CommentInterleaver::RulerAboveWord() const {
+  if (commentSpans_.empty()) return false;
+  bool blankBelow = false;
+  int32_t pos = GroupAboveEnd(blankBelow);
+  if (pos < 0) pos = std::max(commentSpans_.front().From, commentsWrittenTo_);
+  const uint8_t* const src = engine_->StoredBytes();
+  // On a line of its own: a comment after the code above is no ruler of the heading's.
+  SkipCountingLineEnds(src, pos);
+  int32_t before = pos;
+  while (before > 0 && IsBlank(src[before - 1])) --before;
+  if ((before > 0 && !IsLineEnd(src[before - 1])) || pos >= commentSpans_.front().To) return false;
+  const int32_t end = CommentEndAt(pos);
+  return end > pos && IsRuler(pos, end);
 }
 
 void CommentInterleaver::Finish() {

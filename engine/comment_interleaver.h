@@ -48,6 +48,16 @@ class CommentInterleaver {
     return trailingFrom_ >= 0 && TrailingCommentsFollow(source);
   }
 
+  // A word began its output line after `indent` blanks: the indentation
+  // of the code above a comment group hung under it.
+  void LineBegun(size_t indent) { lineIndent_ = static_cast<int32_t>(indent); }
+  // A line end of the rules is held back while comments wait.
+  bool HoldsLineEnd() const { return heldLineEnd_; }
+  // The comments before the current word, past a group that belongs to the
+  // code above, begin on their own line with a ruler of the author's (20
+  // or more of one rule character), which stands for the divider.
+  bool RulerAboveWord() const;
+
   // The paths the printer hands over.
   void EndLineAfterTrailingComments();
   // A text that begins with a line end, while nothing waits: the comments
@@ -100,6 +110,10 @@ class CommentInterleaver {
   size_t BodyIndent() const;
   size_t OwnLineIndent(int32_t pos, std::string_view word, bool wordStartsLine, size_t continuation) const;
   void PutContinuation(size_t indent);
+  int32_t CommentEndAt(int32_t pos) const;
+  bool IsRuler(int32_t from, int32_t to) const;
+  int32_t GroupAboveEnd(bool& blankBelow) const;
+  bool WriteGroupAbove();
   void HoldBlanks(std::string_view blanks, bool lineEnd);
   void ReleaseBlanks();
   void DropHeldBlanks();
@@ -128,6 +142,8 @@ class CommentInterleaver {
   // output and its indentation, which the statement's further lines keep.
   int64_t continuationLine_ = -1;
   size_t continuationIndent_ = 0;
+  // The indentation of the last output line a word began; -1 before one.
+  int32_t lineIndent_ = -1;
 };
 
 }  // namespace quorlin

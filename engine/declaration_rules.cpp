@@ -27,23 +27,31 @@ void Formatter::HeadingRule() {
   ParenBreakAdded = 0;
   AfterHeading = 1;
   ProcTypeHeading = PrevWord == "= " ? 1 : 0;
-  if (SectionOpen && !InObjectDecl && !ProcTypeHeading) {
+  // The directives before the heading may have written its lead already.
+  if (headingLeadFor_ < 0 || headingLeadFor_ != CurrentWordStart()) HeadingLead(ProcTypeHeading);
+  headingLeadFor_ = -1;
+  if (!ProcTypeHeading) WriteText(IndentText);
+  WriteText(WordOut);
+}
+
+// The section closed, then the blank line and the divider before a heading.
+void Formatter::HeadingLead(bool procType) {
+  if (SectionOpen && !InObjectDecl && !procType) {
     SectionOpen = 0;
     Outdent();
   }
-  if (!InObjectDecl && !InInterfacePart && !ProcTypeHeading) {
+  if (!InObjectDecl && !InInterfacePart && !procType) {
     Outdent();
-    if (ProcedureDivider) {
+    // The author's own ruler above the heading stands for the divider.
+    if (ProcedureDivider && !(KeepComments && Out.Comments.RulerAboveWord())) {
       WriteLine();
       DividerLine();
     }
     WriteLine();
-  } else if (InInterfacePart && FirstInterfaceHeading && !InObjectDecl && !ProcTypeHeading) {
+  } else if (InInterfacePart && FirstInterfaceHeading && !InObjectDecl && !procType) {
     WriteLine();
     FirstInterfaceHeading = 0;
   }
-  if (!ProcTypeHeading) WriteText(IndentText);
-  WriteText(WordOut);
 }
 
 void Formatter::RecordRule() {

@@ -51,6 +51,11 @@ struct LayoutMends {
   // starts at the indentation also where the ")" took no blank (")."), as
   // the next pass, which finds a blank there, writes it.
   bool ParenBreakIndents = false;
+  // A directive that began its source line starts its output line; one
+  // after code follows it after one blank; the lead of a heading (its blank
+  // line and divider) goes before the directives that guard it. Kept
+  // comments do the same.
+  bool DirectiveLines = false;
   static constexpr LayoutMends All() {
     LayoutMends m;
     m.TidyLineEnds = true;
@@ -59,6 +64,7 @@ struct LayoutMends {
     m.CaseColonAfterOperator = true;
     m.VariantColonBeforeParen = true;
     m.ParenBreakIndents = true;
+    m.DirectiveLines = true;
     return m;
   }
   bool operator==(const LayoutMends&) const = default;

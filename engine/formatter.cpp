@@ -100,6 +100,7 @@ bool Formatter::WritesLf() const {
 
 void Formatter::FormatSource() {
   Out.Start(KeepComments, WordPlaces, WritesLf(), Mends.TidyLineEnds);
+  headingLeadFor_ = -1;
   // A byte-order mark is no word: spaced like one, the compiler refuses it.
   // It goes out first and the layout begins after it.
   if (std::string_view(reinterpret_cast<const char*>(Data()), static_cast<size_t>(Length))

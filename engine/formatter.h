@@ -242,6 +242,7 @@ class Formatter : public SourceStore {
   void ColonAfterOperatorRule();
   void SectionRule();
   void HeadingRule();
+  void HeadingLead(bool procType);
   void DividerLine();
   void RecordRule();
   void VariantCaseRule();
@@ -251,6 +252,9 @@ class Formatter : public SourceStore {
   void AsmRule();
   void AsmWordRule();
   void DirectiveRule();
+  void DirectiveOnItsLine();
+  int32_t HeadingAfterDirectives() const;
+  bool DirectiveBeganLine() const;
 
  private:
   template <class Test>
@@ -308,6 +312,9 @@ class Formatter : public SourceStore {
   // The variant part wrote its last word with its line end: the record's
   // END needs none before it (Mends.VariantEndOnce).
   uint8_t variantLineEnded_ = 0;
+  // The source position of the heading whose lead a directive before it
+  // wrote (Mends.DirectiveLines); -1: none.
+  int32_t headingLeadFor_ = -1;
   // The position ShowProgress was last called at; -1 before the first.
   int32_t reportedPos_ = -1;
   ScanFacts scanFacts_;

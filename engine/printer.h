@@ -135,6 +135,9 @@ class Printer {
   uint8_t LastWritten() const { return last_; }
   // The output column the next byte goes to, tabs to multiples of eight.
   int32_t Column() const { return File->Column(); }
+  // The line the rules write has text: no line end of theirs is held back
+  // while comments wait.
+  bool RulesLineHasText() const { return LineHasText() && !((detour_ & Listening) && Comments.HoldsLineEnd()); }
   // Text was written since the last line end. The rules' blanks are always
   // followed by a word or a line end, so the last byte tells (a NUL byte is
   // text).
@@ -196,6 +199,12 @@ class Printer {
   // The detour of a write of the current word after `lead`: two arguments
   // where the pieces would be seven.
   enum class Lead : uint8_t { None, Blank, Indentation };
+  // The blanks a write puts before its first word.
+  static size_t LeadSize(Piece a, Piece b) {
+    if (a.Kind == PieceKind::Word) return 0;
+    const size_t first = a.Kind == PieceKind::Blank || a.Kind == PieceKind::Indentation ? a.Size : 0;
+    return b.Kind == PieceKind::Blank || b.Kind == PieceKind::Indentation ? first + b.Size : first;
+  }
   void WordDetour(const Formatter& f, Lead lead, bool line);
   void Record();
 

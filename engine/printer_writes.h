@@ -12,8 +12,10 @@ inline void Printer::Write(const Formatter& f, Piece a, Piece b, Piece c) {
     if (detour_ != Listening || Comments.Waits()) return Detour(a, b, c, false);
     // The rules write a line end of their own only first in a call.
     if (a.Kind == PieceKind::LineEnd) [[unlikely]] return Comments.WriteFromLineEnd(a, b, c);
-    if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word || c.Kind == PieceKind::Word)
+    if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word || c.Kind == PieceKind::Word) {
       Comments.WordPlaced(f.ReadPos);
+      if (last_ == 10) Comments.LineBegun(LeadSize(a, b));
+    }
   }
   Put(a);
   Put(b);
@@ -26,7 +28,10 @@ inline void Printer::WriteLine(const Formatter& f, Piece a, Piece b) {
     // A divider written here has no comments waiting for its heading:
     // none were noted before the heading word, so none can bring an old
     // divider back.
-    if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word) Comments.WordPlaced(f.ReadPos);
+    if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word) {
+      Comments.WordPlaced(f.ReadPos);
+      if (last_ == 10) Comments.LineBegun(LeadSize(a, b));
+    }
     Put(a);
     Put(b);
     // The comments after the last word on its source line end the line
@@ -51,6 +56,7 @@ inline void Printer::WriteLine(const Formatter& f) {
   if (detour_) [[unlikely]] {
     if (detour_ != Listening || Comments.Waits()) return WordDetour(f, Lead::Indentation, false);
     Comments.WordPlaced(f.ReadPos);
+    if (last_ == 10) Comments.LineBegun(f.IndentText.size());
   }
   PutIndentation(f.IndentText.size());
   PutWord(f.WordOut);
@@ -60,6 +66,7 @@ inline void Printer::WriteLine(const Formatter& f) {
   if (detour_) [[unlikely]] {
     if (detour_ != Listening || Comments.Waits()) return WordDetour(f, Lead::Indentation, true);
     Comments.WordPlaced(f.ReadPos);
+    if (last_ == 10) Comments.LineBegun(f.IndentText.size());
     PutIndentation(f.IndentText.size());
     PutWord(f.WordOut);
     return Comments.TrailingCommentsFollow(f.StoredBytes()) ? Comments.EndLineAfterTrailingComments() : EndLine();
@@ -73,6 +80,7 @@ inline void Printer::WriteLine(const Formatter& f) {
   if (detour_) [[unlikely]] {
     if (detour_ != Listening || Comments.Waits()) return WordDetour(f, Lead::None, false);
     Comments.WordPlaced(f.ReadPos);
+    if (last_ == 10) Comments.LineBegun(0);
   }
   PutWord(f.WordOut);
 }
@@ -80,6 +88,7 @@ inline void Printer::WriteLine(const Formatter& f) {
 [[gnu::always_inline]] inline void Printer::Indentation(const Formatter& f) {
   if (detour_) [[unlikely]] {
     if (detour_ != Listening || Comments.Waits()) return Detour(f.IndentText, {}, {}, false);
+    if (last_ == 10) Comments.LineBegun(f.IndentText.size());
   }
   PutIndentation(f.IndentText.size());
 }
@@ -90,6 +99,7 @@ inline void Printer::WriteLine(const Formatter& f) {
   if (detour_) [[unlikely]] {
     if (detour_ != Listening || Comments.Waits()) return WordDetour(f, Lead::Blank, false);
     Comments.WordPlaced(f.ReadPos);
+    if (last_ == 10) Comments.LineBegun(1);
   }
   if (n > 15) {
     PutBlank();
@@ -110,6 +120,7 @@ inline void Printer::WriteLine(const Formatter& f) {
     // The rest apart, so that the path without comments keeps its registers.
     if (detour_ != Listening || Comments.Waits()) return StatementEndGeneral(f);
     Comments.WordPlaced(f.ReadPos);
+    if (last_ == 10) Comments.LineBegun(0);
     if (Comments.TrailingCommentsFollow(f.StoredBytes())) return StatementEndBeforeComments(f);
   }
   EndLine(true);

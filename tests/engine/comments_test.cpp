@@ -19,9 +19,11 @@ const fs::path GoldenDir = fs::path(QUORLIN_SOURCE_DIR) / "tests" / "golden";
 // The run's format loop over a source in memory, with the golden cases'
 // dictionaries and both case settings unchanged; `detour` sends every write
 // through the printer's detour.
-std::string FormatOnce(const std::string& source, uint8_t keep, uint8_t divider, bool detour) {
+std::string FormatOnce(const std::string& source, uint8_t keep, uint8_t divider, bool detour,
+                       bool directiveLines = false) {
   TestFormatter f;
   if (detour) f.Out.ForceDetour();
+  f.Mends.DirectiveLines = directiveLines;
   f.KeywordCase = 3;
   f.IdentifierCase = 3;
   f.ProcedureDivider = divider;
@@ -136,6 +138,10 @@ TEST(KeptComments, MeetTheOtherLayoutRules) {
       {"TYPE T = RECORD CASE Byte OF 0: (I: Integer) { why }\nEND;",
        "\r\nTYPE\r\n  T = \r\n    RECORD\r\n      CASE Byte OF\r\n        0 : ( I : Integer ) { why }\r\n"
        "\r\n    END;\r\n"},
+      // A group under a line that a lone ";" begins takes that line's
+      // indentation, on the straight path as on the detour.
+      {"VAR\n  x: Byte;;\n{ under the second ; }\n\nBEGIN END.",
+       "\r\nVAR\r\n  x : Byte;\r\n;\r\n{ under the second ; }\r\n\r\nBEGIN\r\nEND."},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Visible(Format(c.source, 1)), Visible(c.output)) << "source: " << Visible(c.source);
@@ -169,8 +175,9 @@ TEST(KeptComments, SourceWithoutCommentsGivesTheClassicOutput) {
     const bool hasComments = source.find("{ ") != std::string::npos || source.find("(* ") != std::string::npos ||
                              source.find("//") != std::string::npos;
     if (hasComments) continue;
+    // Kept comments lay directives out as the repository forms do.
     for (uint8_t divider : {0, 1})
-      EXPECT_EQ(Visible(Format(source, 1, divider)), Visible(Format(source, 0, divider))) << e.path();
+      EXPECT_EQ(Visible(Format(source, 1, divider)), Visible(FormatOnce(source, 0, divider, false, true))) << e.path();
     ++compared;
   }
   EXPECT_GE(compared, 20);

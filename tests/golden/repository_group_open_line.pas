@@ -1,0 +1,5 @@
+BEGIN END;
+x := a
+{ about F }
+FUNCTION F: Byte;
+BEGIN END;

@@ -1,0 +1,7 @@
+
+{ head
+ *************************}
+
+{$ifndef A}
+function F: integer;
+begin end;
