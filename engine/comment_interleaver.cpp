@@ -674,13 +674,21 @@ bool CommentInterleaver::FirstCommentAt(int32_t lineStart, int32_t column) const
 void CommentInterleaver::AlignTrailing(int32_t pos) {
   int32_t end = pos, lineStart;
   // Any other comment leaves the group to the line end.
-  if (out_->Column() > AlignLimit || !EndsLineOnItsOwn(pos, end)) return;
+  if (!EndsLineOnItsOwn(pos, end)) return;
+  // Mostly the next line holds no comment: the columns are not counted.
+  const uint8_t* const src = engine_->StoredBytes();
+  const int32_t next = NextLineStart(end);
+  const uint8_t* const nextEnd = FindLineEnd(src + next, src + engine_->Length);
+  const size_t n = static_cast<size_t>(nextEnd - (src + next));
+  const bool mayOpen =
+      std::memchr(src + next, '{', n) || std::memchr(src + next, '(', n) || std::memchr(src + next, '/', n);
+  if ((groupColumn_ < 0 && !mayOpen) || out_->Column() > AlignLimit) return;
   const int32_t column = SourceColumn(pos, lineStart);
   if (groupColumn_ >= 0) {
     if (column == groupColumn_ && lineStart == groupNextLine_ && !groupOnLine_) return JoinGroup(end, true);
     EndGroup();
   }
-  if (!FirstCommentAt(NextLineStart(end), column)) return;
+  if (!mayOpen || !FirstCommentAt(next, column)) return;
   out_->Hold();
   groupColumn_ = column;
   JoinGroup(end, true);
