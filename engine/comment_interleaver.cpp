@@ -102,6 +102,10 @@ void CommentInterleaver::Start(const Formatter& engine, Printer& out) {
   dividerFor_ = -1;
   continuationLine_ = -1;
   lineIndent_ = -1;
+  group_.clear();
+  groupColumn_ = -1;
+  groupNextLine_ = -1;
+  groupOnLine_ = false;
 }
 
 void CommentInterleaver::NoteComments(int32_t from, int32_t to) {
@@ -338,9 +342,12 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
       }
       blankLine = false;
       if (!out_->LineHasText()) {
-        PutIndentation(beganLine ? OwnLineIndent(pos, text, startsLine, continuation) : indent.size());
-      } else if (out_->LastWritten() != ' ') {
-        PutBlanks(" ", false);
+        // Under the trailing comment above, in the group's column.
+        if (!(beganLine && groupColumn_ >= 0 && AlignOwnLine(pos)))
+          PutIndentation(beganLine ? OwnLineIndent(pos, text, startsLine, continuation) : indent.size());
+      } else {
+        if (out_->LastWritten() != ' ') PutBlanks(" ", false);
+        if (!beganLine && !Is(OutputTaken)) AlignTrailing(pos);
       }
       lineComment = src[pos] == '/';
       pos = brace ? WriteBraceComment(pos) : (WriteComment(pos, end, lineEnds), end);
@@ -419,6 +426,7 @@ void CommentInterleaver::WriteTrailingComments() {
     int32_t end = brace ? pos : CommentEnd(pos, lineEnds);
     if (!brace && end == pos) return;
     if (out_->LastWritten() != ' ') PutBlanks(" ", false);
+    if (!Is(OutputTaken)) AlignTrailing(pos);
     if (brace) {
       end = WriteBraceComment(pos);
     } else {
@@ -765,6 +773,150 @@ bool CommentInterleaver::RulerAboveWord() const {
 void CommentInterleaver::Finish() {
   if (trailingFrom_ >= 0) WriteTrailingComments();
   PlaceWord({});
+  EndGroup();
+}
+
+// A closed comment on one line with nothing but blanks after it there.
+bool CommentInterleaver::EndsLineOnItsOwn(int32_t pos, int32_t& end) const {
+  const uint8_t* const src = engine_->StoredBytes();
+  const int32_t length = engine_->Length;
+  if (src[pos] == '{') {
+    const void* close = std::memchr(src + pos + 1, '}', static_cast<size_t>(length - pos - 1));
+    if (!close) return false;
+    end = static_cast<int32_t>(static_cast<const uint8_t*>(close) - src) + 1;
+  } else {
+    bool lineEnds = false;
+    end = CommentEnd(pos, lineEnds);
+    if (end == pos || lineEnds) return false;
+    if (src[pos] == '(' && !(end - pos >= 4 && src[end - 1] == ')' && src[end - 2] == '*')) return false;
+  }
+  if (FindLineEnd(src + pos, src + end) < src + end) return false;
+  const int32_t after = SkipBlanks(src, end);
+  return after >= length || IsLineEnd(src[after]);
+}
+
+int32_t CommentInterleaver::NextLineStart(int32_t end) const {
+  const uint8_t* const src = engine_->StoredBytes();
+  int32_t p = SkipBlanks(src, end);
+  if (src[p] == 13) ++p;
+  if (src[p] == 10) ++p;
+  return std::min(p, engine_->Length);
+}
+
+// Whether a comment on the source line at lineStart begins in this column:
+// only then may the comment above open a group.
+bool CommentInterleaver::FirstCommentAt(int32_t lineStart, int32_t column) const {
+  const uint8_t* const src = engine_->StoredBytes();
+  const int32_t length = engine_->Length;
+  for (int32_t i = lineStart, col = 0; i < length && col <= column;) {
+    const uint8_t c = src[i];
+    if (IsLineEnd(c)) return false;
+    const bool paren = c == '(' && src[i + 1] == '*';
+    if (c == '{' || paren || (c == '/' && src[i + 1] == '/')) {
+      if (col == column) return src[i + (paren ? 2 : 1)] != '$';
+      // One before it on the line (a line-leading "{ 0}") is passed.
+      if (c == '/') return false;
+      int32_t close = i + (paren ? 2 : 1);
+      while (close < length && !IsLineEnd(src[close]) &&
+             !(paren ? src[close] == '*' && src[close + 1] == ')' : src[close] == '}'))
+        ++close;
+      if (close >= length || IsLineEnd(src[close])) return false;
+      close += paren ? 2 : 1;
+      col += close - i;
+      i = close;
+      continue;
+    }
+    if (c == '\'') {
+      do {
+        ++i;
+        ++col;
+      } while (i < length && src[i] != '\'' && !IsLineEnd(src[i]));
+      if (i < length && src[i] == '\'') ++i, ++col;
+      continue;
+    }
+    col = c == '\t' ? (col / 8 + 1) * 8 : col + 1;
+    ++i;
+  }
+  return false;
+}
+
+// A trailing comment about to be written at the output's column: it joins
+// the group held, or opens one when the next source line's comment shares
+// its source column.
+void CommentInterleaver::AlignTrailing(int32_t pos) {
+  int32_t end = pos, lineStart;
+  // Any other comment leaves the group to the line end.
+  if (!EndsLineOnItsOwn(pos, end)) return;
+  // Mostly the next line holds no comment: the columns are not counted.
+  const uint8_t* const src = engine_->StoredBytes();
+  const int32_t next = NextLineStart(end);
+  const uint8_t* const nextEnd = FindLineEnd(src + next, src + engine_->Length);
+  const size_t n = static_cast<size_t>(nextEnd - (src + next));
+  const bool mayOpen =
+      std::memchr(src + next, '{', n) || std::memchr(src + next, '(', n) || std::memchr(src + next, '/', n);
+  if ((groupColumn_ < 0 && !mayOpen) || out_->Column() > AlignLimit) return;
+  const int32_t column = SourceColumn(pos, lineStart);
+  if (groupColumn_ >= 0) {
+    if (column == groupColumn_ && lineStart == groupNextLine_ && !groupOnLine_) return JoinGroup(end, true);
+    EndGroup();
+  }
+  if (!mayOpen || !FirstCommentAt(next, column)) return;
+  out_->Hold();
+  groupColumn_ = column;
+  JoinGroup(end, true);
+}
+
+// An own-line comment on the source line after the group's last, in its
+// column: it goes under it.
+bool CommentInterleaver::AlignOwnLine(int32_t pos) {
+  int32_t end = pos, lineStart;
+  if (!groupOnLine_ && EndsLineOnItsOwn(pos, end) && SourceColumn(pos, lineStart) == groupColumn_ &&
+      lineStart == groupNextLine_) {
+    JoinGroup(end, false);
+    return true;
+  }
+  return false;
+}
+
+void CommentInterleaver::JoinGroup(int32_t end, bool trailing) {
+  group_.push_back({out_->Written(), out_->Column(), trailing});
+  groupNextLine_ = NextLineStart(end);
+  groupOnLine_ = true;
+}
+
+// A line without a comment of the group ends it.
+void CommentInterleaver::HeldLineEnd() {
+  if (groupOnLine_) {
+    groupOnLine_ = false;
+  } else {
+    EndGroup();
+  }
+}
+
+// Two trailing comments or more take the widest code's column, or their
+// source column if that is wider (and within the limit); one alone stays
+// after its code, and the comments under it go there.
+void CommentInterleaver::EndGroup() {
+  if (groupColumn_ < 0) return;
+  int32_t trailing = 0, widest = 0;
+  for (const GroupComment& g : group_) {
+    if (!g.Trailing) continue;
+    ++trailing;
+    widest = std::max(widest, g.Column);
+  }
+  const int32_t column =
+      trailing >= 2 ? std::max(widest, groupColumn_ <= AlignLimit ? groupColumn_ : 0) : group_.front().Column;
+  std::vector<Printer::Pad> pads;
+  for (const GroupComment& g : group_)
+    if (column > g.Column) pads.push_back({g.At, column - g.Column});
+  int64_t shift = 0;
+  for (const Printer::Pad& p : pads)
+    if (p.At < continuationLine_) shift += p.Blanks;
+  if (continuationLine_ >= 0) continuationLine_ += shift;
+  group_.clear();
+  groupColumn_ = -1;
+  groupOnLine_ = false;
+  out_->Release(pads);
 }
 
 }  // namespace quorlin

@@ -67,6 +67,10 @@ class CommentInterleaver {
   void WriteWhileWaiting(Piece a, Piece b, Piece c, bool line);
   // After the source's last word: the comments left.
   void Finish();
+  // The printer ended a line while a group of aligned comments is held.
+  void HeldLineEnd();
+  // The group held, padded to its column and written out.
+  void EndGroup();
 
   // An unterminated comment runs to the end of the output: its text, line
   // ends and all, is the source's.
@@ -121,6 +125,15 @@ class CommentInterleaver {
   void PutText(std::string_view s);
   void PutIndentation(size_t n);
   void PutLineEnd();
+  // Trailing comments that shared a source column on neighbouring lines
+  // share an output column; an own-line comment that carries one on, in
+  // its column, goes under it.
+  bool EndsLineOnItsOwn(int32_t pos, int32_t& end) const;
+  int32_t NextLineStart(int32_t end) const;
+  bool FirstCommentAt(int32_t lineStart, int32_t column) const;
+  void AlignTrailing(int32_t pos);
+  bool AlignOwnLine(int32_t pos);
+  void JoinGroup(int32_t end, bool trailing);
 
   const Formatter* engine_ = nullptr;
   Printer* out_ = nullptr;
@@ -144,6 +157,19 @@ class CommentInterleaver {
   size_t continuationIndent_ = 0;
   // The indentation of the last output line a word began; -1 before one.
   int32_t lineIndent_ = -1;
+
+  // No aligned column past this one (0-based); a comment whose code reaches
+  // it stays one blank after the code.
+  static constexpr int32_t AlignLimit = 79;
+  struct GroupComment {
+    int64_t At;      // where it begins in the held output
+    int32_t Column;  // its column there
+    bool Trailing;   // after code, not under the comment above
+  };
+  std::vector<GroupComment> group_;
+  int32_t groupColumn_ = -1;     // the group's source column; -1: none held
+  int32_t groupNextLine_ = -1;   // the source line a further comment must be on
+  bool groupOnLine_ = false;     // the current output line holds one of them
 };
 
 }  // namespace quorlin

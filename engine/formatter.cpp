@@ -115,6 +115,8 @@ void Formatter::FormatSource() {
   }
   // Comments after the last word have no word left to go before.
   if (KeepComments && AtEndOfSource()) Out.Comments.Finish();
+  // A run cut short still writes the comments held for their column.
+  if (KeepComments) Out.Comments.EndGroup();
   if (!Aborted)
     Out.FinishText(EndsWithLineEnd(StoredBytes(), static_cast<size_t>(Length)), KeepComments && Out.Comments.TookOutput());
 }

@@ -7,7 +7,7 @@
 namespace quorlin {
 
 int64_t Printer::Written() const {
-  return File->Flushed + (File->NothingWritten ? 0 : static_cast<int64_t>(File->BufPos) - 1);
+  return heldBase_ + File->Flushed + (File->NothingWritten ? 0 : static_cast<int64_t>(File->BufPos) - 1);
 }
 
 int32_t Printer::MarkedLineEndIn(const Formatter& f) {
@@ -51,6 +51,46 @@ void Printer::TakeBackBlanks(bool lineEnds) {
   File->WritePadded(lineEndBytes_ + !afterSemicolon, lineEndSize_ + afterSemicolon);
   last_ = 10;
   if (noteLines_) lineStart_ = Written();
+  if (held_) [[unlikely]] Comments.HeldLineEnd();
+}
+
+void Printer::Hold() {
+  heldBase_ = Written();
+  heldPlaces_ = places_ ? places_->size() : 0;
+  const int32_t column = File->Column();
+  heldFor_ = File;
+  heldText_.clear();
+  held_ = std::make_unique<StringOutput>(heldText_);
+  // The held text goes on the line the file has open.
+  held_->FlushedColumn = column;
+  File = held_.get();
+}
+
+void Printer::Release(const std::vector<Pad>& pads) {
+  if (!held_) return;
+  held_->Close();
+  File = heldFor_;
+  const int64_t base = heldBase_;
+  heldBase_ = 0;
+  // The places and line start recorded after a pad move by its blanks.
+  const auto shifted = [&pads](int64_t at) {
+    int64_t by = 0;
+    for (const Pad& p : pads)
+      if (p.At < at) by += p.Blanks;
+    return at + by;
+  };
+  if (places_)
+    for (size_t i = heldPlaces_; i < places_->size(); ++i) (*places_)[i].Output = shifted((*places_)[i].Output);
+  if (lineStart_ > base) lineStart_ = shifted(lineStart_);
+  size_t from = 0;
+  for (const Pad& p : pads) {
+    const size_t at = std::min(heldText_.size(), static_cast<size_t>(p.At - base));
+    File->WriteText(std::string_view(heldText_).substr(from, at - from));
+    for (int32_t n = p.Blanks; n > 0; n -= 256) File->WritePadded(Spaces.data(), static_cast<size_t>(std::min(n, 256)));
+    from = at;
+  }
+  File->WriteText(std::string_view(heldText_).substr(from));
+  held_.reset();
 }
 
 void Printer::FinishText(bool finalLineEnd, bool inOpenComment) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,8 @@ class Printer {
     noteLines_ = keepComments;
     start_ = 0;
     lineStart_ = 0;
+    held_.reset();
+    heldBase_ = 0;
     detour_ = static_cast<uint8_t>((detour_ & LineEndInWord) | (keepComments ? Listening : 0) | (places ? Recording : 0) |
                                    (forced_ && !keepComments ? Forced : 0));
   }
@@ -148,6 +151,19 @@ class Printer {
   // comments kept only.
   int64_t LineStart() const { return lineStart_; }
 
+  // Aligned trailing comments: their column is known only when their group
+  // ends, so from the group's first comment on the output is held aside.
+  // Offsets (Written, LineStart, the word places) count the held bytes as
+  // written; Release inserts each pad (blanks at a held offset, in order)
+  // and shifts the offsets recorded after it.
+  struct Pad {
+    int64_t At;
+    int32_t Blanks;
+  };
+  bool Holding() const { return held_ != nullptr; }
+  void Hold();
+  void Release(const std::vector<Pad>& pads);
+
   // The word scanned over the source byte before `sourcePos` holds the
   // scan's line end (after an object's ancestor list) as its two bytes at
   // `at`: its writes take the detour, which writes the printer's line end
@@ -233,6 +249,13 @@ class Printer {
   int64_t lineStart_ = 0;
   bool noteLines_ = false;
   bool forced_ = false;
+  // The output held aside, the file it goes to, and what that file had
+  // taken when the hold began.
+  std::string heldText_;
+  std::unique_ptr<StringOutput> held_;
+  BufferedFile* heldFor_ = nullptr;
+  int64_t heldBase_ = 0;
+  size_t heldPlaces_ = 0;
   int32_t lineEndSource_ = -1, lineEndAt_ = 0;
   std::vector<WordPlace>* places_ = nullptr;
 };

@@ -170,7 +170,8 @@ inline std::string FormatCaseText(const FormatCase& c, std::string_view source, 
 // Every blank outside strings, comments and directives doubled: the layout
 // takes none of the source's spacing, so the output must not change. The
 // lines of a comment over lines move with its first, by as far as it moved
-// from its source column: the blanks before it on its line stay single.
+// from its source column, and comments that end their lines align by their
+// source columns: the blanks before them on their line stay single.
 inline std::string DoubleBlanks(std::string_view s) {
   std::string out;
   for (size_t i = 0; i < s.size();) {
@@ -195,7 +196,10 @@ inline std::string DoubleBlanks(std::string_view s) {
       continue;
     }
     end = end == std::string_view::npos || end >= s.size() ? s.size() : end + 1;
-    if (c != '\'' && c != '"' && s.substr(i, end - i).find_first_of("\r\n") != std::string_view::npos) {
+    size_t after = end;
+    while (after < s.size() && (s[after] == ' ' || s[after] == '\t')) ++after;
+    const bool endsLine = after == s.size() || s[after] == '\r' || s[after] == '\n';
+    if (c != '\'' && c != '"' && (endsLine || s.substr(i, end - i).find_first_of("\r\n") != std::string_view::npos)) {
       const size_t outLine = out.find_last_of("\r\n"), inLine = i == 0 ? std::string_view::npos : s.find_last_of("\r\n", i - 1);
       const size_t from = inLine == std::string_view::npos ? 0 : inLine + 1;
       out.replace(outLine == std::string::npos ? 0 : outLine + 1, std::string::npos, s.substr(from, i - from));

@@ -240,6 +240,8 @@ TEST(WordPlaces, EachOutputWordMapsBackToItsSourceWord) {
       "begin asm mov ax, 1 { one }\r\n mov bx, 2 end; case k of 0: (i: integer) { v } end end.",
       "type t = object(tparent) procedure m; end; var a: array[1..2] of ^byte;",
       "begin x+=1; z:=a**b; k:=k<<(2)>>1; s:=a><b end.",
+      // Aligned comments: the words after their blanks are placed as held.
+      "begin a := 1;      { one }\r\n  bb := 22;         { two }\r\n                    { more }\r\n  c := 3 end.",
   };
   TestFormatter loader;
   UseShippedDictionaries(loader);
