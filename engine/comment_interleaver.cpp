@@ -852,8 +852,15 @@ void CommentInterleaver::AlignTrailing(int32_t pos) {
   const int32_t next = NextLineStart(end);
   const uint8_t* const nextEnd = FindLineEnd(src + next, src + engine_->Length);
   const size_t n = static_cast<size_t>(nextEnd - (src + next));
-  const bool mayOpen =
-      std::memchr(src + next, '{', n) || std::memchr(src + next, '(', n) || std::memchr(src + next, '/', n);
+  // A "(" or "/" alone opens nothing: code lines are full of them.
+  const auto opens = [&](uint8_t c, uint8_t second) {
+    for (const uint8_t* p = src + next; (p = static_cast<const uint8_t*>(std::memchr(p, c, nextEnd - p)));) {
+      if (p + 1 < nextEnd && p[1] == second) return true;
+      ++p;
+    }
+    return false;
+  };
+  const bool mayOpen = std::memchr(src + next, '{', n) || opens('(', '*') || opens('/', '/');
   if ((groupColumn_ < 0 && !mayOpen) || out_->Column() > AlignLimit) return;
   const int32_t column = SourceColumn(pos, lineStart);
   if (groupColumn_ >= 0) {
