@@ -9,21 +9,30 @@
 
 namespace quorlin {
 
+namespace {
+
+// One read of standard input into buffer, waiting where it would block:
+// the bytes read, 0 at its end, -1 with errno in error on a failure.
+ssize_t ReadSome(char* buffer, size_t size, int& error) {
+  for (;;) {
+    const ssize_t n = ::read(0, buffer, size);
+    if (n >= 0) return n;
+    if (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilReady(0, POLLIN))) continue;
+    error = errno;
+    return -1;
+  }
+}
+
+}  // namespace
+
 bool ReadStandardInput(size_t limit, std::string& text, int& error) {
   text.clear();
   char buffer[65536];
   while (text.size() <= limit) {
-    const ssize_t n = ::read(0, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0) {
-      return true;
-    } else if (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilReady(0, POLLIN))) {
-      continue;
-    } else {
-      error = errno;
-      return false;
-    }
+    const ssize_t n = ReadSome(buffer, sizeof buffer, error);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    text.append(buffer, static_cast<size_t>(n));
   }
   return true;
 }
@@ -31,17 +40,10 @@ bool ReadStandardInput(size_t limit, std::string& text, int& error) {
 bool CopyStandardInput(int to, int& error) {
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(0, buffer, sizeof buffer);
-    if (n > 0) {
-      if (!WriteAll(to, std::string_view(buffer, static_cast<size_t>(n)))) {
-        error = errno;
-        return false;
-      }
-    } else if (n == 0) {
-      return true;
-    } else if (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilReady(0, POLLIN))) {
-      continue;
-    } else {
+    const ssize_t n = ReadSome(buffer, sizeof buffer, error);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!WriteAll(to, std::string_view(buffer, static_cast<size_t>(n)))) {
       error = errno;
       return false;
     }

@@ -262,6 +262,20 @@ class SettingsStore : public ::testing::Test {
 
   std::string Extras(const std::string& file) const { return file.substr(extras_, ExtraBlockSize); }
 
+  // As root, the user and group of nobody, who is given `owned`; false when
+  // there is no such user. Not as root: nothing changes.
+  static bool AsNobodyWhereRoot(std::optional<uid_t>& user, std::optional<gid_t>& group,
+                                std::initializer_list<fs::path> owned) {
+    if (::geteuid() != 0) return true;
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) return false;
+    user = nobody->pw_uid;
+    group = nobody->pw_gid;
+    for (const fs::path& p : owned)
+      if (::chown(p.c_str(), *user, *group) != 0) return false;
+    return true;
+  }
+
   fs::path dir_, helper_, user_;
   uint64_t saved_ = 0, factory_ = 0, extras_ = 0;
 };
@@ -490,15 +504,7 @@ TEST_F(SettingsStore, AnUnwritableProgramSavesInTheUsersOwnFile) {
   // who owns the copy, its directory and the settings home.
   std::optional<uid_t> user;
   std::optional<gid_t> group;
-  if (::geteuid() == 0) {
-    const passwd* nobody = ::getpwnam("nobody");
-    if (nobody == nullptr) GTEST_SKIP() << "running as root and there is no user nobody to run the save as";
-    user = nobody->pw_uid;
-    group = nobody->pw_gid;
-    ASSERT_EQ(0, ::chown(dir_.c_str(), *user, *group));
-    ASSERT_EQ(0, ::chown(helper_.c_str(), *user, *group));
-    ASSERT_EQ(0, ::chown(user_.c_str(), *user, *group));
-  }
+  if (!AsNobodyWhereRoot(user, group, {dir_, helper_, user_})) GTEST_SKIP() << "running as root without a user nobody";
   const struct {
     fs::perms Dir, File;
     std::string Reason;
@@ -543,13 +549,7 @@ TEST_F(SettingsStore, TheBatchOptionDReadsTheUsersOwnFile) {
   fs::permissions(dir_, fs::perms(0555));
   std::optional<uid_t> user;
   std::optional<gid_t> group;
-  if (::geteuid() == 0) {
-    const passwd* nobody = ::getpwnam("nobody");
-    if (nobody == nullptr) GTEST_SKIP() << "running as root and there is no user nobody to run the save as";
-    user = nobody->pw_uid;
-    group = nobody->pw_gid;
-    ASSERT_EQ(0, ::chown(user_.c_str(), *user, *group));
-  }
+  if (!AsNobodyWhereRoot(user, group, {user_})) GTEST_SKIP() << "running as root without a user nobody";
   ASSERT_EQ(0, RunProgram(helper_, {"save", dictionary, assembler, "1", "3", "4", "0"}, dir_, user, group).Code);
   fs::permissions(dir_, fs::perms(0755));
   const fs::path work = dir_ / "work";
