@@ -93,16 +93,9 @@ bool JobsValue(std::string_view value, unsigned& jobs) {
 
 // --eol=auto|lf|crlf
 bool LineEndValue(std::string_view value, std::optional<LineEndStyle>& style) {
-  if (value == "auto") {
-    style = LineEndStyle::Auto;
-  } else if (value == "lf") {
-    style = LineEndStyle::Lf;
-  } else if (value == "crlf") {
-    style = LineEndStyle::CrLf;
-  } else {
-    return false;
-  }
-  return true;
+  const auto named = LineEndNamed(value);
+  if (named) style = named;
+  return named.has_value();
 }
 
 bool LongOption(std::string_view p, FormatSettings& settings, BatchRequest& request) {

@@ -8,6 +8,7 @@
 #include <toml++/toml.h>
 
 #include "app/memory_format.h"
+#include "app/user_settings.h"
 #include "platform/cp437.h"
 #include "platform/file_tree.h"
 #include "platform/outside_text.h"
@@ -107,15 +108,8 @@ bool ReadConfigFile(const std::string& path, ConfigFile& config, std::string& er
       config.Choice[static_cast<size_t>(choice - Choices)] = value;
     } else if (name == "eol") {
       const auto word = node.value<std::string>();
-      if (word && *word == "auto") {
-        config.LineEnds = LineEndStyle::Auto;
-      } else if (word && *word == "lf") {
-        config.LineEnds = LineEndStyle::Lf;
-      } else if (word && *word == "crlf") {
-        config.LineEnds = LineEndStyle::CrLf;
-      } else {
-        return error = ConfigError(path, line, name, "serve \"auto\", \"lf\" o \"crlf\""), false;
-      }
+      config.LineEnds = word ? LineEndNamed(*word) : std::nullopt;
+      if (!config.LineEnds) return error = ConfigError(path, line, name, "serve \"auto\", \"lf\" o \"crlf\""), false;
     } else if (name == "dialect") {
       const auto word = node.value<std::string>();
       if (!word || (*word != "auto" && *word != "tp" && *word != "objfpc" && *word != "delphi"))
@@ -137,16 +131,9 @@ bool ReadConfigFile(const std::string& path, ConfigFile& config, std::string& er
 }
 
 std::string UserConfigFile() {
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
-    base = std::string(home) + "/.config";
-  } else {
-    return {};
-  }
-  const std::string path = base + "/quorlin/" + ConfigFileName;
-  return IsFile(path) ? path : std::string();
+  const std::string directory = UserSettingsDirectory();
+  const std::string path = directory.empty() ? std::string() : directory + "/" + ConfigFileName;
+  return !path.empty() && IsFile(path) ? path : std::string();
 }
 
 std::string FindConfigFile(const std::string& directory) {
@@ -229,8 +216,7 @@ std::vector<std::string> DescribeConfig(const FormatSettings& settings, const Gi
     lines.push_back(std::string(c.ConfigKey) + " = " + value + source(given.Choice[i], config.Choice[i].has_value()));
   }
   const LineEndStyle eol = settings.LineEnds.value_or(LineEndStyle::Auto);
-  lines.push_back(std::string("eol = \"") + (eol == LineEndStyle::Lf ? "lf" : eol == LineEndStyle::CrLf ? "crlf" : "auto") +
-                  "\"" + source(given.LineEnds, config.LineEnds.has_value()));
+  lines.push_back("eol = \"" + std::string(LineEndName(eol)) + "\"" + source(given.LineEnds, config.LineEnds.has_value()));
   lines.push_back("dialect = \"" + config.Dialect.value_or("auto") + "\"" + source(false, config.Dialect.has_value()));
   const auto list = [](const std::vector<std::string>& globs) {
     std::string out = "[";

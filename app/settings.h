@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/format_choices.h"
 #include "engine/formatter.h"
@@ -28,6 +29,20 @@ struct FormatSettings : FormatChoices {
   std::optional<LineEndStyle> LineEnds;
   bool operator==(const FormatSettings&) const = default;
 };
+
+// The words of the line end choice, as --eol and quorlin.toml write them.
+inline constexpr std::pair<std::string_view, LineEndStyle> LineEndWords[] = {
+    {"auto", LineEndStyle::Auto}, {"lf", LineEndStyle::Lf}, {"crlf", LineEndStyle::CrLf}};
+inline std::optional<LineEndStyle> LineEndNamed(std::string_view word) {
+  for (const auto& [name, style] : LineEndWords)
+    if (name == word) return style;
+  return std::nullopt;
+}
+inline std::string_view LineEndName(LineEndStyle style) {
+  for (const auto& [name, s] : LineEndWords)
+    if (s == style) return name;
+  return "auto";
+}
 
 // A settings block: two strings of up to 255 characters (a length byte and
 // 255 character bytes each), then the four classic choices. 516 bytes in all.

@@ -20,17 +20,17 @@ namespace {
 constexpr char Magic[8] = {'Q', 'R', 'L', 'S', 'E', 'T', '1', '\n'};
 constexpr size_t FileSize = sizeof Magic + SettingsBlockSize + ExtraBlockSize;
 
-std::string ConfigBase() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return xdg;
-  if (const char* home = std::getenv("HOME"); home && home[0] == '/') return std::string(home) + "/.config";
+}  // namespace
+
+std::string UserSettingsDirectory() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/quorlin";
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/') return std::string(home) + "/.config/quorlin";
   return {};
 }
 
-}  // namespace
-
 std::string UserSettingsPath() {
-  const std::string base = ConfigBase();
-  return base.empty() ? std::string() : base + "/quorlin/saved-options";
+  const std::string directory = UserSettingsDirectory();
+  return directory.empty() ? std::string() : directory + "/saved-options";
 }
 
 bool ReadUserSettings(SettingsBlock& block, ExtraSettingsBlock& extra) {

@@ -8,8 +8,10 @@
 
 namespace quorlin {
 
-// $XDG_CONFIG_HOME/quorlin/saved-options, by default under ~/.config; empty
-// where neither is set.
+// The user's own directory of Quorlin's files: $XDG_CONFIG_HOME/quorlin, by
+// default ~/.config/quorlin; empty where neither is set.
+std::string UserSettingsDirectory();
+// saved-options in it.
 std::string UserSettingsPath();
 
 // The blocks from the user's file: false when there is none or it is not

@@ -297,21 +297,21 @@ namespace {
 bool IsTakenBack(uint8_t c, bool lineEnds) { return c == ' ' || c == '\t' || (lineEnds && (c == 10 || c == 13)); }
 }  // namespace
 
-// Once a block: a file keeps no flushed bytes to look back at.
-void BufferedFile::NoteFlushedColumn() {
+// The column after the buffer's bytes up to `end`, the line begun in an
+// earlier block counted from the column noted when it was handed over.
+int32_t BufferedFile::ColumnBefore(const uint8_t* end) const {
   const uint8_t* const b = Buffer.get();
-  const uint8_t* p = b + BufSize;
-  while (p > b && p[-1] != 10 && p[-1] != 13) --p;
-  FlushedColumn = ColumnAfter(p == b ? FlushedColumn : 0, p, b + BufSize);
-}
-
-int32_t BufferedFile::Column() const {
-  if (Mode != WriteMode || NothingWritten) return FlushedColumn;
-  const uint8_t* const b = Buffer.get();
-  const uint8_t* const end = b + BufPos - 1;
   const uint8_t* p = end;
   while (p > b && p[-1] != 10 && p[-1] != 13) --p;
   return ColumnAfter(p == b ? FlushedColumn : 0, p, end);
+}
+
+// Once a block: a file keeps no flushed bytes to look back at.
+void BufferedFile::NoteFlushedColumn() { FlushedColumn = ColumnBefore(Buffer.get() + BufSize); }
+
+int32_t BufferedFile::Column() const {
+  if (Mode != WriteMode || NothingWritten) return FlushedColumn;
+  return ColumnBefore(Buffer.get() + BufPos - 1);
 }
 
 void BufferedFile::TakeBackBlanks(bool lineEnds) {

@@ -215,6 +215,7 @@ class BufferedFile {
   bool FillBuffer();
   void WriteTextFlushing(std::string_view s);
   void NoteFlushedColumn();
+  int32_t ColumnBefore(const uint8_t* end) const;
   // After a change of Mode, NothingWritten or BufSize.
   void SyncWriteLimit() { writeLimit_ = Mode == WriteMode && !NothingWritten ? BufSize + 1 : 0; }
 

@@ -59,13 +59,6 @@ int32_t SkipBlanks(const uint8_t* src, int32_t pos) {
 #endif
 }
 
-bool IsWord(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (UpperAscii(static_cast<uint8_t>(text[i])) != static_cast<uint8_t>(upper[i])) return false;
-  return true;
-}
-
 // Past blanks and line ends from pos: the line ends passed, CR LF one.
 // The zeros after the source stop it there.
 int32_t SkipCountingLineEnds(const uint8_t* src, int32_t& pos) {
@@ -545,9 +538,8 @@ void CommentInterleaver::WriteTrailingComments() {
 // holds text has that many blank columns; else not at all.
 int32_t CommentInterleaver::ContinuationShift(int32_t from, int32_t to) const {
   const uint8_t* const src = engine_->StoredBytes();
-  int32_t lineStart = from;
-  while (lineStart > 0 && !IsLineEnd(src[lineStart - 1])) --lineStart;
-  const int32_t shift = out_->Column() - ColumnAfter(0, src + lineStart, src + from);
+  int32_t lineStart;
+  const int32_t shift = out_->Column() - SourceColumn(from, lineStart);
   if (shift >= 0) return shift;
   const uint8_t* const end = src + to;
   for (const uint8_t* e = FindLineEnd(src + from, end); e < end;) {
@@ -617,9 +609,7 @@ int32_t CommentInterleaver::SourceColumn(int32_t pos, int32_t& lineStart) const 
   const uint8_t* const src = engine_->StoredBytes();
   lineStart = pos;
   while (lineStart > 0 && !IsLineEnd(src[lineStart - 1])) --lineStart;
-  int32_t column = 0;
-  for (int32_t i = lineStart; i < pos; ++i) column = src[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
-  return column;
+  return ColumnAfter(0, src + lineStart, src + pos);
 }
 
 // One level deeper than the statement's indentation; its further lines
@@ -643,7 +633,9 @@ size_t CommentInterleaver::BodyIndent() const { return engine_->IndentText.size(
 size_t CommentInterleaver::OwnLineIndent(int32_t pos, std::string_view word, bool wordStartsLine,
                                          size_t continuation) const {
   if (!wordStartsLine && !word.empty()) return continuation;
-  if (IsWord(word, "END") || IsWord(word, "UNTIL")) {
+  // The word placed is the scan's current one, its upper-case form at hand.
+  const std::string_view upper = engine_->CurWordUpper;
+  if (!word.empty() && (upper == "END" || upper == "UNTIL")) {
     int32_t lineStart;
     const int32_t wordStart = engine_->CurrentWordStart();
     if (SourceColumn(pos, lineStart) > SourceColumn(wordStart, lineStart)) return BodyIndent();

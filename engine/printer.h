@@ -215,6 +215,9 @@ class Printer {
   // The detour of a write of the current word after `lead`: two arguments
   // where the pieces would be seven.
   enum class Lead : uint8_t { None, Blank, Indentation };
+  // The current word goes out on the straight path while comments are
+  // kept: they learn where it ends and, on a new line, its indentation.
+  void Placed(const Formatter& f, size_t lead);
   // The blanks a write puts before its first word.
   static size_t LeadSize(Piece a, Piece b) {
     if (a.Kind == PieceKind::Word) return 0;

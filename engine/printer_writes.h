@@ -7,15 +7,17 @@
 
 namespace quorlin {
 
+[[gnu::always_inline]] inline void Printer::Placed(const Formatter& f, size_t lead) {
+  Comments.WordPlaced(f.ReadPos);
+  if (last_ == 10) Comments.LineBegun(lead);
+}
+
 inline void Printer::Write(const Formatter& f, Piece a, Piece b, Piece c) {
   if (detour_) [[unlikely]] {
     if (detour_ != Listening || Comments.Waits()) return Detour(a, b, c, false);
     // The rules write a line end of their own only first in a call.
     if (a.Kind == PieceKind::LineEnd) [[unlikely]] return Comments.WriteFromLineEnd(a, b, c);
-    if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word || c.Kind == PieceKind::Word) {
-      Comments.WordPlaced(f.ReadPos);
-      if (last_ == 10) Comments.LineBegun(LeadSize(a, b));
-    }
+    if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word || c.Kind == PieceKind::Word) Placed(f, LeadSize(a, b));
   }
   Put(a);
   Put(b);
@@ -28,10 +30,7 @@ inline void Printer::WriteLine(const Formatter& f, Piece a, Piece b) {
     // A divider written here has no comments waiting for its heading:
     // none were noted before the heading word, so none can bring an old
     // divider back.
-    if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word) {
-      Comments.WordPlaced(f.ReadPos);
-      if (last_ == 10) Comments.LineBegun(LeadSize(a, b));
-    }
+    if (a.Kind == PieceKind::Word || b.Kind == PieceKind::Word) Placed(f, LeadSize(a, b));
     Put(a);
     Put(b);
     // The comments after the last word on its source line end the line
@@ -55,8 +54,7 @@ inline void Printer::WriteLine(const Formatter& f) {
 [[gnu::always_inline]] inline void Printer::IndentedWord(const Formatter& f) {
   if (detour_) [[unlikely]] {
     if (detour_ != Listening || Comments.Waits()) return WordDetour(f, Lead::Indentation, false);
-    Comments.WordPlaced(f.ReadPos);
-    if (last_ == 10) Comments.LineBegun(f.IndentText.size());
+    Placed(f, f.IndentText.size());
   }
   PutIndentation(f.IndentText.size());
   PutWord(f.WordOut);
@@ -65,8 +63,7 @@ inline void Printer::WriteLine(const Formatter& f) {
 [[gnu::always_inline]] inline void Printer::IndentedWordLine(const Formatter& f) {
   if (detour_) [[unlikely]] {
     if (detour_ != Listening || Comments.Waits()) return WordDetour(f, Lead::Indentation, true);
-    Comments.WordPlaced(f.ReadPos);
-    if (last_ == 10) Comments.LineBegun(f.IndentText.size());
+    Placed(f, f.IndentText.size());
     PutIndentation(f.IndentText.size());
     PutWord(f.WordOut);
     return Comments.TrailingCommentsFollow(f.StoredBytes()) ? Comments.EndLineAfterTrailingComments() : EndLine();
@@ -79,8 +76,7 @@ inline void Printer::WriteLine(const Formatter& f) {
 [[gnu::always_inline]] inline void Printer::JoinedWord(const Formatter& f) {
   if (detour_) [[unlikely]] {
     if (detour_ != Listening || Comments.Waits()) return WordDetour(f, Lead::None, false);
-    Comments.WordPlaced(f.ReadPos);
-    if (last_ == 10) Comments.LineBegun(0);
+    Placed(f, 0);
   }
   PutWord(f.WordOut);
 }
@@ -98,8 +94,7 @@ inline void Printer::WriteLine(const Formatter& f) {
   const size_t n = word.size();
   if (detour_) [[unlikely]] {
     if (detour_ != Listening || Comments.Waits()) return WordDetour(f, Lead::Blank, false);
-    Comments.WordPlaced(f.ReadPos);
-    if (last_ == 10) Comments.LineBegun(1);
+    Placed(f, 1);
   }
   if (n > 15) {
     PutBlank();
@@ -119,8 +114,7 @@ inline void Printer::WriteLine(const Formatter& f) {
   if (detour_) [[unlikely]] {
     // The rest apart, so that the path without comments keeps its registers.
     if (detour_ != Listening || Comments.Waits()) return StatementEndGeneral(f);
-    Comments.WordPlaced(f.ReadPos);
-    if (last_ == 10) Comments.LineBegun(0);
+    Placed(f, 0);
     if (Comments.TrailingCommentsFollow(f.StoredBytes())) return StatementEndBeforeComments(f);
   }
   EndLine(true);
