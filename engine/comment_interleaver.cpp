@@ -9,6 +9,7 @@
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 #include "engine/printer.h"
+#include "engine/region_marker.h"
 #include "engine/text_column.h"
 #include "engine/white_space.h"
 
@@ -327,6 +328,7 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
         while (before > 0 && IsBlank(src[before - 1])) --before;
         beganLine = before == 0 || IsLineEnd(src[before - 1]);
       }
+      const RegionMark mark = MarkAt(pos);
       if (Is(LineMustEnd) || (beganLine && out_->LineHasText())) PutLineEnd();
       // A blank line above a group in the source stays, one.
       if (lineEnd && !blankLine && !out_->LineHasText()) {
@@ -340,10 +342,10 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
           PutIndentation(beganLine ? OwnLineIndent(pos, text, startsLine, continuation) : indent.size());
       } else {
         if (out_->LastWritten() != ' ') PutBlanks(" ", false);
-        if (!beganLine && !Is(OutputTaken)) AlignTrailing(pos);
+        if (!beganLine && !Is(OutputTaken) && mark == RegionMark::None) AlignTrailing(pos);
       }
       lineComment = src[pos] == '/';
-      pos = brace ? WriteBraceComment(pos) : (WriteComment(pos, end, lineEnds), end);
+      pos = WriteCommentAt(pos, brace, end, lineEnds, mark);
       // A comment that ended its source line ends its output line.
       if (EndsSourceLine(pos)) Set(LineMustEnd, true);
       lastEnd = pos;
@@ -418,13 +420,10 @@ void CommentInterleaver::WriteTrailingComments() {
     const bool brace = IsBraceComment(src, pos);
     int32_t end = brace ? pos : CommentEnd(pos, lineEnds);
     if (!brace && end == pos) return;
+    const RegionMark mark = MarkAt(pos);
     if (out_->LastWritten() != ' ') PutBlanks(" ", false);
-    if (!Is(OutputTaken)) AlignTrailing(pos);
-    if (brace) {
-      end = WriteBraceComment(pos);
-    } else {
-      WriteComment(pos, end, lineEnds);
-    }
+    if (!Is(OutputTaken) && mark == RegionMark::None) AlignTrailing(pos);
+    end = WriteCommentAt(pos, brace, end, lineEnds, mark);
     commentsWrittenTo_ = end;
     // Mostly the line ends there.
     if (Is(LineMustEnd) || IsLineEnd(src[end])) return;
@@ -550,6 +549,29 @@ int32_t CommentInterleaver::ContinuationShift(int32_t from, int32_t to) const {
     if (text < e && ColumnAfter(0, p, text) < -shift) return 0;
   }
   return shift;
+}
+
+// Most comments are no mark: their first letter says so.
+RegionMark CommentInterleaver::MarkAt(int32_t pos) {
+  const uint8_t* const src = engine_->StoredBytes();
+  int32_t p = pos + (src[pos] == '{' ? 1 : 2);
+  while (IsBlank(src[p])) ++p;
+  if ((src[p] | 0x20) != 'q') return RegionMark::None;
+  const RegionMark mark = RegionMarkAt(src, pos, CommentEndAt(pos));
+  // A mark is written on its own: no group's pad may move the region's ends.
+  if (mark != RegionMark::None) EndGroup();
+  return mark;
+}
+
+int32_t CommentInterleaver::WriteCommentAt(int32_t pos, bool brace, int32_t end, bool lineEnds, RegionMark mark) {
+  if (mark == RegionMark::On && out_->InRegion()) {
+    out_->ResumeRegion(pos);
+    // That line was the formatted text's.
+    continuationLine_ = -1;
+  }
+  const int32_t after = brace ? WriteBraceComment(pos) : (WriteComment(pos, end, lineEnds), end);
+  if (mark == RegionMark::Off && !out_->InRegion() && !Is(OutputTaken)) out_->LeaveRegion(after);
+  return after;
 }
 
 void CommentInterleaver::WriteCommentLines(int32_t from, int32_t to) {
@@ -729,14 +751,10 @@ bool CommentInterleaver::WriteGroupAbove() {
     } else if (out_->LastWritten() != ' ') {
       PutBlanks(" ", false);
     }
-    if (IsBraceComment(src, pos)) {
-      pos = WriteBraceComment(pos);
-    } else {
-      bool inner = false;
-      const int32_t to = CommentEnd(pos, inner);
-      WriteComment(pos, to, inner);
-      pos = to;
-    }
+    const bool brace = IsBraceComment(src, pos);
+    bool inner = false;
+    const int32_t to = brace ? pos : CommentEnd(pos, inner);
+    pos = WriteCommentAt(pos, brace, to, inner, MarkAt(pos));
   }
   commentsWrittenTo_ = end;
   PutLineEnd();

@@ -117,7 +117,10 @@ void Formatter::FormatSource() {
   if (KeepComments && AtEndOfSource()) Out.Comments.Finish();
   // A run cut short still writes the comments held for their column.
   if (KeepComments) Out.Comments.EndGroup();
-  if (!Aborted)
+  // A region left open runs to the end, the source's bytes to the last.
+  const bool openRegion = Out.InRegion();
+  Out.ResumeRegion(Length);
+  if (!Aborted && !openRegion)
     Out.FinishText(EndsWithLineEnd(StoredBytes(), static_cast<size_t>(Length)), KeepComments && Out.Comments.TookOutput());
 }
 

@@ -7,7 +7,7 @@
 namespace quorlin {
 
 int64_t Printer::Written() const {
-  return heldBase_ + File->Flushed + (File->NothingWritten ? 0 : static_cast<int64_t>(File->BufPos) - 1);
+  return base_ + File->Flushed + (File->NothingWritten ? 0 : static_cast<int64_t>(File->BufPos) - 1);
 }
 
 int32_t Printer::MarkedLineEndIn(const Formatter& f) {
@@ -55,7 +55,8 @@ void Printer::TakeBackBlanks(bool lineEnds) {
 }
 
 void Printer::Hold() {
-  heldBase_ = Written();
+  heldOuterBase_ = base_;
+  base_ = Written();
   heldPlaces_ = places_ ? places_->size() : 0;
   const int32_t column = File->Column();
   heldFor_ = File;
@@ -70,8 +71,8 @@ void Printer::Release(const std::vector<Pad>& pads) {
   if (!held_) return;
   held_->Close();
   File = heldFor_;
-  const int64_t base = heldBase_;
-  heldBase_ = 0;
+  const int64_t base = base_;
+  base_ = heldOuterBase_;
   // The places and line start recorded after a pad move by its blanks.
   const auto shifted = [&pads](int64_t at) {
     int64_t by = 0;
@@ -91,6 +92,42 @@ void Printer::Release(const std::vector<Pad>& pads) {
   }
   File->WriteText(std::string_view(heldText_).substr(from));
   held_.reset();
+}
+
+void Printer::LeaveRegion(int32_t sourceFrom) {
+  regionOutput_ = Written();
+  regionSource_ = sourceFrom;
+  regionPlaces_ = places_ ? places_->size() : 0;
+  regionLast_ = last_;
+  const int32_t column = File->Column();
+  regionFor_ = File;
+  regionOuterBase_ = base_;
+  regionText_.clear();
+  region_ = std::make_unique<StringOutput>(regionText_);
+  region_->FlushedColumn = column;
+  File = region_.get();
+  base_ = regionOutput_;
+}
+
+void Printer::ResumeRegion(int32_t sourceTo) {
+  if (!region_) return;
+  region_->Close();
+  region_.reset();
+  File = regionFor_;
+  base_ = regionOuterBase_;
+  const uint8_t* const src = Engine->StoredBytes();
+  const std::string_view text(reinterpret_cast<const char*>(src) + regionSource_,
+                              static_cast<size_t>(std::max(0, sourceTo - regionSource_)));
+  File->WriteText(text);
+  last_ = text.empty() ? regionLast_ : static_cast<uint8_t>(text.back());
+  // Its words lie where the source has them.
+  if (places_)
+    for (size_t i = regionPlaces_; i < places_->size(); ++i)
+      (*places_)[i].Output = regionOutput_ + ((*places_)[i].SourceFrom - regionSource_);
+  if (noteLines_) {
+    const size_t lf = text.find_last_of('\n');
+    if (lf != std::string_view::npos) lineStart_ = regionOutput_ + static_cast<int64_t>(lf + 1);
+  }
 }
 
 void Printer::FinishText(bool finalLineEnd, bool inOpenComment) {

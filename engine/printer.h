@@ -46,7 +46,8 @@ class Printer {
     start_ = 0;
     lineStart_ = 0;
     held_.reset();
-    heldBase_ = 0;
+    region_.reset();
+    base_ = 0;
     detour_ = static_cast<uint8_t>((detour_ & LineEndInWord) | (keepComments ? Listening : 0) | (places ? Recording : 0) |
                                    (forced_ && !keepComments ? Forced : 0));
   }
@@ -164,6 +165,14 @@ class Printer {
   void Hold();
   void Release(const std::vector<Pad>& pads);
 
+  // A region left alone: past its "off" mark the formatted text is set
+  // aside, so that the layout follows its words as if it were written, and
+  // at its "on" mark (or the end) the source's bytes take its place. The
+  // places of its words move to their bytes. Never while output is held.
+  bool InRegion() const { return region_ != nullptr; }
+  void LeaveRegion(int32_t sourceFrom);
+  void ResumeRegion(int32_t sourceTo);
+
   // The word scanned over the source byte before `sourcePos` holds the
   // scan's line end (after an object's ancestor list) as its two bytes at
   // `at`: its writes take the detour, which writes the printer's line end
@@ -252,13 +261,26 @@ class Printer {
   int64_t lineStart_ = 0;
   bool noteLines_ = false;
   bool forced_ = false;
-  // The output held aside, the file it goes to, and what that file had
-  // taken when the hold began.
+  // Where File's first byte lies in the output: 0 but while a hold or a
+  // region sets File aside.
+  int64_t base_ = 0;
+  // The output held aside, the file it goes to, and that file's base.
   std::string heldText_;
   std::unique_ptr<StringOutput> held_;
   BufferedFile* heldFor_ = nullptr;
-  int64_t heldBase_ = 0;
+  int64_t heldOuterBase_ = 0;
   size_t heldPlaces_ = 0;
+  // A region's formatted text, the file it stands in for and that file's
+  // base, where the region begins in the output and the source, the
+  // places recorded before it, and the last byte written before it.
+  std::string regionText_;
+  std::unique_ptr<StringOutput> region_;
+  BufferedFile* regionFor_ = nullptr;
+  int64_t regionOuterBase_ = 0;
+  int64_t regionOutput_ = 0;
+  int32_t regionSource_ = 0;
+  size_t regionPlaces_ = 0;
+  uint8_t regionLast_ = 10;
   int32_t lineEndSource_ = -1, lineEndAt_ = 0;
   std::vector<WordPlace>* places_ = nullptr;
 };

@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/region_marker.h"
 #include "engine_test_util.h"
 
 namespace {
 
 using namespace quorlin;
 using namespace quorlin::test;
+using namespace std::string_literals;
 
 const fs::path GoldenDir = fs::path(QUORLIN_SOURCE_DIR) / "tests" / "golden";
 
@@ -382,6 +385,129 @@ TEST(KeptComments, CommentsBetweenEveryPairOfWords) {
   const size_t at2 = std::mismatch(kept.begin(), kept.end(), classic.begin(), classic.end()).first - kept.begin();
   EXPECT_TRUE(kept == classic) << "first difference at " << at2 << ": " << kept.substr(at2, 40) << " | "
                                << classic.substr(at2, 40);
+}
+
+// The comments of a source as [From, To) spans, strings passed over.
+struct SourceComment {
+  size_t From, To;
+};
+std::vector<SourceComment> CommentsIn(const std::string& s) {
+  std::vector<SourceComment> found;
+  for (size_t i = 0; i < s.size(); ++i) {
+    size_t end = 0;
+    if (s[i] == '\'') {
+      i = std::min(s.size(), s.find('\'', i + 1));
+      continue;
+    } else if (s[i] == '{') {
+      end = std::min(s.size(), s.find('}', i) + 1);
+    } else if (s.compare(i, 2, "(*") == 0) {
+      end = std::min(s.size(), s.find("*)", i + 2) + 2);
+    } else if (s.compare(i, 2, "//") == 0) {
+      end = std::min(s.size(), s.find('\n', i));
+    } else {
+      continue;
+    }
+    found.push_back({i, end});
+    i = end - 1;
+  }
+  return found;
+}
+
+// A source's region marks made ordinary comments of the same length, and back.
+std::string Replaced(std::string s, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) s.replace(at, from.size(), to);
+  return s;
+}
+std::string Unmarked(const std::string& s) { return Replaced(s, "uorlin", "uorlix"); }
+std::string Marked(const std::string& s) { return Replaced(s, "uorlix", "uorlin"); }
+
+// Regions left alone. Their marks are recognised in each comment form and
+// letter case, and nowhere else.
+TEST(LeftRegions, MarksAndWhatIsNone) {
+  const struct {
+    const char* comment;
+    RegionMark mark;
+  } cases[] = {
+      {"{ quorlin: off }", RegionMark::Off}, {"{quorlin:on}", RegionMark::On},
+      {"(* Quorlin : OFF *)", RegionMark::Off}, {"(*QUORLIN: on*)", RegionMark::On},
+      {"// quorlin: off", RegionMark::Off}, {"//quorlin:\ton  ", RegionMark::On},
+      {"{ quorlin: off because }", RegionMark::None}, {"{ quorlin off }", RegionMark::None},
+      {"{ quorlin: of }", RegionMark::None}, {"{ quorlinx: off }", RegionMark::None},
+      {"{ quorlin: off", RegionMark::None}, {"(* quorlin: off }", RegionMark::None},
+      {"{ not quorlin: off }", RegionMark::None}, {"{$quorlin: off}", RegionMark::None},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string(c.comment) + "\0\0\0"s;
+    const auto* src = reinterpret_cast<const uint8_t*>(text.data());
+    EXPECT_EQ(RegionMarkAt(src, 0, static_cast<int32_t>(std::strlen(c.comment))), c.mark) << c.comment;
+  }
+}
+
+// The output is the one the source would have with ordinary comments in
+// place of the marks, but for the source's own bytes between an "off" mark
+// and the next "on" mark (or the end): the code after a region is laid out
+// as if the region had been formatted.
+TEST(LeftRegions, SourceBytesStandAndTheLayoutGoesOnAsIfFormatted) {
+  const std::vector<std::string> sources = {
+      "BEGIN\n  a:=1;\n  { quorlin: off }\n  b  :=  2;\n  IF b THEN   c:=3;\n  { quorlin: on }\n  d:=4\nEND.",
+      // Across the end of a block and into the one around it.
+      "BEGIN IF x THEN\n BEGIN\n{ quorlin: off }\n y:=1;\n END;\n  z  :=  2;\n { quorlin: on }\n w:=3; END.",
+      // Marks after code on its line.
+      "BEGIN a:=1; // quorlin: off\n b  :=  2; (* QUORLIN: ON *) c:=3 END.",
+      // In declarations, with comments of its own, aligned by hand.
+      "CONST\n{ quorlin: off }\n  A = 1;    { one }\n  BB = 22;  { two }\n{ quorlin: on }\n  C=3;\nBEGIN END.",
+      // In an assembler block.
+      "BEGIN ASM\n { quorlin: off }\n mov   ax,1\n { quorlin: on }\n int 21h\nEND; END.",
+      // Left open: to the end, its last blanks and all.
+      "PROGRAM P;\nBEGIN\n  {quorlin:off}\n  x  :=  1  ;\nEND.  ",
+      // A second "off" inside a region is part of it; the first "on" ends it.
+      "BEGIN\n{ quorlin: off }\n a  :=  1;\n{ quorlin: off }\n b  :=  2;\n{ quorlin: on }\n c:=3;\n{ quorlin: on }\n d:=4 END.",
+      // An empty region, and a mark as the last text.
+      "BEGIN a:=1;{quorlin:off}{quorlin:on} b:=2 END. { quorlin: off }",
+  };
+  for (const std::string& source : sources) {
+    // The marks made ordinary comments of the same length.
+    const std::string plainSource = Unmarked(source);
+    const std::string plain = Format(plainSource, 1);
+    std::string expected;
+    size_t plainFrom = 0, sourceFrom = 0, plainAt = 0;
+    bool open = false;
+    for (const SourceComment& c : CommentsIn(source)) {
+      const auto* src = reinterpret_cast<const uint8_t*>(source.c_str());
+      const RegionMark mark = RegionMarkAt(src, static_cast<int32_t>(c.From), static_cast<int32_t>(c.To));
+      if (mark == RegionMark::None) continue;
+      const size_t size = c.To - c.From;
+      const size_t inPlain = plain.find(plainSource.substr(c.From, size), plainAt);
+      ASSERT_NE(inPlain, std::string::npos) << source;
+      plainAt = inPlain + size;
+      if (mark == RegionMark::Off && !open) {
+        expected += plain.substr(plainFrom, plainAt - plainFrom);
+        sourceFrom = c.To;
+        open = true;
+      } else if (mark == RegionMark::On && open) {
+        expected += source.substr(sourceFrom, c.From - sourceFrom);
+        plainFrom = inPlain;
+        open = false;
+      }
+    }
+    expected += open ? source.substr(sourceFrom) : plain.substr(plainFrom);
+    EXPECT_EQ(Visible(Format(source, 1)), Visible(Marked(expected))) << "source: " << Visible(source);
+  }
+}
+
+// Marks are comments only where comments are: in a string, or with comments
+// dropped, nothing is left alone.
+TEST(LeftRegions, NoRegionWhereNoMarkIs) {
+  const std::vector<std::string> sources = {
+      "BEGIN s:='{ quorlin: off }';  a  :=  1; s:='{ quorlin: on }' END.",
+      "BEGIN s:='// quorlin: off';\n  a  :=  1 END.",
+      "BEGIN { quorlin: on }\n  a  :=  1 END.",
+      "BEGIN { quorlin: off please }\n  a  :=  1 END.",
+  };
+  for (const std::string& source : sources)
+    EXPECT_EQ(Visible(Format(source, 1)), Visible(Marked(Format(Unmarked(source), 1)))) << Visible(source);
+  const std::string region = "BEGIN\n{ quorlin: off }\n  a  :=  1;\n{ quorlin: on }\nEND.";
+  EXPECT_EQ(Visible(Format(region, 0)), Visible("\r\nBEGIN\r\n  a := 1;\r\nEND."));
 }
 
 }  // namespace

@@ -242,6 +242,8 @@ TEST(WordPlaces, EachOutputWordMapsBackToItsSourceWord) {
       "begin x+=1; z:=a**b; k:=k<<(2)>>1; s:=a><b end.",
       // Aligned comments: the words after their blanks are placed as held.
       "begin a := 1;      { one }\r\n  bb := 22;         { two }\r\n                    { more }\r\n  c := 3 end.",
+      // A region left alone: its words lie where the source has them.
+      "begin a:=1;\r\n{ quorlin: off }\r\n  b  :=  2;\r\n{ quorlin: on }\r\n c:=3; { quorlin: off }\r\n d  :=  4 end.",
   };
   TestFormatter loader;
   UseShippedDictionaries(loader);
