@@ -651,13 +651,14 @@ size_t CommentInterleaver::BodyIndent() const { return engine_->IndentText.size(
 
 // An own-line comment inside a statement goes at the statement's
 // continuation; one indented into a body before its END or UNTIL keeps the
-// body's indentation.
+// body's indentation. Not where a region begins before the word: the
+// word's source column stays, not the comment's.
 size_t CommentInterleaver::OwnLineIndent(int32_t pos, std::string_view word, bool wordStartsLine,
                                          size_t continuation) const {
   if (!wordStartsLine && !word.empty()) return continuation;
   // The word placed is the scan's current one, its upper-case form at hand.
   const std::string_view upper = engine_->CurWordUpper;
-  if (!word.empty() && (upper == "END" || upper == "UNTIL")) {
+  if (!word.empty() && (upper == "END" || upper == "UNTIL") && !out_->InRegion() && !RegionBeginsFrom(pos)) {
     int32_t lineStart;
     const int32_t wordStart = engine_->CurrentWordStart();
     if (SourceColumn(pos, lineStart) > SourceColumn(wordStart, lineStart)) return BodyIndent();
@@ -726,12 +727,18 @@ int32_t CommentInterleaver::GroupAboveEnd(bool& blankBelow) const {
 bool CommentInterleaver::WriteGroupAbove() {
   if (commentSpans_.empty() || Is(OutputTaken)) return false;
   bool blankBelow = false;
-  const int32_t end = GroupAboveEnd(blankBelow);
-  if (end < 0 || !(heldLineEnd_ || !out_->LineHasText())) return false;
-  // Above a heading with no blank line of the rules to pass, the group
-  // stays where it is.
-  const size_t held = static_cast<size_t>(std::count(heldBlanks_.begin(), heldBlanks_.end(), '\n'));
-  if (!blankBelow && held < (out_->LineHasText() ? 2u : 1u)) return false;
+  // The comments up to a region's "on" mark are the region's: what the rules
+  // write for the word after it (a divider, blank lines) goes after it, or
+  // the source's bytes would take its place.
+  int32_t end = out_->InRegion() ? RegionEndInSpan(blankBelow) : -1;
+  if (end < 0) {
+    end = GroupAboveEnd(blankBelow);
+    if (end < 0 || !(heldLineEnd_ || !out_->LineHasText())) return false;
+    // Above a heading with no blank line of the rules to pass, the group
+    // stays where it is.
+    const size_t held = static_cast<size_t>(std::count(heldBlanks_.begin(), heldBlanks_.end(), '\n'));
+    if (!blankBelow && held < (out_->LineHasText() ? 2u : 1u)) return false;
+  }
   if (out_->LineHasText()) {
     PutLineEnd();
     if (heldLineEnd_) {
@@ -747,7 +754,7 @@ bool CommentInterleaver::WriteGroupAbove() {
     if (pos >= end) break;
     if (lineEnds > 0 && out_->LineHasText()) PutLineEnd();
     if (!out_->LineHasText()) {
-      PutIndentation(static_cast<size_t>(lineIndent_));
+      PutIndentation(static_cast<size_t>(std::max(0, lineIndent_)));
     } else if (out_->LastWritten() != ' ') {
       PutBlanks(" ", false);
     }
@@ -763,6 +770,41 @@ bool CommentInterleaver::WriteGroupAbove() {
     return true;
   }
   return false;
+}
+
+// An "off" mark among the comments from pos to the current word.
+bool CommentInterleaver::RegionBeginsFrom(int32_t pos) const {
+  if (commentSpans_.empty()) return false;
+  const uint8_t* const src = engine_->StoredBytes();
+  const int32_t to = commentSpans_.back().To;
+  for (;;) {
+    SkipCountingLineEnds(src, pos);
+    if (pos >= to) return false;
+    const int32_t end = CommentEndAt(pos);
+    if (end == pos) return false;
+    if (RegionMarkAt(src, pos, end) == RegionMark::Off) return true;
+    pos = end;
+  }
+}
+
+// The end of the region's "on" mark among the comments waiting for the
+// current word; -1 when none is there. `blankBelow`: a blank line follows it.
+int32_t CommentInterleaver::RegionEndInSpan(bool& blankBelow) {
+  if (commentSpans_.size() != 1) return -1;
+  const uint8_t* const src = engine_->StoredBytes();
+  const CommentSpan span = commentSpans_.front();
+  for (int32_t pos = std::max(span.From, commentsWrittenTo_);;) {
+    SkipCountingLineEnds(src, pos);
+    if (pos >= span.To) return -1;
+    const int32_t end = CommentEndAt(pos);
+    if (end == pos) return -1;
+    if (RegionMarkAt(src, pos, end) == RegionMark::On) {
+      int32_t next = end;
+      blankBelow = SkipCountingLineEnds(src, next) >= 2;
+      return end;
+    }
+    pos = end;
+  }
 }
 
 bool CommentInterleaver::RulerAboveWord() const {

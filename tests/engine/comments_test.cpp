@@ -495,6 +495,23 @@ TEST(LeftRegions, SourceBytesStandAndTheLayoutGoesOnAsIfFormatted) {
   }
 }
 
+// What the corpus showed: a region's own columns stay, so nothing placed
+// by them may move when the output is formatted again.
+TEST(LeftRegions, OutputFormattedAgainStaysTheSame) {
+  const std::vector<std::string> sources = {
+      // The divider of the heading after an "on" mark goes after the mark.
+      "FUNCTION A : Integer;\n{ quorlin: off }\n    FUNCTION T(c : Comp) : Int64;\n{ quorlin: on }\n"
+      "    FUNCTION B(c: Comp) : Int64;\n",
+      // Comments before the END a region begins above take no column from it.
+      "BEGIN IF a THEN BEGIN b := 1;\n    { why }\n    { quorlin: off }\n   END\n  ELSE c:=2;\n{ quorlin: on }\nEND.",
+      "TYPE T = RECORD a : Byte;\n  { private }\n{ quorlin: off }\n  END;\n{ quorlin: on }\nVAR x: T;\nBEGIN END.",
+  };
+  for (const std::string& source : sources) {
+    const std::string once = Format(source, 1);
+    EXPECT_EQ(Visible(Format(once, 1)), Visible(once)) << "source: " << Visible(source);
+  }
+}
+
 // Marks are comments only where comments are: in a string, or with comments
 // dropped, nothing is left alone.
 TEST(LeftRegions, NoRegionWhereNoMarkIs) {
