@@ -255,6 +255,40 @@ void CommentInterleaver::NoteLookAheadComments(int32_t from, int32_t to) {
   Set(BlanksHeld, false);
 }
 
+// Most comments are no mark: their first letter says so.
+[[gnu::always_inline]] inline RegionMark CommentInterleaver::MarkAt(int32_t pos) {
+  const uint8_t* const src = engine_->StoredBytes();
+  int32_t p = pos + (src[pos] == '{' ? 1 : 2);
+  while (IsBlank(src[p])) ++p;
+  if ((src[p] | 0x20) != 'q') [[likely]] return RegionMark::None;
+  return MarkFound(pos);
+}
+
+[[gnu::noinline]] RegionMark CommentInterleaver::MarkFound(int32_t pos) {
+  const RegionMark mark = RegionMarkAt(engine_->StoredBytes(), pos, CommentEndAt(pos));
+  // A mark is written on its own: no group's pad may move the region's ends.
+  if (mark != RegionMark::None) EndGroup();
+  return mark;
+}
+
+[[gnu::always_inline]] inline int32_t CommentInterleaver::WriteCommentAt(int32_t pos, bool brace, int32_t end,
+                                                                          bool lineEnds, RegionMark mark) {
+  if (mark != RegionMark::None) [[unlikely]] return WriteMark(pos, brace, end, lineEnds, mark);
+  return brace ? WriteBraceComment(pos) : (WriteComment(pos, end, lineEnds), end);
+}
+
+[[gnu::noinline]] int32_t CommentInterleaver::WriteMark(int32_t pos, bool brace, int32_t end, bool lineEnds,
+                                                        RegionMark mark) {
+  if (mark == RegionMark::On && out_->InRegion()) {
+    out_->ResumeRegion(pos);
+    // That line was the formatted text's.
+    continuationLine_ = -1;
+  }
+  const int32_t after = brace ? WriteBraceComment(pos) : (WriteComment(pos, end, lineEnds), end);
+  if (mark == RegionMark::Off && !out_->InRegion() && !Is(OutputTaken)) out_->LeaveRegion(after);
+  return after;
+}
+
 void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
   // A line end that ends the word (after an object's ancestor list) comes
   // after the comments that follow the word; one inside it is written there.
@@ -549,29 +583,6 @@ int32_t CommentInterleaver::ContinuationShift(int32_t from, int32_t to) const {
     if (text < e && ColumnAfter(0, p, text) < -shift) return 0;
   }
   return shift;
-}
-
-// Most comments are no mark: their first letter says so.
-RegionMark CommentInterleaver::MarkAt(int32_t pos) {
-  const uint8_t* const src = engine_->StoredBytes();
-  int32_t p = pos + (src[pos] == '{' ? 1 : 2);
-  while (IsBlank(src[p])) ++p;
-  if ((src[p] | 0x20) != 'q') return RegionMark::None;
-  const RegionMark mark = RegionMarkAt(src, pos, CommentEndAt(pos));
-  // A mark is written on its own: no group's pad may move the region's ends.
-  if (mark != RegionMark::None) EndGroup();
-  return mark;
-}
-
-int32_t CommentInterleaver::WriteCommentAt(int32_t pos, bool brace, int32_t end, bool lineEnds, RegionMark mark) {
-  if (mark == RegionMark::On && out_->InRegion()) {
-    out_->ResumeRegion(pos);
-    // That line was the formatted text's.
-    continuationLine_ = -1;
-  }
-  const int32_t after = brace ? WriteBraceComment(pos) : (WriteComment(pos, end, lineEnds), end);
-  if (mark == RegionMark::Off && !out_->InRegion() && !Is(OutputTaken)) out_->LeaveRegion(after);
-  return after;
 }
 
 void CommentInterleaver::WriteCommentLines(int32_t from, int32_t to) {

@@ -103,9 +103,11 @@ class CommentInterleaver {
   int32_t WriteBraceComment(int32_t pos);
   // The region mark of the comment at pos; a mark ends the aligned group.
   RegionMark MarkAt(int32_t pos);
+  RegionMark MarkFound(int32_t pos);
   // Any comment at pos, its end known unless in braces: its end. A region
   // left alone ends before an "on" mark and begins after an "off" mark.
   int32_t WriteCommentAt(int32_t pos, bool brace, int32_t end, bool lineEnds, RegionMark mark);
+  int32_t WriteMark(int32_t pos, bool brace, int32_t end, bool lineEnds, RegionMark mark);
   void WriteComment(int32_t from, int32_t to, bool lineEnds);
   // A closed comment that spans lines: its continuation lines move with
   // its first line where they have the room.
