@@ -38,6 +38,9 @@ class Formatter : public SourceStore {
   virtual bool LoadDictionary(const std::string& name);
   // Loads AsmDictionaryName into the assembler table, through LoadDictionary.
   virtual bool LoadAsmDictionary();
+  // Loads ObjPasDictionaryName, through LoadDictionary, and merges the
+  // Pascal table into it: the table of the Object Pascal dialects.
+  bool LoadObjPasDictionary();
   virtual ~Formatter();
 
   // The whole run on the named files: dictionaries, input, output, format.
@@ -56,8 +59,9 @@ class Formatter : public SourceStore {
   //              std::string out;  engine.FormatText(bytes, out);
   //              then InPlaceFile (engine/in_place_file.h) to write it back.
   //
-  // Steps 1 and 2 of a run: both dictionaries into this engine's tables.
-  // Returns 0, or the error code reported (1 or 2).
+  // Steps 1 and 2 of a run: both dictionaries into this engine's tables,
+  // and the Object Pascal one unless the dialect is tp. Returns 0, or the
+  // error code reported (1, 2 or 5).
   uint8_t LoadWordTables();
   // The loaded tables, to share with other engines; this one goes on using
   // them too. Taken before formatting, while the Pascal table is current.
@@ -74,12 +78,15 @@ class Formatter : public SourceStore {
   // Formats the loaded source into OutputFile until its end or an error:
   // the one scan-and-dispatch loop of every entry.
   void FormatSource();
+  // The dialect resolved, its table and case rule in place; FormatSource's first step.
+  void StartDialect();
 
   // Settings of the run.
   std::string InputName{DefaultInputName};
   std::string OutputName{DefaultOutputName};
   std::string DictionaryName{DefaultDictionaryName};
   std::string AsmDictionaryName{DefaultAsmDictionaryName};
+  std::string ObjPasDictionaryName{DefaultObjPasDictionaryName};
   uint8_t KeywordCase = FormatChoices{}.KeywordCase;
   uint8_t IdentifierCase = FormatChoices{}.IdentifierCase;
   uint8_t IndentSpaces = FormatChoices{}.IndentSpaces;
@@ -87,6 +94,9 @@ class Formatter : public SourceStore {
   // 1: ordinary comments are written where a reader expects them; 0: they
   // are dropped and every output byte is as it always was.
   uint8_t KeepComments = FormatChoices{}.KeepComments;
+  // A DialectCode; auto is resolved against the source and InputName when
+  // formatting begins.
+  uint8_t Dialect = FormatChoices{}.Dialect;
   // The line ends written; CR LF, the classic program's, unless asked.
   LineEndStyle LineEnds = LineEndStyle::CrLf;
   // The repository forms' changes to the layout; none in the classic form.
@@ -104,8 +114,11 @@ class Formatter : public SourceStore {
   WordTable* KeywordTable = nullptr;
   // The assembler table.
   WordTable* AsmKeywordTable = nullptr;
+  // The Object Pascal dialects' table (the Pascal one merged in); null until loaded.
+  WordTable* ObjPasKeywordTable = nullptr;
   // Entries in KeywordTable.
   int16_t KeywordCount = 0;
+  int16_t ObjPasKeywordCount = 0;
   // Entries in AsmKeywordTable.
   int16_t AsmKeywordCount = 0;
   // The line of a dictionary that is longer than an entry can be: its load
@@ -302,6 +315,7 @@ class Formatter : public SourceStore {
   // The tables this engine loads or shares; null while another engine's are used.
   std::shared_ptr<WordTable> ownedTable_;
   std::shared_ptr<WordTable> ownedAsmTable_;
+  std::shared_ptr<WordTable> ownedObjPasTable_;
   WordTables sharedTables_;
   // DispatchWord calls active now, held to MaxNesting.
   int nesting_ = 0;
