@@ -78,6 +78,7 @@ void Formatter::DispatchWord() {
     case Keyword::OperatorColon:
       if (InCaseBody && !InParens) return ColonAfterOperatorRule();
       return WritePlainWord();
+    case Keyword::GenericOpen: return GenericRule();
     case Keyword::None: break;
   }
   // A case label's ":" and a directive are never keywords.

@@ -110,7 +110,9 @@ bool Formatter::WritesLf() const {
 void Formatter::StartDialect() {
   if (Dialect == DialectAuto)
     Dialect = DetectDialect({reinterpret_cast<const char*>(StoredBytes()), static_cast<size_t>(Length)}, InputName);
-  if (!IsObjectPascal(Dialect)) return;
+  genericCloses_.clear();
+  objectPascal_ = IsObjectPascal(Dialect);
+  if (!objectPascal_) return;
   if (ObjPasKeywordTable) {
     KeywordTable = ObjPasKeywordTable;
     KeywordCount = ObjPasKeywordCount;

@@ -266,6 +266,7 @@ class Formatter : public SourceStore {
   void AsmWordRule();
   void DirectiveRule();
   void DirectiveOnItsLine();
+  void GenericRule();
   int32_t HeadingAfterDirectives() const;
   bool DirectiveBeganLine() const;
 
@@ -333,6 +334,13 @@ class Formatter : public SourceStore {
   int32_t reportedPos_ = -1;
   ScanFacts scanFacts_;
   LookAhead lookAhead_;
+  // The source is read in objfpc or delphi (Dialect resolved).
+  bool objectPascal_ = false;
+  // The source positions of the ">" that close a generic's parameters,
+  // ascending: found when its "<" is scanned (GenericAhead).
+  std::vector<int32_t> genericCloses_;
+  bool GenericAhead(int32_t pos);
+  bool IsGenericClose(int32_t pos) const;
   // The keywords CurWordUpper and NextWordUpper are, classified by their scan.
   Keyword curKeyword_ = Keyword::None;
   Keyword nextKeyword_ = Keyword::None;

@@ -24,6 +24,9 @@ enum class Keyword : uint8_t {
   // blank (") :"), which a case body may read as its label's colon; told
   // only in the repository forms.
   OperatorColon,
+  // No dictionary class either: a "<" that opens a generic's type
+  // parameters (TList<Integer>), told only in the Object Pascal dialects.
+  GenericOpen,
 };
 // The classes a word can have besides None (Until is the last).
 inline constexpr int KeywordKinds = static_cast<int>(Keyword::Until);
