@@ -112,6 +112,7 @@ void Formatter::StartDialect() {
     Dialect = DetectDialect({reinterpret_cast<const char*>(StoredBytes()), static_cast<size_t>(Length)}, InputName);
   genericCloses_.clear();
   objectPascal_ = IsObjectPascal(Dialect);
+  asmAtt_ = Dialect == DialectObjFpc;
   if (!objectPascal_) return;
   if (ObjPasKeywordTable) {
     KeywordTable = ObjPasKeywordTable;

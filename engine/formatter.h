@@ -267,6 +267,22 @@ class Formatter : public SourceStore {
   void DirectiveRule();
   void DirectiveOnItsLine();
   void GenericRule();
+  // The Object Pascal dialects' rules (engine/object_rules.cpp).
+  void ClassRule();
+  void ClassHeader();
+  void ClassMethodRule();
+  void ClassBody();
+  void DialectVisibilityRule();
+  void TryRule();
+  void OnRule();
+  void PropertyRule();
+  void PropertyRest();
+  void AttributeRule();
+  void InitializationRule();
+  void AnonymousMethodRule();
+  void AttAsmRule();
+  void NoteAsmMode();
+  bool PrevWordIs(std::string_view upper) const;
   int32_t HeadingAfterDirectives() const;
   bool DirectiveBeganLine() const;
 
@@ -336,6 +352,21 @@ class Formatter : public SourceStore {
   LookAhead lookAhead_;
   // The source is read in objfpc or delphi (Dialect resolved).
   bool objectPascal_ = false;
+  // Inside a class, interface, object or record of these dialects: headings
+  // get no lead, visibility words stand at the type's level.
+  uint8_t inClassBody_ = 0;
+  // Inside an EXCEPT part: ON begins a handler.
+  uint8_t inExcept_ = 0;
+  // The next heading keyword follows a CLASS written before it.
+  bool classPrefix_ = false;
+  // The ";" before the current word stayed on its heading's line for the
+  // directive after it.
+  bool modifierDue_ = false;
+  // ASM blocks hold AT&T code ({$asmmode att}, objfpc's default): their
+  // source line ends stand.
+  bool asmAtt_ = false;
+  // The source is a package: REQUIRES and CONTAINS open sections.
+  bool packageFile_ = false;
   // The source positions of the ">" that close a generic's parameters,
   // ascending: found when its "<" is scanned (GenericAhead).
   std::vector<int32_t> genericCloses_;

@@ -197,6 +197,8 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
     if (cls & OperatorEndBit) break;
     const uint8_t next = src[pos + 1];  // the source character after the one taken
     if (!(cls & OperatorRuleBit)) {
+      // %eax, &name and %1010 begin words of their own.
+      if ((c == '%' || c == '&') && objectPascal_ && pos > from && IsIdentifierChar(next)) break;
       word.push_back(static_cast<char>(c));
       ++pos;
       continue;
@@ -378,6 +380,7 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
     }
     if (objectPascal_ && raw.size() == 1 && c == '<' && pos > 0 && IsIdentifierChar(src[pos - 1]) && GenericAhead(pos + 1))
       return found(Keyword::GenericOpen);
+    if (objectPascal_ && c == '[') return found(Keyword::AttributeOpen);
     return found(Keyword::None);
   }
   // The word lies in the source from pos on as it stands. The upper-case
@@ -394,7 +397,9 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
   // The lookup gives the keyword class too when the table tells it.
   int8_t kind;
   RespellInto(out, raw, text, upperForm, first, last, kind);
-  found(kind >= 0 ? static_cast<Keyword>(kind) : ClassifyKeyword(first, last, n));
+  Keyword k = kind >= 0 ? static_cast<Keyword>(kind) : ClassifyKeyword(first, last, n);
+  if (objectPascal_ && k == Keyword::None) k = ClassifyDialectKeyword(upperForm.view());
+  found(k);
 }
 
 namespace {
