@@ -44,7 +44,11 @@ void Formatter::ClassHeader() {
       WritePlainWord();
       while (InParens && !SourceEndStopsLoop()) {
         ScanWord();
-        WritePlainWord();
+        if (curKeyword_ == Keyword::GenericOpen) {
+          GenericRule();
+        } else {
+          WritePlainWord();
+        }
       }
     } else if (next == "HELPER" || next == "ABSTRACT" || next == "SEALED") {
       ScanWord();
@@ -55,6 +59,7 @@ void Formatter::ClassHeader() {
       WritePlainWord();
       ScanWord();
       WritePlainWord();
+      if (curKeyword_ == Keyword::GenericOpen) GenericRule();
       for (;;) {
         PeekWord();
         if (PrevWordLastChar() != '.' && CurWordUpper.view().back() != '.' && !NextWordUpper.view().starts_with("."))

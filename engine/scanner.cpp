@@ -204,6 +204,8 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
       continue;
     }
     if ((c == '(' && next == '*') || (c == '/' && next == '/')) break;
+    // An interface's GUID after its ancestors, ") [", is an attribute of its own.
+    if (c == '[' && objectPascal_ && pos > from && src[pos - 1] == ')') break;
     word.push_back(static_cast<char>(c));
     ++pos;
     switch (c) {
