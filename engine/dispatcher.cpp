@@ -109,8 +109,14 @@ void Formatter::DispatchWord() {
     case Keyword::AttributeOpen:
       if (PrevWordLastChar() == ';' && !InParens) return AttributeRule();
       return WritePlainWord();
-    case Keyword::Var:
     case Keyword::Type:
+      // TFoo = type Integer, and a type helper.
+      if (objectPascal_ && PrevWord == "= ") {
+        if (PeekWord() == "helper" || NextWordUpper == "HELPER") return ClassRule();
+        return WritePlainWord();
+      }
+      [[fallthrough]];
+    case Keyword::Var:
     case Keyword::Const:
     case Keyword::Uses:
     case Keyword::Program:
@@ -135,6 +141,12 @@ void Formatter::DispatchWord() {
       if (objectPascal_) return AttAsmRule();
       return AsmRule();
     case Keyword::End:
+      // A package's END closes its last section.
+      if (packageFile_ && SectionOpen) {
+        SectionOpen = 0;
+        return CloseBlock();
+      }
+      [[fallthrough]];
     case Keyword::Then:
     case Keyword::Do:
     case Keyword::Of:

@@ -67,7 +67,7 @@ namespace {
 constexpr Entry DialectWords[] = {
     {"ON", Keyword::On},
     {"TRY", Keyword::Try},
-    {"CDECL", Keyword::Modifier}, {"CLASS", Keyword::Class}, {"FINAL", Keyword::Modifier},
+    {"CDECL", Keyword::Modifier}, {"CLASS", Keyword::Class}, {"FINAL", Keyword::Modifier}, {"DISPID", Keyword::Modifier},
     {"INLINE", Keyword::Modifier}, {"EXCEPT", Keyword::Except}, {"PASCAL", Keyword::Modifier},
     {"STATIC", Keyword::Modifier}, {"STRICT", Keyword::Strict}, {"WINAPI", Keyword::Modifier},
     {"EXPORTS", Keyword::Exports}, {"FINALLY", Keyword::Finally}, {"MESSAGE", Keyword::Modifier},

@@ -15,12 +15,14 @@ bool Formatter::PrevWordIs(std::string_view upper) const {
   return true;
 }
 
-// CLASS, OBJECT, INTERFACE, DISPINTERFACE, or a record helper's RECORD:
+// CLASS, OBJECT, INTERFACE, DISPINTERFACE, or a helper's RECORD or TYPE:
 // the type's line keeps the word and its heading (ancestors, HELPER FOR);
 // the members stand one level in, END at the type's level.
 void Formatter::ClassRule() {
   PeekWord();
-  if (curKeyword_ == Keyword::Class &&
+  // CLASS PROCEDURE and its kin begin a member or a declaration; after
+  // "=" CLASS begins a type, whatever its first member is.
+  if (curKeyword_ == Keyword::Class && PrevWordLastChar() == ';' &&
       (IsHeadingKeyword(nextKeyword_) || nextKeyword_ == Keyword::Operator || nextKeyword_ == Keyword::Property ||
        nextKeyword_ == Keyword::Var || nextKeyword_ == Keyword::Const || nextKeyword_ == Keyword::ThreadVar))
     return ClassMethodRule();
@@ -62,8 +64,7 @@ void Formatter::ClassHeader() {
       if (curKeyword_ == Keyword::GenericOpen) GenericRule();
       for (;;) {
         PeekWord();
-        if (PrevWordLastChar() != '.' && CurWordUpper.view().back() != '.' && !NextWordUpper.view().starts_with("."))
-          break;
+        if (CurWordUpper.view().back() != '.' && !NextWordUpper.view().starts_with(".")) break;
         ScanWord();
         WritePlainWord();
         if (SourceEndStopsLoop()) return;
