@@ -27,6 +27,8 @@ void Formatter::DispatchWord() {
     return;
   }
   NestingGuard guard(nesting_);
+  // The Object Pascal dialects' rules first; in tp one flag passes them by.
+  if (objectPascal_ && DispatchDialectWord()) return;
   // One switch on the scan's class; most words are none of these keywords.
   switch (curKeyword_) {
     case Keyword::Begin: return BeginRule();
@@ -44,79 +46,14 @@ void Formatter::DispatchWord() {
     case Keyword::With: return WhileRule();
     case Keyword::Procedure:
     case Keyword::Function:
-      if (objectPascal_ && !classPrefix_ &&
-          (PrevWord.view().starts_with(":=") || PrevWordIs("TO") ||
-           (!PrevWord.empty() && (PrevWord[0] == '(' || PrevWord[0] == ','))))
-        return AnonymousMethodRule();
-      return HeadingRule();
     case Keyword::Constructor:
-    case Keyword::Destructor:
-    case Keyword::Operator: return HeadingRule();
-    case Keyword::Record:
-      if (!objectPascal_) return RecordRule();
-      if (PeekWord() == "helper" || NextWordUpper == "HELPER") return ClassRule();
-      {
-        // Its methods and visibility sections as a class's; the section
-        // it is declared in stays open around it.
-        const uint8_t kept = inClassBody_, keptSection = SectionOpen;
-        inClassBody_ = 1;
-        SectionOpen = 0;
-        RecordRule();
-        inClassBody_ = kept;
-        SectionOpen = keptSection;
-      }
-      return;
-    case Keyword::Object:
-      if (!objectPascal_) return ObjectRule();
-      // PROCEDURE OF OBJECT is a method's type.
-      if (PrevWordIs("OF")) return WritePlainWord();
-      return ClassRule();
+    case Keyword::Destructor: return HeadingRule();
+    case Keyword::Record: return RecordRule();
+    case Keyword::Object: return ObjectRule();
     case Keyword::Private:
-    case Keyword::Public:
-      if (!objectPascal_) return VisibilityRule();
-      [[fallthrough]];
-    case Keyword::Protected:
-    case Keyword::Published:
-    case Keyword::Automated:
-    case Keyword::Strict:
-      if (inClassBody_) return DialectVisibilityRule();
-      return WritePlainWord();
-    case Keyword::Class:
-    case Keyword::DispInterface: return ClassRule();
-    case Keyword::Try: return TryRule();
-    case Keyword::Except:
-    case Keyword::Finally: return WritePlainWord();
-    case Keyword::On:
-      if (inExcept_ && !InParens) return OnRule();
-      return WritePlainWord();
-    case Keyword::Property: return PropertyRule();
-    case Keyword::Initialization:
-    case Keyword::Finalization: return InitializationRule();
-    case Keyword::ResourceString:
-    case Keyword::ThreadVar:
-    case Keyword::Exports:
-    case Keyword::Package:
-      if (!InParens) return SectionRule();
-      return WritePlainWord();
-    case Keyword::Requires:
-    case Keyword::Contains:
-      if (packageFile_ && !InParens) return SectionRule();
-      return WritePlainWord();
-    case Keyword::Modifier:
-      if (!modifierDue_) return WritePlainWord();
-      modifierDue_ = false;
-      return WriteModifierWord();
-    case Keyword::AttributeOpen:
-      if (PrevWordLastChar() == ';' && !InParens) return AttributeRule();
-      return WritePlainWord();
-    case Keyword::Type:
-      // TFoo = type Integer, and a type helper.
-      if (objectPascal_ && PrevWord == "= ") {
-        if (PeekWord() == "helper" || NextWordUpper == "HELPER") return ClassRule();
-        return WritePlainWord();
-      }
-      [[fallthrough]];
+    case Keyword::Public: return VisibilityRule();
     case Keyword::Var:
+    case Keyword::Type:
     case Keyword::Const:
     case Keyword::Uses:
     case Keyword::Program:
@@ -133,20 +70,9 @@ void Formatter::DispatchWord() {
     case Keyword::Forward:
     case Keyword::External: return WriteModifierWord();
     case Keyword::Interface:
-      // TFoo = interface: a type.
-      if (objectPascal_ && PrevWord == "= ") return ClassRule();
-      return UnitPartRule();
     case Keyword::Implementation: return UnitPartRule();
-    case Keyword::Asm:
-      if (objectPascal_) return AttAsmRule();
-      return AsmRule();
+    case Keyword::Asm: return AsmRule();
     case Keyword::End:
-      // A package's END closes its last section.
-      if (packageFile_ && SectionOpen) {
-        SectionOpen = 0;
-        return CloseBlock();
-      }
-      [[fallthrough]];
     case Keyword::Then:
     case Keyword::Do:
     case Keyword::Of:
@@ -154,8 +80,9 @@ void Formatter::DispatchWord() {
     case Keyword::OperatorColon:
       if (InCaseBody && !InParens) return ColonAfterOperatorRule();
       return WritePlainWord();
-    case Keyword::GenericOpen: return GenericRule();
     case Keyword::None: break;
+    // The dialects' classes, told only where DispatchDialectWord takes them.
+    default: break;
   }
   // A case label's ":" and a directive are never keywords.
   if (IsCaseLabelColon()) return CaseLabelRule();

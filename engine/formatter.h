@@ -283,6 +283,7 @@ class Formatter : public SourceStore {
   void AttAsmRule();
   void NoteAsmMode();
   bool PrevWordIs(std::string_view upper) const;
+  bool DispatchDialectWord();
   int32_t HeadingAfterDirectives() const;
   bool DirectiveBeganLine() const;
 

@@ -8,6 +8,120 @@
 
 namespace quorlin {
 
+// The dialects' words and the classic keywords that mean more there; false
+// for a word the classic switch lays out as it always does.
+bool Formatter::DispatchDialectWord() {
+  switch (curKeyword_) {
+    case Keyword::Procedure:
+    case Keyword::Function:
+      if (classPrefix_ || !(PrevWord.view().starts_with(":=") || PrevWordIs("TO") ||
+                            (!PrevWord.empty() && (PrevWord[0] == '(' || PrevWord[0] == ','))))
+        return false;
+      AnonymousMethodRule();
+      return true;
+    case Keyword::Operator: HeadingRule(); return true;
+    case Keyword::Record:
+      if (PeekWord() == "helper" || NextWordUpper == "HELPER") {
+        ClassRule();
+      } else {
+        // Its methods and visibility sections as a class's; the section
+        // it is declared in stays open around it.
+        const uint8_t kept = inClassBody_, keptSection = SectionOpen;
+        inClassBody_ = 1;
+        SectionOpen = 0;
+        RecordRule();
+        inClassBody_ = kept;
+        SectionOpen = keptSection;
+      }
+      return true;
+    case Keyword::Object:
+      // PROCEDURE OF OBJECT is a method's type.
+      if (PrevWordIs("OF")) {
+        WritePlainWord();
+      } else {
+        ClassRule();
+      }
+      return true;
+    case Keyword::Private:
+    case Keyword::Public:
+    case Keyword::Protected:
+    case Keyword::Published:
+    case Keyword::Automated:
+    case Keyword::Strict:
+      if (inClassBody_) {
+        DialectVisibilityRule();
+      } else {
+        WritePlainWord();
+      }
+      return true;
+    case Keyword::Class:
+    case Keyword::DispInterface: ClassRule(); return true;
+    case Keyword::Try: TryRule(); return true;
+    case Keyword::On:
+      if (inExcept_ && !InParens) {
+        OnRule();
+      } else {
+        WritePlainWord();
+      }
+      return true;
+    case Keyword::Property: PropertyRule(); return true;
+    case Keyword::Initialization:
+    case Keyword::Finalization: InitializationRule(); return true;
+    case Keyword::ResourceString:
+    case Keyword::ThreadVar:
+    case Keyword::Exports:
+    case Keyword::Package:
+    case Keyword::Requires:
+    case Keyword::Contains:
+      if (!InParens && (packageFile_ || (curKeyword_ != Keyword::Requires && curKeyword_ != Keyword::Contains))) {
+        SectionRule();
+      } else {
+        WritePlainWord();
+      }
+      return true;
+    case Keyword::Modifier:
+      if (modifierDue_) {
+        modifierDue_ = false;
+        WriteModifierWord();
+      } else {
+        WritePlainWord();
+      }
+      return true;
+    case Keyword::AttributeOpen:
+      if (PrevWordLastChar() == ';' && !InParens) {
+        AttributeRule();
+      } else {
+        WritePlainWord();
+      }
+      return true;
+    case Keyword::GenericOpen: GenericRule(); return true;
+    case Keyword::Except:
+    case Keyword::Finally: WritePlainWord(); return true;
+    case Keyword::Interface:
+      // TFoo = interface: a type.
+      if (PrevWord != "= ") return false;
+      ClassRule();
+      return true;
+    case Keyword::Type:
+      // TFoo = type Integer, and a type helper.
+      if (PrevWord != "= ") return false;
+      if (PeekWord() == "helper" || NextWordUpper == "HELPER") {
+        ClassRule();
+      } else {
+        WritePlainWord();
+      }
+      return true;
+    case Keyword::Asm: AttAsmRule(); return true;
+    case Keyword::End:
+      // A package's END closes its last section.
+      if (!packageFile_ || !SectionOpen) return false;
+      SectionOpen = 0;
+      CloseBlock();
+      return true;
+    default: return false;
+  }
+}
+
 bool Formatter::PrevWordIs(std::string_view upper) const {
   if (PrevWord.size() != upper.size()) return false;
   for (size_t i = 0; i < upper.size(); ++i)
