@@ -17,8 +17,10 @@ namespace quorlin {
 void AppFormatter::ReportError(uint8_t code) {
   Formatter::ReportError(code);
   if (!Display) return;
-  if (DictionaryLongLine && (code == ErrorPascalDictionary || code == ErrorAsmDictionary)) {
-    const std::string& name = code == ErrorPascalDictionary ? DictionaryName : AsmDictionaryName;
+  if (DictionaryLongLine && (code == ErrorPascalDictionary || code == ErrorAsmDictionary || code == ErrorDialectDictionary)) {
+    const std::string& name = code == ErrorPascalDictionary ? DictionaryName
+                              : code == ErrorAsmDictionary  ? AsmDictionaryName
+                                                            : ObjPasDictionaryName;
     Display->ShowError(code, LongDictionaryLineLines(code, name, DictionaryLongLine));
   } else {
     Display->ShowError(code, ErrorMessageLines(code));
@@ -55,6 +57,10 @@ std::vector<std::string> ErrorMessageLines(uint8_t code) {
       return {"Errore caricando il dizionario delle parole riservate di", "\"Turbo Pascal built-in assembler\".",
               "Probabilmente il file specificato come dizionario non ",
               "esiste oppure \x8A di sola lettura e non pu\x95 essere aperto."};
+    case ErrorDialectDictionary:
+      return {"Errore caricando il dizionario delle parole riservate di", "Object Pascal (OBJPAS.WRD).",
+              "Probabilmente il file non esiste accanto al programma",
+              "oppure non pu\x95 essere aperto."};
     case ErrorInputFile:
       return {"Errore caricando il file di input contenente il listato", "da riordinare.",
               "Probabilmente il file specificato non esiste oppure \x8A di", "sola lettura e non pu\x95 essere aperto."};

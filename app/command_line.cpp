@@ -67,6 +67,10 @@ bool ApplyChoice(const ChoiceSpec& choice, std::string_view value, FormatSetting
       return true;
     }
     case OptionValue::PlusSwitch: field = value == "+" ? 1 : 0; return true;
+    case OptionValue::Word:
+      for (size_t i = 0; i < choice.ConfigWords.size(); ++i)
+        if (!choice.ConfigWords[i].empty() && value == choice.ConfigWords[i]) return field = static_cast<uint8_t>(i), true;
+      return false;
   }
   return false;
 }
@@ -101,6 +105,11 @@ bool LineEndValue(std::string_view value, std::optional<LineEndStyle>& style) {
 bool LongOption(std::string_view p, FormatSettings& settings, BatchRequest& request) {
   constexpr std::string_view Jobs = "--jobs=", Eol = "--eol=", Config = "--config=", StdinName = "--stdin-filename=";
   if (p.substr(0, Eol.size()) == Eol) return request.Given.LineEnds = true, LineEndValue(p.substr(Eol.size()), settings.LineEnds);
+  for (const ChoiceSpec& c : Choices) {
+    if (c.LongOption.empty() || !p.starts_with(c.LongOption) || p.substr(c.LongOption.size(), 1) != "=") continue;
+    request.Given.Choice[static_cast<size_t>(&c - Choices)] = true;
+    return ApplyChoice(c, p.substr(c.LongOption.size() + 1), settings);
+  }
   if (p.starts_with(Config)) {
     request.ConfigName = p.substr(Config.size());
     return !request.ConfigName.empty();
@@ -144,7 +153,8 @@ size_t OptionReadLength(const std::string& p) {
   switch (choice->Value) {
     case OptionValue::Digit1To4: return p.size() > 2 && p[2] >= '1' && p[2] <= '4' ? 3 : p.size();
     case OptionValue::PlusSwitch: return p.size() == 3 && (p[2] == '+' || p[2] == '-') ? 3 : 2;
-    case OptionValue::Integer: return p.size();
+    case OptionValue::Integer:
+    case OptionValue::Word: return p.size();
   }
   return p.size();
 }
@@ -198,8 +208,9 @@ bool ClassicOption(const std::string& p, FormatSettings& settings, BatchRequest&
 std::string LongOptionRefusal(std::string_view p) {
   if (p.starts_with("--jobs=")) return "serve un numero da 1 a " + std::to_string(MaxJobs);
   if (p.starts_with("--eol=")) return "serve auto, lf o crlf (--eol=lf)";
+  if (p.starts_with("--dialect=")) return "serve tp, objfpc, delphi o auto (--dialect=objfpc)";
   if (p.starts_with("--config=") || p.starts_with("--stdin-filename=")) return "manca il nome del file dopo \"=\"";
-  if (p == "--jobs" || p == "--eol" || p == "--config" || p == "--stdin-filename") return "manca il valore dopo \"=\"";
+  if (p == "--jobs" || p == "--eol" || p == "--dialect" || p == "--config" || p == "--stdin-filename") return "manca il valore dopo \"=\"";
   return "opzione sconosciuta";
 }
 
@@ -211,7 +222,8 @@ std::string ClassicRefusal(const std::string& p) {
   switch (choice->Value) {
     case OptionValue::Digit1To4: return "serve una cifra da 1 a 4, attaccata alla lettera";
     case OptionValue::Integer: return "serve un numero, attaccato alla lettera (-s4, -s$10)";
-    case OptionValue::PlusSwitch: break;
+    case OptionValue::PlusSwitch:
+    case OptionValue::Word: break;
   }
   return "opzione sconosciuta";
 }
@@ -265,6 +277,9 @@ bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& se
   if (!request.Classic() && !request.Help && !request.Version) {
     settings.RepositoryForm = true;
     if (!request.CommentsGiven) settings.KeepComments = 1;
+    // A repository holds code of every dialect: each file says its own.
+    for (size_t i = 0; i < std::size(Choices); ++i)
+      if (Choices[i].Field == &FormatChoices::Dialect && !request.Given.Choice[i]) settings.Dialect = DialectAuto;
   }
   return true;
 }
@@ -299,7 +314,8 @@ const std::vector<std::string>& UsageLines() {
         "  -iINPUTFILE.PAS   ( file da indentare \"sorgente\" )",
         "  -oOUTPUTFILE.PAS  ( file indentato che si vuole ottenere \"destinatario\" )",
     };
-    for (const ChoiceSpec& c : Choices) l.emplace_back(c.UsageLine);
+    for (const ChoiceSpec& c : Choices)
+      if (c.Option) l.emplace_back(c.UsageLine);
     l.insert(l.end(), {
                           "  -d           ( usa le opzioni salvate precedentemente )",
                           "",
@@ -342,6 +358,12 @@ std::vector<std::string> HelpLines() {
       "",
   };
   lines.insert(lines.end(), more.begin(), more.end());
+  // The long options of the settings table, after --eol.
+  auto at = lines.end() - static_cast<std::ptrdiff_t>(more.size());
+  while (at != lines.end() && !at->starts_with("  --eol=")) ++at;
+  if (at != lines.end()) ++at;
+  for (const ChoiceSpec& c : Choices)
+    if (!c.Option) at = lines.emplace(at, c.UsageLine) + 1;
   return lines;
 }
 

@@ -44,7 +44,7 @@ FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables,
     }
   } kept{reader};
   if (!asRead.Regular) return Failed(Cp437TextToUtf8("non \x8A un file regolare"));
-  const MemoryFormat formatted = FormatInMemory(source, tables, settings, verify);
+  const MemoryFormat formatted = FormatInMemory(source, tables, settings, verify, name);
   if (!formatted.Failure.empty()) return Failed(formatted.Failure);
   // An unchanged file is not written, so its modification time stays.
   if (formatted.Text == source) return {};

@@ -20,6 +20,8 @@ std::string EngineErrorReason(uint8_t code) {
       return Cp437TextToUtf8("il dizionario delle parole riservate di Turbo Pascal non pu\x95 essere aperto");
     case ErrorAsmDictionary:
       return Cp437TextToUtf8("il dizionario delle parole riservate dell'assembler non pu\x95 essere aperto");
+    case ErrorDialectDictionary:
+      return Cp437TextToUtf8("il dizionario delle parole riservate di Object Pascal non pu\x95 essere aperto");
     case ErrorInputFile: return Cp437TextToUtf8("il file di input non pu\x95 essere aperto");
     case ErrorOutputFile: return Cp437TextToUtf8("il file di output non pu\x95 essere scritto");
     case ErrorSourceTooLarge: return Cp437TextToUtf8("file troppo grosso (pi\x97 di 512 KB): non elaborato");
@@ -32,7 +34,9 @@ uint8_t LoadSharedTables(const FormatSettings& settings, WordTables& tables, std
   CopySettings(settings, loader);
   const uint8_t code = loader.LoadWordTables();
   if (code) {
-    const std::string& name = code == ErrorPascalDictionary ? settings.DictionaryName : settings.AsmDictionaryName;
+    const std::string& name = code == ErrorPascalDictionary ? settings.DictionaryName
+                              : code == ErrorAsmDictionary  ? settings.AsmDictionaryName
+                                                            : loader.ObjPasDictionaryName;
     reason = OutsideTextToUtf8(name) + ": " +
              (loader.DictionaryLongLine ? Cp437TextToUtf8(LongDictionaryLineReason(loader.DictionaryLongLine))
                                         : EngineErrorReason(code));
@@ -43,7 +47,7 @@ uint8_t LoadSharedTables(const FormatSettings& settings, WordTables& tables, std
 }
 
 MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, const FormatSettings& settings,
-                            bool verify) {
+                            bool verify, std::string_view name) {
   MemoryFormat result;
   if (static_cast<int64_t>(source.size()) > MaxSourceBytes) {
     result.Failure = EngineErrorReason(ErrorSourceTooLarge);
@@ -52,17 +56,19 @@ MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, c
   // A plain engine: nothing to show while it works, and no dictionary of its own.
   Formatter engine;
   CopySettings(settings, engine);
+  engine.InputName = name;
   engine.UseWordTables(tables);
   if (const uint8_t code = engine.FormatText(source, result.Text)) {
     result.Failure = EngineErrorReason(code);
     return result;
   }
-  if (verify) result.Failure = TokenCheckFailure(source, result.Text, settings);
+  if (verify) result.Failure = TokenCheckFailure(source, result.Text, settings, engine.Dialect);
   return result;
 }
 
-std::string TokenCheckFailure(std::string_view source, std::string_view text, const FormatSettings& settings) {
-  const TokenCheck check = CheckTokens(source, text, settings.KeepComments != 0);
+std::string TokenCheckFailure(std::string_view source, std::string_view text, const FormatSettings& settings,
+                              uint8_t dialect) {
+  const TokenCheck check = CheckTokens(source, text, settings.KeepComments != 0, IsObjectPascal(dialect));
   if (check.Same) return {};
   // The tokens themselves, cut short: a comment may be long.
   const auto shown = [](std::string_view token) {

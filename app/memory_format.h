@@ -31,14 +31,17 @@ struct MemoryFormat {
 };
 
 // Formats with the tables and the choices of the settings; with verify, a
-// text whose tokens are not the source's is refused.
+// text whose tokens are not the source's is refused. `name` is the source's
+// path, from which --dialect=auto may take the dialect.
 MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, const FormatSettings& settings,
-                            bool verify);
+                            bool verify, std::string_view name = {});
 
 // The check of FormatInMemory on its own: empty when the text has the
 // source's tokens as the settings' layout keeps them (comments counting when
 // they are kept), else the reason (UTF-8).
-std::string TokenCheckFailure(std::string_view source, std::string_view text, const FormatSettings& settings);
+// The tokens are read in the dialect the text was formatted in.
+std::string TokenCheckFailure(std::string_view source, std::string_view text, const FormatSettings& settings,
+                              uint8_t dialect = DialectTp);
 
 // Reads a named source whole, up to one byte past the limit, so that a
 // larger one can be told. False, with the reason (UTF-8), when it cannot be

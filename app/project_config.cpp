@@ -110,11 +110,6 @@ bool ReadConfigFile(const std::string& path, ConfigFile& config, std::string& er
       const auto word = node.value<std::string>();
       config.LineEnds = word ? LineEndNamed(*word) : std::nullopt;
       if (!config.LineEnds) return error = ConfigError(path, line, name, "serve \"auto\", \"lf\" o \"crlf\""), false;
-    } else if (name == "dialect") {
-      const auto word = node.value<std::string>();
-      if (!word || (*word != "auto" && *word != "tp" && *word != "objfpc" && *word != "delphi"))
-        return error = ConfigError(path, line, name, "serve \"auto\", \"tp\", \"objfpc\" o \"delphi\""), false;
-      config.Dialect = *word;
     } else if (name == "extensions" || name == "exclude") {
       auto globs = Globs(node);
       if (!globs) return error = ConfigError(path, line, name, "serve una lista di modelli (\"*.pas\")"), false;
@@ -217,7 +212,6 @@ std::vector<std::string> DescribeConfig(const FormatSettings& settings, const Gi
   }
   const LineEndStyle eol = settings.LineEnds.value_or(LineEndStyle::Auto);
   lines.push_back("eol = \"" + std::string(LineEndName(eol)) + "\"" + source(given.LineEnds, config.LineEnds.has_value()));
-  lines.push_back("dialect = \"" + config.Dialect.value_or("auto") + "\"" + source(false, config.Dialect.has_value()));
   const auto list = [](const std::vector<std::string>& globs) {
     std::string out = "[";
     for (size_t i = 0; i < globs.size(); ++i) out += (i ? ", \"" : "\"") + OutsideTextToUtf8(globs[i]) + "\"";

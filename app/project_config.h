@@ -21,7 +21,6 @@ struct ConfigFile {
   std::string Path;  // empty: no file applies
   std::array<std::optional<uint8_t>, std::size(Choices)> Choice;
   std::optional<LineEndStyle> LineEnds;
-  std::optional<std::string> Dialect;
   std::optional<std::vector<std::string>> Extensions;  // globs of the file names a directory run takes
   std::vector<std::string> Exclude;                    // globs of paths below a named directory it leaves out
 };

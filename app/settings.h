@@ -68,6 +68,7 @@ enum class OptionValue : uint8_t {
   Digit1To4,   // the first character, 1 to 4, gives 0 to 3
   Integer,     // ParseInteger; its low 8 bits are kept
   PlusSwitch,  // 1 for exactly "+", 0 for anything else
+  Word,        // after the long option's "=": one of ConfigWords, by its place
 };
 
 enum class SavedIn : uint8_t { ClassicBlock, ExtraBlock };
@@ -75,7 +76,7 @@ enum class SavedIn : uint8_t { ClassicBlock, ExtraBlock };
 struct ChoiceSpec {
   uint8_t FormatChoices::*Field;
   uint8_t Formatter::*EngineField;
-  char Option;                 // the batch option's letter, upper case
+  char Option;                 // the batch option's letter, upper case; 0 for a long option only
   OptionValue Value;
   std::string_view UsageLine;  // its line of the usage text, CP437
   SavedIn Block;
@@ -87,6 +88,9 @@ struct ChoiceSpec {
   // (0, 1, ...); none for a number, or for a switch written true or false.
   std::string_view ConfigKey;
   std::array<std::string_view, 4> ConfigWords;
+  // The long option that sets it ("--dialect", then "=" and a word); its
+  // usage line goes with the forms beyond the classic options.
+  std::string_view LongOption = {};
 };
 
 // A new choice is a field of FormatChoices (with its default) and a row here.
@@ -105,13 +109,18 @@ inline constexpr ChoiceSpec Choices[] = {
     {&FormatChoices::KeepComments, &Formatter::KeepComments, 'C', OptionValue::PlusSwitch,
      "  -c[+,-]      ( \"+\"=mantieni i commenti, \"-\"=elimina i commenti )", SavedIn::ExtraBlock,
      ExtraChoicesOffset + 0, "Mantieni commenti", "comments", {"drop", "keep"}},
+    {&FormatChoices::Dialect, &Formatter::Dialect, 0, OptionValue::Word,
+     "  --dialect=tp|objfpc|delphi|auto ( il linguaggio; auto: dal {$mode} del file )", SavedIn::ExtraBlock,
+     ExtraChoicesOffset + 1, {}, "dialect", {"tp", "objfpc", "delphi", "auto"}, "--dialect"},
 };
 
 // Letters apart and not those of the file options, bytes apart and inside
 // their block: checked when the table is compiled.
 constexpr bool ChoicesAreConsistent() {
   for (const ChoiceSpec& a : Choices) {
-    if (a.Option < 'A' || a.Option > 'Z' || a.Option == 'I' || a.Option == 'O' || a.Option == 'D') return false;
+    if (a.Option == 0 ? !a.LongOption.starts_with("--") || a.Value != OptionValue::Word
+                      : a.Option < 'A' || a.Option > 'Z' || a.Option == 'I' || a.Option == 'O' || a.Option == 'D')
+      return false;
     const bool classic = a.Block == SavedIn::ClassicBlock;
     if (classic ? a.Offset < BlockChoicesOffset || a.Offset >= SettingsBlockSize
                 : a.Offset < ExtraChoicesOffset || a.Offset >= ExtraBlockSize)
@@ -119,7 +128,8 @@ constexpr bool ChoicesAreConsistent() {
     if (a.ConfigKey.empty()) return false;
     for (const ChoiceSpec& b : Choices) {
       if (&a == &b) continue;
-      if (a.Option == b.Option || a.Field == b.Field || (a.Block == b.Block && a.Offset == b.Offset) ||
+      if ((a.Option != 0 && a.Option == b.Option) || (!a.LongOption.empty() && a.LongOption == b.LongOption) ||
+          a.Field == b.Field || (a.Block == b.Block && a.Offset == b.Offset) ||
           a.ConfigKey == b.ConfigKey)
         return false;
     }

@@ -85,7 +85,7 @@ int Run(const FormatSettings& commandLine, const BatchRequest& request) {
     WriteAll(2, tablesReason + "\n");
     return PassThrough(source, request.InputStream, ExitRunError);
   }
-  const MemoryFormat formatted = FormatInMemory(source, tables, settings, !request.NoVerify);
+  const MemoryFormat formatted = FormatInMemory(source, tables, settings, !request.NoVerify, inputName);
   if (!formatted.Failure.empty()) {
     const int code = RunError(inputName, formatted.Failure);
     return filter ? PassThrough(source, request.InputStream, code) : code;

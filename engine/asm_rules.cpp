@@ -58,6 +58,7 @@ void Formatter::AsmWordRule() {
 }
 
 void Formatter::DirectiveRule() {
+  if (objectPascal_) NoteAsmMode();
   if (KeepComments || Mends.DirectiveLines) return DirectiveOnItsLine();
   // At column 0 after a "^", "^{" would read as a control character.
   WriteLine(IndentText.empty() && Out.LastWritten() == '^' ? Piece(" ") : Piece(IndentText), WordOut);

@@ -10,8 +10,10 @@ void Formatter::SectionRule() {
     SectionOpen = 0;
     Outdent();
   }
-  const Keyword k = ClassifyKeyword(CurWordUpper);
-  if (k != Keyword::Program && k != Keyword::Unit && (!AfterHeading || ProcTypeHeading)) WriteLine();
+  const Keyword k = curKeyword_;
+  if (k == Keyword::Package) packageFile_ = true;
+  if (k != Keyword::Program && k != Keyword::Unit && k != Keyword::Package && (!AfterHeading || ProcTypeHeading))
+    WriteLine();
   AfterHeading = 0;
   ProcTypeHeading = 0;
   KeywordLine();
@@ -24,6 +26,14 @@ void Formatter::DividerLine() {
 }
 
 void Formatter::HeadingRule() {
+  if (classPrefix_) {
+    // CLASS PROCEDURE: the lead and the indentation came before CLASS.
+    classPrefix_ = false;
+    ParenBreakAdded = 0;
+    AfterHeading = 1;
+    ProcTypeHeading = 0;
+    return WriteText(" ", WordOut);
+  }
   ParenBreakAdded = 0;
   AfterHeading = 1;
   ProcTypeHeading = PrevWord == "= " ? 1 : 0;
@@ -36,6 +46,15 @@ void Formatter::HeadingRule() {
 
 // The section closed, then the blank line and the divider before a heading.
 void Formatter::HeadingLead(bool procType) {
+  // A method among a type's members of the Object Pascal dialects: no lead;
+  // a section among them ends.
+  if (inClassBody_) {
+    if (SectionOpen && !procType) {
+      SectionOpen = 0;
+      Outdent();
+    }
+    return;
+  }
   if (SectionOpen && !InObjectDecl && !procType) {
     SectionOpen = 0;
     Outdent();

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/buffered_file.h"
 #include "engine/asm_table_scope.h"
@@ -128,6 +130,23 @@ int16_t ReadWordTable(BufferedFile& file, WordTable& table, int& longLine) {
   return static_cast<int16_t>(n);
 }
 
+int16_t MergeWordTables(WordTable& into, int intoCount, const WordTable& from, int fromCount) {
+  std::vector<std::string> words;
+  for (int n = 1; n <= fromCount; ++n) words.emplace_back(from.Entry(n));
+  for (int n = 1; n <= intoCount; ++n) words.emplace_back(into.Entry(n));
+  // Stable: of two entries with one form, the one of `from` comes first.
+  std::stable_sort(words.begin(), words.end(),
+                   [](const std::string& a, const std::string& b) { return CompareUpper(a, b) < 0; });
+  int count = 0;
+  std::memset(into.FirstChars, 0, sizeof into.FirstChars);
+  for (size_t i = 0; i < words.size() && count < WordTable::MaxEntries; ++i) {
+    if (i > 0 && CompareUpper(words[i - 1], words[i]) == 0) continue;
+    into.SetEntry(++count, words[i]);
+  }
+  into.BuildIndex(count);
+  return static_cast<int16_t>(count);
+}
+
 bool Formatter::LoadDictionary(const std::string& name) {
   // Tables shared with other engines are never written.
   if (sharedTables_.Pascal) return false;
@@ -142,6 +161,22 @@ bool Formatter::LoadDictionary(const std::string& name) {
 bool Formatter::LoadAsmDictionary() {
   AsmTableScope scope(*this);
   return LoadDictionary(AsmDictionaryName);
+}
+
+bool Formatter::LoadObjPasDictionary() {
+  if (sharedTables_.Pascal) return false;
+  if (!ownedObjPasTable_) ownedObjPasTable_ = std::make_shared<WordTable>();
+  WordTable* const kept = KeywordTable;
+  const int16_t keptCount = KeywordCount;
+  KeywordTable = ownedObjPasTable_.get();
+  const bool loaded = LoadDictionary(ObjPasDictionaryName);
+  const int16_t own = KeywordCount;
+  KeywordTable = kept;
+  KeywordCount = keptCount;
+  if (!loaded) return false;
+  ObjPasKeywordTable = ownedObjPasTable_.get();
+  ObjPasKeywordCount = MergeWordTables(*ObjPasKeywordTable, own, *KeywordTable, KeywordCount);
+  return true;
 }
 
 int Formatter::FindWord(std::string_view word) const {

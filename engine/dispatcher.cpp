@@ -27,6 +27,8 @@ void Formatter::DispatchWord() {
     return;
   }
   NestingGuard guard(nesting_);
+  // The Object Pascal dialects' rules first; in tp one flag passes them by.
+  if (objectPascal_ && DispatchDialectWord()) return;
   // One switch on the scan's class; most words are none of these keywords.
   switch (curKeyword_) {
     case Keyword::Begin: return BeginRule();
@@ -79,6 +81,8 @@ void Formatter::DispatchWord() {
       if (InCaseBody && !InParens) return ColonAfterOperatorRule();
       return WritePlainWord();
     case Keyword::None: break;
+    // The dialects' classes, told only where DispatchDialectWord takes them.
+    default: break;
   }
   // A case label's ":" and a directive are never keywords.
   if (IsCaseLabelColon()) return CaseLabelRule();

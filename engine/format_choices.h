@@ -11,6 +11,15 @@ inline constexpr std::string_view DefaultInputName = "INPUT.PAS";
 inline constexpr std::string_view DefaultOutputName = "OUTPUT.PAS";
 inline constexpr std::string_view DefaultDictionaryName = "TPASCAL7.WRD";
 inline constexpr std::string_view DefaultAsmDictionaryName = "BASM.WRD";
+// The reserved words and directives Free Pascal's objfpc and Delphi modes
+// add, loaded only for those dialects.
+inline constexpr std::string_view DefaultObjPasDictionaryName = "OBJPAS.WRD";
+
+// The language a source is read in. In tp every word means what it means
+// in Turbo Pascal 7 ("try" and "class" are identifiers); auto takes the
+// dialect from the source (DetectDialect).
+enum DialectCode : uint8_t { DialectTp = 0, DialectObjFpc = 1, DialectDelphi = 2, DialectAuto = 3 };
+constexpr bool IsObjectPascal(uint8_t dialect) { return dialect == DialectObjFpc || dialect == DialectDelphi; }
 
 // The choices, one byte each, with their defaults. Kept apart from the
 // names so the delivered blocks can be built from them at compile time.
@@ -20,6 +29,7 @@ struct FormatChoices {
   uint8_t IndentSpaces = 2;
   uint8_t ProcedureDivider = 1;  // 0 or 1
   uint8_t KeepComments = 0;      // 1 keeps ordinary comments; 0 drops them, as the classic program does
+  uint8_t Dialect = DialectTp;   // a DialectCode
   bool operator==(const FormatChoices&) const = default;
 };
 

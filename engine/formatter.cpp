@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <string>
 
+#include "engine/dialect.h"
 #include "engine/in_place_file.h"
 
 namespace quorlin {
@@ -33,12 +34,16 @@ uint8_t Formatter::LoadWordTables() {
     ReportError(ErrorAsmDictionary);
     return ErrorAsmDictionary;
   }
+  if (Dialect != DialectTp && !LoadObjPasDictionary()) {
+    ReportError(ErrorDialectDictionary);
+    return ErrorDialectDictionary;
+  }
   return 0;
 }
 
 WordTables Formatter::ShareWordTables() const {
   if (sharedTables_.Pascal) return sharedTables_;
-  return {ownedTable_, ownedAsmTable_, KeywordCount, AsmKeywordCount};
+  return {ownedTable_, ownedAsmTable_, ownedObjPasTable_, KeywordCount, AsmKeywordCount, ObjPasKeywordCount};
 }
 
 void Formatter::UseWordTables(const WordTables& tables) {
@@ -46,10 +51,13 @@ void Formatter::UseWordTables(const WordTables& tables) {
   // Only LoadDictionary writes a table, and it refuses while these are used.
   KeywordTable = const_cast<WordTable*>(tables.Pascal.get());
   AsmKeywordTable = const_cast<WordTable*>(tables.Assembler.get());
+  ObjPasKeywordTable = const_cast<WordTable*>(tables.ObjectPascal.get());
   KeywordCount = tables.PascalCount;
   AsmKeywordCount = tables.AssemblerCount;
+  ObjPasKeywordCount = tables.ObjectPascalCount;
   ownedTable_.reset();
   ownedAsmTable_.reset();
+  ownedObjPasTable_.reset();
 }
 
 bool Formatter::LoadInput() {
@@ -98,7 +106,25 @@ bool Formatter::WritesLf() const {
   return false;
 }
 
+// The dialect of the source, and what it changes before the first word.
+void Formatter::StartDialect() {
+  if (Dialect == DialectAuto)
+    Dialect = DetectDialect({reinterpret_cast<const char*>(StoredBytes()), static_cast<size_t>(Length)}, InputName);
+  genericCloses_.clear();
+  objectPascal_ = IsObjectPascal(Dialect);
+  asmAtt_ = Dialect == DialectObjFpc;
+  if (!objectPascal_) return;
+  if (ObjPasKeywordTable) {
+    KeywordTable = ObjPasKeywordTable;
+    KeywordCount = ObjPasKeywordCount;
+  }
+  // Standardizing leaves what no dictionary knows as written: TFoo and
+  // SysUtils are names their authors spelled.
+  if (IdentifierCase == 0) IdentifierCase = 3;
+}
+
 void Formatter::FormatSource() {
+  StartDialect();
   Out.Start(KeepComments, WordPlaces, WritesLf(), Mends.TidyLineEnds);
   headingLeadFor_ = -1;
   // A byte-order mark is no word: spaced like one, the compiler refuses it.

@@ -38,6 +38,9 @@ class Formatter : public SourceStore {
   virtual bool LoadDictionary(const std::string& name);
   // Loads AsmDictionaryName into the assembler table, through LoadDictionary.
   virtual bool LoadAsmDictionary();
+  // Loads ObjPasDictionaryName, through LoadDictionary, and merges the
+  // Pascal table into it: the table of the Object Pascal dialects.
+  bool LoadObjPasDictionary();
   virtual ~Formatter();
 
   // The whole run on the named files: dictionaries, input, output, format.
@@ -56,8 +59,9 @@ class Formatter : public SourceStore {
   //              std::string out;  engine.FormatText(bytes, out);
   //              then InPlaceFile (engine/in_place_file.h) to write it back.
   //
-  // Steps 1 and 2 of a run: both dictionaries into this engine's tables.
-  // Returns 0, or the error code reported (1 or 2).
+  // Steps 1 and 2 of a run: both dictionaries into this engine's tables,
+  // and the Object Pascal one unless the dialect is tp. Returns 0, or the
+  // error code reported (1, 2 or 5).
   uint8_t LoadWordTables();
   // The loaded tables, to share with other engines; this one goes on using
   // them too. Taken before formatting, while the Pascal table is current.
@@ -74,12 +78,15 @@ class Formatter : public SourceStore {
   // Formats the loaded source into OutputFile until its end or an error:
   // the one scan-and-dispatch loop of every entry.
   void FormatSource();
+  // The dialect resolved, its table and case rule in place; FormatSource's first step.
+  void StartDialect();
 
   // Settings of the run.
   std::string InputName{DefaultInputName};
   std::string OutputName{DefaultOutputName};
   std::string DictionaryName{DefaultDictionaryName};
   std::string AsmDictionaryName{DefaultAsmDictionaryName};
+  std::string ObjPasDictionaryName{DefaultObjPasDictionaryName};
   uint8_t KeywordCase = FormatChoices{}.KeywordCase;
   uint8_t IdentifierCase = FormatChoices{}.IdentifierCase;
   uint8_t IndentSpaces = FormatChoices{}.IndentSpaces;
@@ -87,6 +94,9 @@ class Formatter : public SourceStore {
   // 1: ordinary comments are written where a reader expects them; 0: they
   // are dropped and every output byte is as it always was.
   uint8_t KeepComments = FormatChoices{}.KeepComments;
+  // A DialectCode; auto is resolved against the source and InputName when
+  // formatting begins.
+  uint8_t Dialect = FormatChoices{}.Dialect;
   // The line ends written; CR LF, the classic program's, unless asked.
   LineEndStyle LineEnds = LineEndStyle::CrLf;
   // The repository forms' changes to the layout; none in the classic form.
@@ -104,8 +114,11 @@ class Formatter : public SourceStore {
   WordTable* KeywordTable = nullptr;
   // The assembler table.
   WordTable* AsmKeywordTable = nullptr;
+  // The Object Pascal dialects' table (the Pascal one merged in); null until loaded.
+  WordTable* ObjPasKeywordTable = nullptr;
   // Entries in KeywordTable.
   int16_t KeywordCount = 0;
+  int16_t ObjPasKeywordCount = 0;
   // Entries in AsmKeywordTable.
   int16_t AsmKeywordCount = 0;
   // The line of a dictionary that is longer than an entry can be: its load
@@ -253,6 +266,24 @@ class Formatter : public SourceStore {
   void AsmWordRule();
   void DirectiveRule();
   void DirectiveOnItsLine();
+  void GenericRule();
+  // The Object Pascal dialects' rules (engine/object_rules.cpp).
+  void ClassRule();
+  void ClassHeader();
+  void ClassMethodRule();
+  void ClassBody();
+  void DialectVisibilityRule();
+  void TryRule();
+  void OnRule();
+  void PropertyRule();
+  void PropertyRest();
+  void AttributeRule();
+  void InitializationRule();
+  void AnonymousMethodRule();
+  void AttAsmRule();
+  void NoteAsmMode();
+  bool PrevWordIs(std::string_view upper) const;
+  bool DispatchDialectWord();
   int32_t HeadingAfterDirectives() const;
   bool DirectiveBeganLine() const;
 
@@ -302,6 +333,7 @@ class Formatter : public SourceStore {
   // The tables this engine loads or shares; null while another engine's are used.
   std::shared_ptr<WordTable> ownedTable_;
   std::shared_ptr<WordTable> ownedAsmTable_;
+  std::shared_ptr<WordTable> ownedObjPasTable_;
   WordTables sharedTables_;
   // DispatchWord calls active now, held to MaxNesting.
   int nesting_ = 0;
@@ -319,6 +351,28 @@ class Formatter : public SourceStore {
   int32_t reportedPos_ = -1;
   ScanFacts scanFacts_;
   LookAhead lookAhead_;
+  // The source is read in objfpc or delphi (Dialect resolved).
+  bool objectPascal_ = false;
+  // Inside a class, interface, object or record of these dialects: headings
+  // get no lead, visibility words stand at the type's level.
+  uint8_t inClassBody_ = 0;
+  // Inside an EXCEPT part: ON begins a handler.
+  uint8_t inExcept_ = 0;
+  // The next heading keyword follows a CLASS written before it.
+  bool classPrefix_ = false;
+  // The ";" before the current word stayed on its heading's line for the
+  // directive after it.
+  bool modifierDue_ = false;
+  // ASM blocks hold AT&T code ({$asmmode att}, objfpc's default): their
+  // source line ends stand.
+  bool asmAtt_ = false;
+  // The source is a package: REQUIRES and CONTAINS open sections.
+  bool packageFile_ = false;
+  // The source positions of the ">" that close a generic's parameters,
+  // ascending: found when its "<" is scanned (GenericAhead).
+  std::vector<int32_t> genericCloses_;
+  bool GenericAhead(int32_t pos);
+  bool IsGenericClose(int32_t pos) const;
   // The keywords CurWordUpper and NextWordUpper are, classified by their scan.
   Keyword curKeyword_ = Keyword::None;
   Keyword nextKeyword_ = Keyword::None;

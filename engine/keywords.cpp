@@ -63,4 +63,33 @@ constexpr KeywordIndex MakeIndex() {
 // Built when the program is compiled.
 constexpr KeywordIndex Keywords = MakeIndex();
 
+namespace {
+constexpr Entry DialectWords[] = {
+    {"ON", Keyword::On},
+    {"TRY", Keyword::Try},
+    {"CDECL", Keyword::Modifier}, {"CLASS", Keyword::Class}, {"FINAL", Keyword::Modifier}, {"DISPID", Keyword::Modifier},
+    {"INLINE", Keyword::Modifier}, {"EXCEPT", Keyword::Except}, {"PASCAL", Keyword::Modifier},
+    {"STATIC", Keyword::Modifier}, {"STRICT", Keyword::Strict}, {"WINAPI", Keyword::Modifier},
+    {"EXPORTS", Keyword::Exports}, {"FINALLY", Keyword::Finally}, {"MESSAGE", Keyword::Modifier},
+    {"DYNAMIC", Keyword::Modifier}, {"PACKAGE", Keyword::Package}, {"STDCALL", Keyword::Modifier},
+    {"VARARGS", Keyword::Modifier}, {"ABSTRACT", Keyword::Modifier}, {"CONTAINS", Keyword::Contains},
+    {"OPERATOR", Keyword::Operator}, {"OVERLOAD", Keyword::Modifier}, {"OVERRIDE", Keyword::Modifier},
+    {"PLATFORM", Keyword::Modifier}, {"PROPERTY", Keyword::Property}, {"REGISTER", Keyword::Modifier},
+    {"REQUIRES", Keyword::Requires}, {"SAFECALL", Keyword::Modifier}, {"AUTOMATED", Keyword::Automated},
+    {"PROTECTED", Keyword::Protected}, {"PUBLISHED", Keyword::Published}, {"THREADVAR", Keyword::ThreadVar},
+    {"DEPRECATED", Keyword::Modifier}, {"REINTRODUCE", Keyword::Modifier}, {"EXPERIMENTAL", Keyword::Modifier},
+    {"FINALIZATION", Keyword::Finalization}, {"NOSTACKFRAME", Keyword::Modifier},
+    {"DISPINTERFACE", Keyword::DispInterface}, {"UNIMPLEMENTED", Keyword::Modifier},
+    {"INITIALIZATION", Keyword::Initialization}, {"RESOURCESTRING", Keyword::ResourceString},
+};
+}  // namespace
+
+Keyword ClassifyDialectKeyword(std::string_view upper) {
+  // Only words of two to fourteen letters are any; most words are none.
+  if (upper.size() < 2 || upper.size() > 14 || upper[0] < 'A' || upper[0] > 'W') return Keyword::None;
+  for (const Entry& e : DialectWords)
+    if (e.word[0] == upper[0] && upper == e.word) return e.keyword;
+  return Keyword::None;
+}
+
 }  // namespace quorlin

@@ -24,6 +24,21 @@ enum class Keyword : uint8_t {
   // blank (") :"), which a case body may read as its label's colon; told
   // only in the repository forms.
   OperatorColon,
+  // No dictionary class either: a "<" that opens a generic's type
+  // parameters (TList<Integer>), told only in the Object Pascal dialects.
+  GenericOpen,
+  // An operator run that begins with "[": an attribute where a declaration
+  // may begin; told only in the Object Pascal dialects.
+  AttributeOpen,
+  // The Object Pascal dialects' words (ClassifyDialectKeyword): none of
+  // them is a keyword in tp.
+  Class, DispInterface, Try, Except, Finally, On, Property, Operator,
+  Protected, Published, Automated, Strict,
+  Initialization, Finalization,
+  ResourceString, ThreadVar, Exports, Package, Requires, Contains,
+  // A method's or a routine's directive after its heading's ";" (override,
+  // overload, cdecl, ...): it stays on the heading's line.
+  Modifier,
 };
 // The classes a word can have besides None (Until is the last).
 inline constexpr int KeywordKinds = static_cast<int>(Keyword::Until);
@@ -67,6 +82,13 @@ inline Keyword ClassifyKeyword(std::string_view upper) {
 
 inline bool IsHeadingKeyword(Keyword k) { return k >= Keyword::Procedure && k <= Keyword::Destructor; }
 inline bool IsSectionKeyword(Keyword k) { return k >= Keyword::Var && k <= Keyword::Label; }
-inline bool IsHeadingModifier(Keyword k) { return k >= Keyword::Virtual && k <= Keyword::External; }
+inline bool IsHeadingModifier(Keyword k) {
+  return (k >= Keyword::Virtual && k <= Keyword::External) || k == Keyword::Modifier;
+}
+
+// The class of a word the Object Pascal dialects add, from its upper-cased
+// form; None for any other word. Asked only in those dialects, for words
+// the classic classes do not know.
+Keyword ClassifyDialectKeyword(std::string_view upper);
 
 }  // namespace quorlin

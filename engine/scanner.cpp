@@ -197,11 +197,15 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
     if (cls & OperatorEndBit) break;
     const uint8_t next = src[pos + 1];  // the source character after the one taken
     if (!(cls & OperatorRuleBit)) {
+      // %eax, &name and %1010 begin words of their own.
+      if ((c == '%' || c == '&') && objectPascal_ && pos > from && IsIdentifierChar(next)) break;
       word.push_back(static_cast<char>(c));
       ++pos;
       continue;
     }
     if ((c == '(' && next == '*') || (c == '/' && next == '/')) break;
+    // An interface's GUID after its ancestors, ") [", is an attribute of its own.
+    if (c == '[' && objectPascal_ && pos > from && src[pos - 1] == ')') break;
     word.push_back(static_cast<char>(c));
     ++pos;
     switch (c) {
@@ -248,6 +252,9 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
         }
         break;
       case '>':
+        // A generic's closing bracket takes no blank: the next word's rule
+        // gives one where it is due (TList<Integer>; TList<Integer> = ...).
+        if (objectPascal_ && IsGenericClose(pos - 1)) break;
         if (next != '=' && ((next != '<' && next != '>') || ReadPairs(src, from, pos - 1).EndsInBoth))
           word.push_back(' ');
         break;
@@ -354,6 +361,13 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
     const int32_t end = std::min(Length, close + 1);
     AppendSource(raw, ReadPos, end);
     ReadPos = end;
+  } else if (objectPascal_ && (c == '&' || c == '%') && IsIdentifierChar(next)) {
+    // &end, &17, %1010: one word with its prefix, as the compiler reads it,
+    // respelled by no rule (its first character is no identifier's).
+    int32_t end = ReadPos + 1;
+    while (IsIdentifierChar(src[end])) ++end;
+    raw.AssignPadded(reinterpret_cast<const char*>(src + ReadPos), static_cast<size_t>(end - ReadPos));
+    ReadPos = end;
   } else {
     // Nothing at the end of the source.
     raw.clear();
@@ -366,6 +380,9 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
       const size_t n = raw.size();
       if (n >= 2 && raw[n - 1] == ':' && raw[n - 2] == ' ') return found(Keyword::OperatorColon);
     }
+    if (objectPascal_ && raw.size() == 1 && c == '<' && pos > 0 && IsIdentifierChar(src[pos - 1]) && GenericAhead(pos + 1))
+      return found(Keyword::GenericOpen);
+    if (objectPascal_ && c == '[') return found(Keyword::AttributeOpen);
     return found(Keyword::None);
   }
   // The word lies in the source from pos on as it stands. The upper-case
@@ -382,7 +399,67 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
   // The lookup gives the keyword class too when the table tells it.
   int8_t kind;
   RespellInto(out, raw, text, upperForm, first, last, kind);
-  found(kind >= 0 ? static_cast<Keyword>(kind) : ClassifyKeyword(first, last, n));
+  Keyword k = kind >= 0 ? static_cast<Keyword>(kind) : ClassifyKeyword(first, last, n);
+  if (objectPascal_ && k == Keyword::None) k = ClassifyDialectKeyword(upperForm.view());
+  found(k);
+}
+
+namespace {
+// Words that cannot stand between a generic's brackets: "a<b then c>d" compares.
+bool EndsGenericReading(std::string_view upper) {
+  static constexpr std::string_view Words[] = {"THEN", "DO",   "OF",   "AND",  "OR",     "XOR",   "NOT",
+                                               "DIV",  "MOD",  "IN",   "IS",   "AS",     "SHL",   "SHR",
+                                               "ELSE", "TO",   "DOWNTO", "BEGIN", "END", "IF",    "UNTIL"};
+  for (std::string_view w : Words)
+    if (upper == w) return true;
+  return false;
+}
+}  // namespace
+
+// Whether the "<" before pos opens a generic's parameters: names, commas,
+// dots and nested brackets up to its ">", constraints after a ":" (with
+// their ";"), within a short span. The closing brackets are noted.
+bool Formatter::GenericAhead(int32_t pos) {
+  const uint8_t* const src = Data();
+  int32_t closes[32];
+  int depth = 1, found = 0;
+  bool constraint = false;
+  for (const int32_t limit = std::min(Length, pos + 400); pos < limit;) {
+    const uint8_t c = src[pos];
+    if (IsWhiteSpace(c) || c == ',' || c == '.' || c == '^' || c == '&') {
+      ++pos;
+    } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || IsDigit(c)) {
+      char upper[8];
+      size_t n = 0;
+      for (; IsIdentifierChar(src[pos]); ++pos)
+        if (n < sizeof upper) upper[n++] = static_cast<char>(UpperAscii(src[pos]));
+      if (n < sizeof upper && EndsGenericReading({upper, n})) return false;
+    } else if (c == ':' && src[pos + 1] != '=') {
+      constraint = true;
+      ++pos;
+    } else if (c == ';' && constraint) {
+      ++pos;
+    } else if (c == '<' && src[pos + 1] != '=' && src[pos + 1] != '>') {
+      ++depth;
+      ++pos;
+    } else if (c == '>' && src[pos + 1] != '=') {
+      if (found == 32) return false;
+      closes[found++] = pos++;
+      if (--depth == 0) {
+        // Nested openings find their closes among these.
+        for (int i = 0; i < found; ++i)
+          if (genericCloses_.empty() || closes[i] > genericCloses_.back()) genericCloses_.push_back(closes[i]);
+        return true;
+      }
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
+bool Formatter::IsGenericClose(int32_t pos) const {
+  return !genericCloses_.empty() && std::binary_search(genericCloses_.begin(), genericCloses_.end(), pos);
 }
 
 int32_t Formatter::CurrentWordStart() const {

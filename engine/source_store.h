@@ -12,6 +12,7 @@ enum ErrorCode : uint8_t {
   ErrorAsmDictionary = 2,
   ErrorInputFile = 3,
   ErrorOutputFile = 4,
+  ErrorDialectDictionary = 5,
   ErrorSourceTooLarge = 101,
   ErrorReadPastEnd = 102,
 };

@@ -97,11 +97,26 @@ bool TwoCharSymbol(unsigned char a, unsigned char b) {
 // text only; anywhere else it is a token, which it refuses.
 constexpr std::string_view SourceMark = "\xEF\xBB\xBF";
 
+bool IsBinaryDigit(unsigned char c) { return c == '0' || c == '1'; }
+bool IsOctalDigit(unsigned char c) { return c >= '0' && c <= '7'; }
+
+// The prefixes Free Pascal's objfpc and Delphi modes read: "&" before a
+// name makes a reserved word a name (&end), "%" and "&" before digits
+// write binary and octal numbers. Each is one token with what follows.
+struct DialectPrefix {
+  unsigned char prefix;
+  bool (*takes)(unsigned char);
+  Kind kind;
+};
+constexpr DialectPrefix DialectPrefixes[] = {
+    {'&', IsLetter, Kind::Word}, {'&', IsOctalDigit, Kind::Number}, {'%', IsBinaryDigit, Kind::Number}};
+
 // The text's tokens one at a time.
 class Tokenizer {
  public:
-  Tokenizer(std::string_view s, bool commentsKept)
-      : s_(s), commentsKept_(commentsKept), pos_(s.starts_with(SourceMark) ? SourceMark.size() : 0) {}
+  Tokenizer(std::string_view s, bool commentsKept, bool objectPascal)
+      : s_(s), commentsKept_(commentsKept), objectPascal_(objectPascal),
+        pos_(s.starts_with(SourceMark) ? SourceMark.size() : 0) {}
 
   bool Next(Token& t) {
     while (queued_ == 0 && pos_ < s_.size()) Step();
@@ -145,12 +160,23 @@ class Tokenizer {
       Emit(Kind::Word, start);
     } else if (IsDigit(c) || (c == '$' && IsAlnum(next))) {
       Number();
+    } else if (const DialectPrefix* d = objectPascal_ ? PrefixAt(c, next) : nullptr) {
+      const size_t start = Begin();
+      ++pos_;
+      SkipAlnum();
+      Emit(d->kind, start);
     } else {
       const size_t start = Begin();
       const bool mark = c == 0xEF && s_.substr(pos_).starts_with(SourceMark);
       pos_ += mark ? SourceMark.size() : TwoCharSymbol(c, next) ? 2 : 1;
       Emit(Kind::Symbol, start);
     }
+  }
+
+  static const DialectPrefix* PrefixAt(unsigned char c, unsigned char next) {
+    for (const DialectPrefix& d : DialectPrefixes)
+      if (d.prefix == c && d.takes(next)) return &d;
+    return nullptr;
   }
 
   void SkipAlnum() {
@@ -295,6 +321,7 @@ class Tokenizer {
 
   std::string_view s_;
   bool commentsKept_;
+  bool objectPascal_;
   size_t pos_ = 0;
   int32_t line_ = 1;
   int32_t startLine_ = 1;
@@ -313,7 +340,7 @@ class Tokenizer {
 // of comments, when they are kept.
 class TokenStream {
  public:
-  TokenStream(std::string_view s, bool commentsKept) : tokens_(s, commentsKept) {}
+  TokenStream(std::string_view s, bool commentsKept, bool objectPascal) : tokens_(s, commentsKept, objectPascal) {}
   const Token* Peek(size_t i) {
     while (buffer_.size() - head_ <= i) {
       Token t;
@@ -443,13 +470,13 @@ bool SameToken(const Token& a, std::string_view textA, const Token& b, std::stri
 
 }  // namespace
 
-TokenCheck CheckTokens(std::string_view source, std::string_view output, bool commentsKept) {
+TokenCheck CheckTokens(std::string_view source, std::string_view output, bool commentsKept, bool objectPascal) {
   // The mark at the start is no token, but it reads the file's strings as
   // UTF-8: one text without it is another program.
   if (source.starts_with(SourceMark) != output.starts_with(SourceMark))
     return {false, 1, 1, source.substr(0, source.starts_with(SourceMark) ? 3 : 0),
             output.substr(0, output.starts_with(SourceMark) ? 3 : 0)};
-  TokenStream in(source, commentsKept), out(output, commentsKept);
+  TokenStream in(source, commentsKept, objectPascal), out(output, commentsKept, objectPascal);
   OpenBlocks blocks;
   for (;;) {
     const Token* a = in.Peek(0);

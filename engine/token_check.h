@@ -31,6 +31,9 @@ struct TokenCheck {
   std::string_view SourceToken, OutputToken;
 };
 
-TokenCheck CheckTokens(std::string_view source, std::string_view output, bool commentsKept = false);
+// objectPascal: the texts are read as Free Pascal's objfpc and Delphi
+// modes read them (&names, %binary and &octal numbers).
+TokenCheck CheckTokens(std::string_view source, std::string_view output, bool commentsKept = false,
+                       bool objectPascal = false);
 
 }  // namespace quorlin

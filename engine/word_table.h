@@ -149,13 +149,22 @@ static_assert(sizeof(WordTable::Data) == 65520);
 // the lines before it in the table.
 int16_t ReadWordTable(BufferedFile& file, WordTable& table, int& longLine);
 
+// into := the first intoCount entries of `into` and the first fromCount of
+// `from`, sorted by their upper-cased forms, a form held by both once (as
+// `from` spells it), indexed; returns the new count.
+int16_t MergeWordTables(WordTable& into, int intoCount, const WordTable& from, int fromCount);
+
 // Both tables of a run once loaded, for several engines to share: nothing
 // writes them any more, so engines on several threads may read them at once.
 struct WordTables {
   std::shared_ptr<const WordTable> Pascal;
   std::shared_ptr<const WordTable> Assembler;
+  // The Pascal table with the Object Pascal words merged in; null when no
+  // dialect needs it.
+  std::shared_ptr<const WordTable> ObjectPascal;
   int16_t PascalCount = 0;
   int16_t AssemblerCount = 0;
+  int16_t ObjectPascalCount = 0;
 };
 
 }  // namespace quorlin

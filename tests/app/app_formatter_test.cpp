@@ -31,10 +31,11 @@ TEST(ProgressBarText, FilledCellsAndPercentage) {
 }
 
 TEST(ErrorMessageLines, KnownCodesHaveFourLinesOthersTheirNumber) {
-  for (uint8_t code : {ErrorPascalDictionary, ErrorAsmDictionary, ErrorInputFile, ErrorOutputFile, ErrorSourceTooLarge})
+  for (uint8_t code : {ErrorPascalDictionary, ErrorAsmDictionary, ErrorInputFile, ErrorOutputFile, ErrorDialectDictionary,
+                       ErrorSourceTooLarge})
     EXPECT_EQ(4u, ErrorMessageLines(code).size()) << int(code);
   EXPECT_EQ(std::vector<std::string>{"Errore numero 102"}, ErrorMessageLines(ErrorReadPastEnd));
-  EXPECT_EQ(std::vector<std::string>{"Errore numero 5"}, ErrorMessageLines(5));
+  EXPECT_EQ(std::vector<std::string>{"Errore numero 6"}, ErrorMessageLines(6));
   EXPECT_EQ("\"Turbo Pascal built-in assembler\".", ErrorMessageLines(ErrorAsmDictionary)[1]);
   EXPECT_EQ("Ci\x95 pu\x95 essere dovuto ad una condizione di \"disco ", ErrorMessageLines(ErrorOutputFile)[1]);
   EXPECT_EQ("dere pi\x97 piccolo il file (suddividilo in unit) e riprova.", ErrorMessageLines(ErrorSourceTooLarge)[3]);

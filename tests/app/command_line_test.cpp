@@ -181,6 +181,7 @@ TEST(ParseCommandLine, RepositoryFormsTakeTheirOwnDefaults) {
     bool repository;
     uint8_t keepComments;
     std::optional<LineEndStyle> lineEnds;
+    uint8_t dialect = DialectAuto;
   } cases[] = {
       {{"a.pas"}, true, 1, {}},
       {{"-i-", "-o-"}, true, 1, {}},
@@ -190,8 +191,12 @@ TEST(ParseCommandLine, RepositoryFormsTakeTheirOwnDefaults) {
       {{"-d", "a.pas"}, true, 1, {}},  // the saved choice is no -c option
       {{"--eol=lf", "a.pas"}, true, 1, LineEndStyle::Lf},
       {{"--eol=crlf", "--eol=auto", "-i-"}, true, 1, LineEndStyle::Auto},
-      {{"-ia.pas", "-ob.pas"}, false, 0, {}},
-      {{"-ia.pas", "-ob.pas", "--eol=crlf"}, false, 0, LineEndStyle::CrLf},
+      {{"--dialect=tp", "a.pas"}, true, 1, {}, DialectTp},
+      {{"a.pas", "--dialect=delphi"}, true, 1, {}, DialectDelphi},
+      {{"-ia.pas", "-ob.pas"}, false, 0, {}, DialectTp},
+      {{"-ia.pas", "-ob.pas", "--eol=crlf"}, false, 0, LineEndStyle::CrLf, DialectTp},
+      {{"-ia.pas", "-ob.pas", "--dialect=objfpc"}, false, 0, {}, DialectObjFpc},
+      {{"-ia.pas", "-ob.pas", "--dialect=auto"}, false, 0, {}, DialectAuto},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.params));
@@ -201,8 +206,10 @@ TEST(ParseCommandLine, RepositoryFormsTakeTheirOwnDefaults) {
     EXPECT_EQ(c.repository, s.RepositoryForm);
     EXPECT_EQ(c.keepComments, s.KeepComments);
     EXPECT_EQ(c.lineEnds, s.LineEnds);
+    EXPECT_EQ(c.dialect, s.Dialect);
   }
-  for (const char* bad : {"--eol", "--eol=", "--eol=LF", "--eol=cr", "--eol=lfx"}) {
+  for (const char* bad : {"--eol", "--eol=", "--eol=LF", "--eol=cr", "--eol=lfx", "--dialect", "--dialect=",
+                          "--dialect=fpc", "--dialect=TP", "--dialectx=tp"}) {
     FormatSettings s = DefaultSettings();
     BatchRequest r;
     EXPECT_FALSE(ParseCommandLine({bad, "a.pas"}, s, r)) << bad;

@@ -44,7 +44,7 @@ TEST_F(ProjectConfig, KeysAndTheirErrors) {
       {"divider = \"yes\"\n", ":1: divider: serve true o false"},
       {"comments = true\n", ":1: comments: serve uno di \"drop\", \"keep\""},
       {"eol = \"cr\"\n", ":1: eol: serve \"auto\", \"lf\" o \"crlf\""},
-      {"dialect = \"fpc\"\n", ":1: dialect: serve \"auto\", \"tp\", \"objfpc\" o \"delphi\""},
+      {"dialect = \"fpc\"\n", ":1: dialect: serve uno di \"tp\", \"objfpc\", \"delphi\", \"auto\""},
       {"exclude = \"gen/*\"\n", ":1: exclude: serve una lista di modelli (\"*.pas\")"},
       {"\n\nindnet = 2\n", ":3: indnet: chiave sconosciuta"},
       {"indent = = 2\n", ":1: non \xC3\xA8 un file TOML valido"},
@@ -70,7 +70,7 @@ TEST_F(ProjectConfig, KeysAndTheirErrors) {
   EXPECT_EQ(0, config.Choice[3]);
   EXPECT_EQ(0, config.Choice[4]);  // drop
   EXPECT_EQ(LineEndStyle::Lf, config.LineEnds);
-  EXPECT_EQ("objfpc", config.Dialect);
+  EXPECT_EQ(DialectObjFpc, config.Choice[5]);
   EXPECT_EQ((std::vector<std::string>{"*.pas", "*.MOD"}), config.Extensions);
   EXPECT_EQ(std::vector<std::string>{"gen/*"}, config.Exclude);
 }

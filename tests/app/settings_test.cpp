@@ -32,6 +32,10 @@ Changed ChangedValue(const ChoiceSpec& c) {
     }
     case OptionValue::Integer: return {static_cast<uint8_t>(fallback + 37), dash + std::to_string(fallback + 37)};
     case OptionValue::PlusSwitch: return {static_cast<uint8_t>(fallback ? 0 : 1), dash + (fallback ? "-" : "+")};
+    case OptionValue::Word: {
+      const uint8_t v = fallback == 1 ? 2 : 1;
+      return {v, std::string(c.LongOption) + "=" + std::string(c.ConfigWords[v])};
+    }
   }
   return {0, {}};
 }
@@ -61,7 +65,8 @@ TEST(Choices, EachReachesTheCommandLineTheSavedBlocksAndTheEngine) {
     for (const ChoiceSpec& other : Choices)
       EXPECT_EQ(want.*other.Field, engine.*other.EngineField) << other.Option;
 
-    const auto& usage = UsageLines();
+    // A long option's line goes with the other forms.
+    const auto usage = c.Option ? UsageLines() : HelpLines();
     EXPECT_EQ(1, std::count(usage.begin(), usage.end(), std::string(c.UsageLine)));
   }
 }
@@ -71,7 +76,10 @@ TEST(Choices, TheUsageTextListsThemBetweenTheFileOptionsAndD) {
   auto first = std::find(usage.begin(), usage.end(), std::string(Choices[0].UsageLine));
   ASSERT_NE(usage.end(), first);
   EXPECT_EQ(0u, first[-1].find("  -oOUTPUTFILE.PAS"));
-  for (const ChoiceSpec& c : Choices) EXPECT_EQ(std::string(c.UsageLine), *first++);
+  for (const ChoiceSpec& c : Choices)
+    if (c.Option) {
+      EXPECT_EQ(std::string(c.UsageLine), *first++);
+    }
   EXPECT_EQ(0u, first->find("  -d "));
 }
 

@@ -116,6 +116,8 @@ TEST_P(GoldenTest, OutputMatches) {
     } else if (key == "asm") {
       f.AsmDictionaryName = (GoldenDir / value).string();
       asmDictionary = true;
+    } else if (key == "objpas") {
+      f.ObjPasDictionaryName = (GoldenDir / value).string();
     } else {
       const int v = std::stoi(value);
       ASSERT_TRUE(v >= 0 && v <= 255) << item;
@@ -129,6 +131,8 @@ TEST_P(GoldenTest, OutputMatches) {
         f.ProcedureDivider = static_cast<uint8_t>(v);
       } else if (key == "comments") {
         f.KeepComments = static_cast<uint8_t>(v);
+      } else if (key == "dialect") {
+        f.Dialect = static_cast<uint8_t>(v);
       } else if (key == "repository") {
         repository = v != 0;
         if (repository) {
@@ -151,10 +155,24 @@ TEST_P(GoldenTest, OutputMatches) {
   EXPECT_EQ(f.Aborted, 0);
   EXPECT_TRUE(f.Errors.empty()) << "first error code " << (f.Errors.empty() ? 0 : f.Errors[0]);
   EXPECT_TRUE(actual == expected) << name << ": output differs\n" << LineDiff(expected, actual);
-  if (repository) {
-    // The repository forms' result is its own formatting.
+  if (repository || f.Dialect != quorlin::DialectTp) {
+    // The repository forms' result is its own formatting, and so is every
+    // Object Pascal case's: a second engine of the same settings formats it.
+    TestFormatter g;
+    g.DictionaryName = f.DictionaryName;
+    g.AsmDictionaryName = f.AsmDictionaryName;
+    g.ObjPasDictionaryName = f.ObjPasDictionaryName;
+    g.KeywordCase = f.KeywordCase;
+    g.IdentifierCase = f.IdentifierCase;
+    g.IndentSpaces = f.IndentSpaces;
+    g.ProcedureDivider = f.ProcedureDivider;
+    g.KeepComments = f.KeepComments;
+    g.Dialect = f.Dialect;
+    g.Mends = f.Mends;
+    g.LineEnds = f.LineEnds;
+    ASSERT_EQ(g.LoadWordTables(), 0);
     std::string again;
-    f.FormatText(actual, again);
+    g.FormatText(actual, again);
     EXPECT_TRUE(again == actual) << name << ": formatting the output again changes it\n" << LineDiff(actual, again);
   }
 }

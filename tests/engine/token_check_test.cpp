@@ -202,3 +202,59 @@ TEST(CheckTokens, TheTokensThatPartAreNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A source formatted in an Object Pascal dialect with the shipped tables.
+std::string FormatInDialect(const std::string& source, uint8_t dialect) {
+  const std::string data = QUORLIN_SOURCE_DIR "/data/";
+  TestFormatter f;
+  f.DictionaryName = data + "TPASCAL7.WRD";
+  f.AsmDictionaryName = data + "BASM.WRD";
+  f.ObjPasDictionaryName = data + "OBJPAS.WRD";
+  f.Dialect = dialect;
+  f.KeywordCase = 3;
+  EXPECT_EQ(0, f.LoadWordTables());
+  std::string out;
+  EXPECT_EQ(0, f.FormatText(source, out));
+  return out;
+}
+
+}  // namespace
+
+// The pieces the Object Pascal dialects read as one token, or as two, and
+// the layout keeps so: each joined or split reads as another program, the
+// check tells it, and the formatter writes it as the compiler read it.
+TEST(CheckTokens, DialectPiecesNeverJoinOrSplit) {
+  const struct {
+    const char* source;
+    const char* written;  // how the formatter writes the piece
+    const char* wrong;    // a joined or split form the check refuses
+  } cases[] = {
+      {"x := &end;", "x := &end;", "x := & end;"},
+      {"x := &begin + 1;", "x := &begin + 1;", "x := &begin+1 ;x"},
+      {"x := %1010;", "x := %1010;", "x := % 1010;"},
+      {"x := &17;", "x := &17;", "x := & 17;"},
+      {"x := &17 - %01;", "x := &17 - %01;", "x := &1 7 - %01;"},
+      {"x := l ** r;", "x := l ** r;", "x := l * * r;"},
+      {"x := l * *r;", "x := l * * r;", "x := l ** r;"},
+      {"x := a << 2 >> 1;", "x := a << 2 >> 1;", "x := a < < 2 >> 1;"},
+      {"type T = TList<TList<Integer>>;", "T = TList<TList<Integer>>;", "T = TList<TList<Integer> >;"},
+      {"type T = TList<TList<Integer> >;", "T = TList<TList<Integer> >;", "T = TList<TList<Integer>>;"},
+      {"type T = TArray<Integer>;", "T = TArray<Integer>;", "T = TArray<Integer> >;"},
+      {"x := a < b; y := c > d;", "x := a < b;", "x := a <> b;"},
+      {"if a<>b then x;", "if a <> b then", "if a < > b then"},
+      {"if a>=b then x;", "if a >= b then", "if a > = b then"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const std::string out = FormatInDialect(c.source, DialectObjFpc);
+    EXPECT_TRUE(CheckTokens(c.source, out, false, true).Same) << out;
+    EXPECT_NE(std::string::npos, out.find(c.written)) << out;
+    EXPECT_FALSE(CheckTokens(c.written, c.wrong, false, true).Same) << c.wrong;
+  }
+  // In tp the prefixes are symbols of their own: "& end" is as good as "&end".
+  EXPECT_TRUE(CheckTokens("x := &end;", "x := & end;").Same);
+  EXPECT_FALSE(CheckTokens("x := &end;", "x := & end;", false, true).Same);
+  EXPECT_TRUE(CheckTokens("x := %1010;", "x := % 1010;").Same);
+}

@@ -13,7 +13,7 @@ cpack --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 |
 debs=("$tmp"/out/quorlin_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "no single package in $tmp/out"; ls -l "$tmp/out"; exit 1; }
 dpkg-deb -x "${debs[0]}" "$tmp/root"
-for f in usr/bin/quorlin usr/share/quorlin/TPASCAL7.WRD usr/share/quorlin/BASM.WRD usr/share/man/man1/quorlin.1.gz \
+for f in usr/bin/quorlin usr/share/quorlin/TPASCAL7.WRD usr/share/quorlin/BASM.WRD usr/share/quorlin/OBJPAS.WRD usr/share/man/man1/quorlin.1.gz \
          usr/share/doc/quorlin/copyright usr/share/doc/quorlin/changelog.gz; do
   [ -f "$tmp/root/$f" ] || { echo "the package lacks /$f"; exit 1; }
 done

@@ -1,0 +1,8 @@
+package ShapesPkg;
+{$R *.res}
+requires
+  rtl, vcl;
+contains
+  Shapes in 'Shapes.pas',
+  Shapes.Draw in 'Shapes.Draw.pas';
+end.
