@@ -43,7 +43,7 @@ uint8_t LoadSharedTables(const FormatSettings& settings, WordTables& tables, std
 }
 
 MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, const FormatSettings& settings,
-                            bool verify) {
+                            bool verify, std::vector<WordPlace>* places) {
   MemoryFormat result;
   if (static_cast<int64_t>(source.size()) > MaxSourceBytes) {
     result.Failure = EngineErrorReason(ErrorSourceTooLarge);
@@ -53,6 +53,7 @@ MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, c
   Formatter engine;
   CopySettings(settings, engine);
   engine.UseWordTables(tables);
+  engine.WordPlaces = places;
   if (const uint8_t code = engine.FormatText(source, result.Text)) {
     result.Failure = EngineErrorReason(code);
     return result;

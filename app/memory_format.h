@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/settings.h"
 #include "engine/buffered_file.h"
@@ -31,9 +32,10 @@ struct MemoryFormat {
 };
 
 // Formats with the tables and the choices of the settings; with verify, a
-// text whose tokens are not the source's is refused.
+// text whose tokens are not the source's is refused. `places`, when given,
+// gets where each word went (ranges, cursors).
 MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, const FormatSettings& settings,
-                            bool verify);
+                            bool verify, std::vector<WordPlace>* places = nullptr);
 
 // The check of FormatInMemory on its own: empty when the text has the
 // source's tokens as the settings' layout keeps them (comments counting when

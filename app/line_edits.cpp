@@ -1,0 +1,65 @@
+#include "app/line_edits.h"
+
+#include <dtl/dtl.hpp>
+
+namespace quorlin {
+
+namespace {
+
+// Each line with its line end, so that a last line without one differs from
+// the same text with one; views into the text.
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t from = 0;
+  while (from < text.size()) {
+    const size_t lf = text.find('\n', from);
+    const size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
+    lines.push_back(text.substr(from, end - from));
+    from = end;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<ByteEdit> LineEdits(std::string_view before, std::string_view after, int64_t base) {
+  std::vector<ByteEdit> edits;
+  if (before == after) return edits;
+  const std::vector<std::string_view> a = Lines(before), b = Lines(after);
+  dtl::Diff<std::string_view> diff(a, b);
+  diff.onHuge();
+  diff.compose();
+  int64_t at = base;  // where the next old line starts
+  bool open = false;
+  for (const auto& [line, info] : diff.getSes().getSequence()) {
+    if (info.type == dtl::SES_COMMON) {
+      open = false;
+      at += static_cast<int64_t>(line.size());
+      continue;
+    }
+    // Deletions and additions next to one another make one edit.
+    if (!open) edits.push_back({at, at, {}});
+    open = true;
+    if (info.type == dtl::SES_DELETE) {
+      at += static_cast<int64_t>(line.size());
+      edits.back().To = at;
+    } else {
+      edits.back().Text += line;
+    }
+  }
+  return edits;
+}
+
+std::string ApplyEdits(std::string_view text, const std::vector<ByteEdit>& edits) {
+  std::string out;
+  int64_t at = 0;
+  for (const ByteEdit& e : edits) {
+    out += text.substr(at, e.From - at);
+    out += e.Text;
+    at = e.To;
+  }
+  out += text.substr(at);
+  return out;
+}
+
+}  // namespace quorlin
