@@ -42,22 +42,28 @@ std::vector<Span> Comments(std::string_view text, int64_t from, int64_t to) {
 // output alone.
 bool IsDivider(std::string_view text, Span s) {
   const std::string_view c = text.substr(s.From, s.To - s.From);
-  return c.size() == 78 && c.front() == '{' && c.back() == '}' && c.find_first_not_of('-', 1) == 77;
+  return c.size() == 78 && c.front() == '{' && c.back() == '}' && c.find_first_not_of('=', 1) == 77;
 }
 
 // The same line and column inside a comment whose line ends and blanks
-// before them may have changed.
+// before them may have changed; its later lines move with its first.
 int64_t InComment(std::string_view source, Span s, std::string_view output, Span o, int64_t offset) {
+  const auto column = [](std::string_view text, int64_t at) {
+    int64_t from = at;
+    while (from > 0 && text[from - 1] != '\n') --from;
+    return at - from;
+  };
   int64_t line = 0, lineStart = s.From;
   for (int64_t i = s.From; i < offset; ++i)
     if (source[i] == '\n') ++line, lineStart = i + 1;
-  const int64_t column = offset - lineStart;
+  if (line == 0) return std::min(o.From + (offset - s.From), o.To);
+  const int64_t wanted = std::max<int64_t>(0, offset - lineStart + column(output, o.From) - column(source, s.From));
   int64_t at = o.From;
   for (; line > 0 && at < o.To; ++at)
     if (output[at] == '\n') --line;
   int64_t end = at;
   while (end < o.To && output[end] != '\r' && output[end] != '\n') ++end;
-  return std::min(at + column, end);
+  return std::min(at + wanted, end);
 }
 
 }  // namespace
