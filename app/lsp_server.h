@@ -31,6 +31,9 @@ class LspServer {
   // A fault of the framing (its reason in CP437): an error without an id.
   void FramingFault(std::string_view reason, std::string& out);
 
+  // An open document as the server holds it; null when not open.
+  const LspDocument* Document(const std::string& uri) const { return documents_.Find(uri); }
+
   // An exit notification came: nothing more is read.
   bool Ended() const { return ended_; }
   // 0 when shutdown came before the end, else 1.
