@@ -25,11 +25,19 @@ std::vector<std::string_view> Lines(std::string_view text) {
 std::vector<ByteEdit> LineEdits(std::string_view before, std::string_view after, int64_t base) {
   std::vector<ByteEdit> edits;
   if (before == after) return edits;
-  const std::vector<std::string_view> a = Lines(before), b = Lines(after);
-  dtl::Diff<std::string_view> diff(a, b);
-  diff.onHuge();
-  diff.compose();
+  std::vector<std::string_view> a = Lines(before), b = Lines(after);
+  // The lines both texts begin and end with are no part of the diff: an
+  // editor's buffer is mostly formatted already.
+  size_t head = 0, tail = 0;
+  while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+  while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
   int64_t at = base;  // where the next old line starts
+  for (size_t i = 0; i < head; ++i) at += static_cast<int64_t>(a[i].size());
+  a = std::vector<std::string_view>(a.begin() + head, a.end() - tail);
+  b = std::vector<std::string_view>(b.begin() + head, b.end() - tail);
+  // Without dtl's mode for huge texts, which reserves 48 MB for every diff.
+  dtl::Diff<std::string_view> diff(a, b);
+  diff.compose();
   bool open = false;
   for (const auto& [line, info] : diff.getSes().getSequence()) {
     if (info.type == dtl::SES_COMMON) {

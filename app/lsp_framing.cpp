@@ -51,23 +51,21 @@ bool LspFrameDecoder::Fault(LspFrame& frame, std::string reason) {
 }
 
 bool LspFrameDecoder::ReadHeader(LspFrame& frame) {
+  // A broken line: from its second byte on, the next Content-Length header
+  // may still start a message.
+  const auto broken = [&](const char* reason) {
+    buffer_.erase(0, 1);
+    state_ = State::Resync;
+    return Fault(frame, reason);
+  };
   for (;;) {
     const size_t lf = buffer_.find('\n');
-    if (lf == std::string::npos) {
-      if (buffer_.size() <= MaxHeaderLine) return false;
-      state_ = State::Resync;
-      return Fault(frame, "riga di intestazione troppo lunga");
+    if (lf == std::string::npos || lf > MaxHeaderLine) {
+      if (lf == std::string::npos && buffer_.size() <= MaxHeaderLine) return false;
+      return broken("riga di intestazione troppo lunga");
     }
     std::string_view line(buffer_.data(), lf);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    // A broken line: from its second byte on, the next Content-Length
-    // header may still start a message.
-    const auto broken = [&](const char* reason) {
-      buffer_.erase(0, 1);
-      state_ = State::Resync;
-      return Fault(frame, reason);
-    };
-    if (line.size() > MaxHeaderLine) return broken("riga di intestazione troppo lunga");
     if (line.empty()) {
       buffer_.erase(0, lf + 1);
       // Empty lines between messages are passed over.

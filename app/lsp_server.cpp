@@ -135,9 +135,11 @@ struct LspServer::Methods {
     std::string uri;
     const LspDocument& d = Document(s, params, uri);
     const FormatSettings settings = Ready(s, uri);
-    const MemoryFormat f = FormatInMemory(d.Text, *s.tables_, settings, !s.request_.NoVerify);
+    std::vector<WordPlace> places;
+    const MemoryFormat f = FormatInMemory(d.Text, *s.tables_, settings, !s.request_.NoVerify, &places);
     if (!f.Failure.empty()) throw Failure{RequestFailed, f.Failure};
-    return TextEdits(LineEdits(d.Text, f.Text), TextPositions(d.Text, s.encoding_));
+    const FormattedPart whole{0, static_cast<int64_t>(d.Text.size()), 0, static_cast<int64_t>(f.Text.size())};
+    return TextEdits(AlignedEdits(d.Text, f.Text, places, whole), TextPositions(d.Text, s.encoding_));
   }
 
   static Json RangeFormatting(LspServer& s, const Json& params) {
@@ -151,8 +153,7 @@ struct LspServer::Methods {
     if (!f.Failure.empty()) throw Failure{RequestFailed, f.Failure};
     std::vector<ByteEdit> edits;
     for (const FormattedPart& p : f.Parts) {
-      const auto part = LineEdits(std::string_view(d.Text).substr(p.SourceFrom, p.SourceTo - p.SourceFrom),
-                                  std::string_view(f.Whole).substr(p.OutputFrom, p.OutputTo - p.OutputFrom), p.SourceFrom);
+      const auto part = AlignedEdits(d.Text, f.Whole, f.Places, p);
       edits.insert(edits.end(), part.begin(), part.end());
     }
     return TextEdits(edits, positions);

@@ -133,6 +133,41 @@ void SpliceRanges(std::string_view source, const std::vector<ByteRange>& ranges,
   }
 }
 
+std::vector<ByteEdit> AlignedEdits(std::string_view source, std::string_view output,
+                                   const std::vector<WordPlace>& places, const FormattedPart& part) {
+  const Cuts cuts(source, output, places);
+  std::vector<ByteEdit> edits;
+  int64_t sourceAt = part.SourceFrom, outputAt = part.OutputFrom;
+  const auto diff = [&](int64_t sourceTo, int64_t outputTo) {
+    const auto piece = LineEdits(source.substr(sourceAt, sourceTo - sourceAt), output.substr(outputAt, outputTo - outputAt), sourceAt);
+    edits.insert(edits.end(), piece.begin(), piece.end());
+    sourceAt = sourceTo;
+    outputAt = outputTo;
+  };
+  // The first word at or after the part's start.
+  size_t k = static_cast<size_t>(
+      std::partition_point(places.begin(), places.end(), [&](const WordPlace& p) { return p.SourceFrom < part.SourceFrom; }) -
+      places.begin());
+  for (; k < cuts.Count(); ++k) {
+    if (!cuts.Valid(k)) continue;
+    const int64_t s = cuts.Source(k), o = cuts.Output(k);
+    if (s >= part.SourceTo || o >= part.OutputTo) break;
+    if (s > sourceAt && o > outputAt) diff(s, o);
+  }
+  diff(part.SourceTo, part.OutputTo);
+  // Pieces that meet at a line make one edit.
+  std::vector<ByteEdit> joined;
+  for (ByteEdit& e : edits) {
+    if (!joined.empty() && joined.back().To == e.From) {
+      joined.back().To = e.To;
+      joined.back().Text += e.Text;
+    } else {
+      joined.push_back(std::move(e));
+    }
+  }
+  return joined;
+}
+
 RangeFormat FormatRanges(std::string_view source, const WordTables& tables, const FormatSettings& settings,
                          const std::vector<ByteRange>& ranges, bool verify) {
   RangeFormat result;

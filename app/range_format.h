@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/line_edits.h"
 #include "app/settings.h"
 #include "engine/word_table.h"
 
@@ -44,6 +45,12 @@ ByteRange SourceLines(std::string_view source, int64_t first, int64_t last);
 // into the source. With verify the whole text and the result are checked.
 RangeFormat FormatRanges(std::string_view source, const WordTables& tables, const FormatSettings& settings,
                          const std::vector<ByteRange>& ranges, bool verify);
+
+// The line edits that turn the source's bytes of `part` into the output's,
+// diffed a piece at a time between the cuts inside it: the word places
+// pair the lines, and no diff grows with the size of the text.
+std::vector<ByteEdit> AlignedEdits(std::string_view source, std::string_view output,
+                                   const std::vector<WordPlace>& places, const FormattedPart& part);
 
 // The same from a whole formatted text and its places.
 void SpliceRanges(std::string_view source, const std::vector<ByteRange>& ranges, const FormatSettings& settings,

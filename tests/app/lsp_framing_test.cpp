@@ -64,6 +64,8 @@ TEST(LspFrameDecoder, WholeAndByteByByte) {
        "Content-Length: 500\r\n\r\n{\"a\":1}" + Framed("ok"), {"fault", "b:ok"}, true},
       {"a body over the limit is passed over", "Content-Length: 99999999999\r\n\r\nxyz", {"fault"}},
       {"a header line too long", std::string(2000, 'x') + Framed("ok"), {"fault", "b:ok"}},
+      {"a Content-Length line too long, its LF far away",
+       "Content-Length: 5\r" + std::string(2000, 'x') + "\r\n\r\n" + Framed("ok"), {"fault", "b:ok"}},
       {"a message cut short waits", "Content-Length: 9\r\n\r\n{", {}},
       {"a header cut short waits", "Content-Len", {}},
   };
