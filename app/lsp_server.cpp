@@ -283,13 +283,15 @@ int RunLanguageServer(const FormatSettings& commandLine, const BatchRequest& req
   LspFrameDecoder decoder;
   std::string out;
   char buffer[65536];
-  while (!server.Ended()) {
+  bool end = false;
+  while (!server.Ended() && !end) {
     size_t count = 0;
     int error = 0;
     // A body that waits a second with another message inside it had a wrong length.
     const InputWait got = ReadStandardInputFor(decoder.Pending() ? 1000 : -1, buffer, sizeof buffer, count, error);
-    if (got == InputWait::End || got == InputWait::Failed) break;
-    if (got == InputWait::Quiet) decoder.Stalled();
+    // At the input's end, as after a wait, what is left is read as it can be.
+    end = got == InputWait::End || got == InputWait::Failed;
+    if (got != InputWait::Bytes) decoder.Stalled();
     decoder.Feed(std::string_view(buffer, count));
     LspFrame frame;
     while (!server.Ended() && decoder.Next(frame)) {
