@@ -4,11 +4,7 @@
 
 namespace quorlin {
 
-namespace {
-
-// Each line with its line end, so that a last line without one differs from
-// the same text with one; views into the text.
-std::vector<std::string_view> Lines(std::string_view text) {
+std::vector<std::string_view> TextLines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t from = 0;
   while (from < text.size()) {
@@ -20,12 +16,10 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
-}  // namespace
-
 std::vector<ByteEdit> LineEdits(std::string_view before, std::string_view after, int64_t base) {
   std::vector<ByteEdit> edits;
   if (before == after) return edits;
-  std::vector<std::string_view> a = Lines(before), b = Lines(after);
+  std::vector<std::string_view> a = TextLines(before), b = TextLines(after);
   // The lines both texts begin and end with are no part of the diff: an
   // editor's buffer is mostly formatted already.
   size_t head = 0, tail = 0;

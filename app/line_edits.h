@@ -17,6 +17,10 @@ struct ByteEdit {
   bool operator==(const ByteEdit&) const = default;
 };
 
+// Each line of a text with its line end (LF), so that a last line without
+// one differs from the same text with one; views into the text.
+std::vector<std::string_view> TextLines(std::string_view text);
+
 // The edits from `before` to `after`, their offsets moved by `base` (the
 // place of `before` in a larger text). None when the texts are equal.
 std::vector<ByteEdit> LineEdits(std::string_view before, std::string_view after, int64_t base = 0);
