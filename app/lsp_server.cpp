@@ -80,6 +80,8 @@ Json TextEdits(const std::vector<ByteEdit>& edits, const TextPositions& position
 }  // namespace
 
 struct LspServer::Methods {
+  struct RequestRow;
+  static const RequestRow Requests[4];
   using Request = Json (*)(LspServer&, const Json&);
   using Notification = void (*)(LspServer&, const Json&);
 
@@ -98,12 +100,12 @@ struct LspServer::Methods {
       throw Failure{InvalidParams, error};
     s.clientOptions_.Path.clear();
     s.initialized_ = true;
-    return {{"capabilities",
-             {{"positionEncoding", s.encoding_ == PositionEncoding::Utf8 ? "utf-8" : "utf-16"},
-              {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
-              {"documentFormattingProvider", true},
-              {"documentRangeFormattingProvider", true}}},
-            {"serverInfo", {{"name", "quorlin"}, {"version", QUORLIN_VERSION}}}};
+    // Changes come whole or in ranges (2, incremental, takes both).
+    Json capabilities = {{"positionEncoding", s.encoding_ == PositionEncoding::Utf8 ? "utf-8" : "utf-16"},
+                         {"textDocumentSync", {{"openClose", true}, {"change", 2}}}};
+    for (const RequestRow& r : Requests)
+      if (!r.Capability.empty()) capabilities[std::string(r.Capability)] = true;
+    return {{"capabilities", capabilities}, {"serverInfo", {{"name", "quorlin"}, {"version", QUORLIN_VERSION}}}};
   }
 
   static Json Shutdown(LspServer& s, const Json&) {
@@ -186,22 +188,19 @@ struct LspServer::Methods {
   static void Exit(LspServer& s, const Json&) { s.ended_ = true; }
   static void Ignore(LspServer&, const Json&) {}
 
-  // The methods served; any other request is refused by name, any other
-  // notification passed over, as the protocol asks.
+  // The methods served, each request with the capability that offers it;
+  // any other request is refused by name, any other notification passed
+  // over, as the protocol asks.
   struct RequestRow {
     std::string_view Name;
     Request Run;
+    std::string_view Capability;
   };
   struct NotificationRow {
     std::string_view Name;
     Notification Run;
   };
-  static constexpr RequestRow Requests[] = {
-      {"initialize", Initialize},
-      {"shutdown", Shutdown},
-      {"textDocument/formatting", Formatting},
-      {"textDocument/rangeFormatting", RangeFormatting},
-  };
+
   static constexpr NotificationRow Notifications[] = {
       {"initialized", Ignore},
       {"exit", Exit},
@@ -209,6 +208,13 @@ struct LspServer::Methods {
       {"textDocument/didChange", DidChange},
       {"textDocument/didClose", DidClose},
   };
+};
+
+const LspServer::Methods::RequestRow LspServer::Methods::Requests[4] = {
+    {"initialize", Initialize, {}},
+    {"shutdown", Shutdown, {}},
+    {"textDocument/formatting", Formatting, "documentFormattingProvider"},
+    {"textDocument/rangeFormatting", RangeFormatting, "documentRangeFormattingProvider"},
 };
 
 LspServer::LspServer(const FormatSettings& commandLine, const BatchRequest& request)
