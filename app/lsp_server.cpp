@@ -22,6 +22,8 @@ namespace {
 constexpr int ParseError = -32700, InvalidRequest = -32600, MethodNotFound = -32601, InvalidParams = -32602,
               ServerNotInitialized = -32002, RequestFailed = -32803;
 
+constexpr int MaxDepth = 64;
+
 std::string Dumped(const Json& message) {
   return FrameMessage(message.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
@@ -64,6 +66,13 @@ bool OptionsAsToml(const Json& options, std::string& text, std::string& error) {
   return true;
 }
 
+// A member of an object, without a copy: null when absent or not an object.
+const Json* Member(const Json& j, const char* key) {
+  if (!j.is_object()) return nullptr;
+  const auto found = j.find(key);
+  return found == j.end() ? nullptr : &*found;
+}
+
 TextPosition PositionOf(const Json& p) { return {p.at("line").get<int64_t>(), p.at("character").get<int64_t>()}; }
 
 Json JsonOf(TextPosition p) { return {{"line", p.Line}, {"character", p.Character}}; }
@@ -88,24 +97,25 @@ struct LspServer::Methods {
   static Json Initialize(LspServer& s, const Json& params) {
     if (s.initialized_) throw Failure{InvalidRequest, Said("initialize \x8A gi\x85 arrivato")};
     s.encoding_ = PositionEncoding::Utf16;
-    if (params.contains("capabilities")) {
-      const Json& general = params["capabilities"].value("general", Json::object());
-      if (general.is_object() && general.contains("positionEncodings") && general["positionEncodings"].is_array())
-        for (const Json& e : general["positionEncodings"])
-          if (e == "utf-8") s.encoding_ = PositionEncoding::Utf8;
-    }
+    const Json* capabilities = Member(params, "capabilities");
+    const Json* general = capabilities ? Member(*capabilities, "general") : nullptr;
+    const Json* encodings = general ? Member(*general, "positionEncodings") : nullptr;
+    if (encodings && encodings->is_array())
+      for (const Json& e : *encodings)
+        if (e == "utf-8") s.encoding_ = PositionEncoding::Utf8;
+    const Json* options = Member(params, "initializationOptions");
     std::string text, error;
-    if (!OptionsAsToml(params.value("initializationOptions", Json()), text, error) ||
+    if (!OptionsAsToml(options ? *options : Json(), text, error) ||
         !ReadConfigText(text, "initializationOptions", s.clientOptions_, error))
       throw Failure{InvalidParams, error};
     s.clientOptions_.Path.clear();
     s.initialized_ = true;
     // Changes come whole or in ranges (2, incremental, takes both).
-    Json capabilities = {{"positionEncoding", s.encoding_ == PositionEncoding::Utf8 ? "utf-8" : "utf-16"},
+    Json offered = {{"positionEncoding", s.encoding_ == PositionEncoding::Utf8 ? "utf-8" : "utf-16"},
                          {"textDocumentSync", {{"openClose", true}, {"change", 2}}}};
     for (const RequestRow& r : Requests)
-      if (!r.Capability.empty()) capabilities[std::string(r.Capability)] = true;
-    return {{"capabilities", capabilities}, {"serverInfo", {{"name", "quorlin"}, {"version", QUORLIN_VERSION}}}};
+      if (!r.Capability.empty()) offered[std::string(r.Capability)] = true;
+    return {{"capabilities", offered}, {"serverInfo", {{"name", "quorlin"}, {"version", QUORLIN_VERSION}}}};
   }
 
   static Json Shutdown(LspServer& s, const Json&) {
@@ -236,7 +246,10 @@ void LspServer::FramingFault(std::string_view reason, std::string& out) {
 bool LspServer::Receive(std::string_view body, std::string& out) {
   // Bytes that are not UTF-8 inside a string become their glyphs, so that
   // the JSON reads and no offset moves.
-  const Json message = Json::parse(ClientText(body), nullptr, false);
+  // No message of the protocol nests deeply: deeper values are left out as
+  // they are read, so that nothing deep is ever copied or walked.
+  const Json message = Json::parse(
+      ClientText(body), [](int depth, Json::parse_event_t, Json&) { return depth <= MaxDepth; }, false);
   if (message.is_discarded()) {
     AppendError(out, nullptr, ParseError, Said("JSON non valido"));
     return false;
@@ -257,7 +270,9 @@ void LspServer::Answer(const nlohmann::json& message, std::string& out) {
     return AppendError(out, id, InvalidRequest, Said("manca il metodo"));
   }
   const std::string method = message["method"].get<std::string>();
-  const Json params = message.contains("params") ? message["params"] : Json::object();
+  static const Json none = Json::object();
+  const Json* given = Member(message, "params");
+  const Json& params = given ? *given : none;
   try {
     if (!hasId) {
       for (const auto& n : Methods::Notifications) {

@@ -203,6 +203,13 @@ TEST(LspServer, RefusalsAndErrorsLeaveTheServerUp) {
        R"({"jsonrpc":"2.0","id":7,"method":"textDocument/formatting","params":{"textDocument":{"uri":"file:///x.pas"}}})", -32602},
       {"parameters missing", R"({"jsonrpc":"2.0","id":7,"method":"textDocument/rangeFormatting","params":{}})", -32602},
       {"initialize again", R"({"jsonrpc":"2.0","id":7,"method":"initialize","params":{"capabilities":{}}})", -32600},
+      {"parameters nested a hundred thousand deep",
+       R"({"jsonrpc":"2.0","id":7,"method":"textDocument/hover","params":)" + std::string(100000, '[') +
+           std::string(100000, ']') + "}",
+       -32601},
+      {"a document nested deep", R"({"jsonrpc":"2.0","id":7,"method":"textDocument/formatting","params":{"textDocument":)" +
+           std::string(100000, '[') + std::string(100000, ']') + "}}",
+       -32602},
   };
   for (const auto& c : cases) {
     const std::vector<Json> a = s.Send(c.Body);
