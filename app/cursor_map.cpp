@@ -68,7 +68,8 @@ int64_t InComment(std::string_view source, Span s, std::string_view output, Span
 
 }  // namespace
 
-int64_t MapCursor(std::string_view source, std::string_view output, const std::vector<WordPlace>& places, int64_t offset) {
+int64_t MapCursor(std::string_view source, std::string_view output, const std::vector<WordPlace>& places,
+                  int64_t offset) {
   const int64_t sourceSize = static_cast<int64_t>(source.size()), outputSize = static_cast<int64_t>(output.size());
   offset = std::clamp<int64_t>(offset, 0, sourceSize);
   if (offset == sourceSize) return outputSize;
@@ -89,8 +90,7 @@ int64_t MapCursor(std::string_view source, std::string_view output, const std::v
   const int64_t sourceTo = k < n ? places[k].SourceFrom : sourceSize, outputTo = k < n ? places[k].Output : outputSize;
   const std::vector<Span> inSource = Comments(source, sourceFrom, sourceTo);
   std::vector<Span> inOutput = Comments(output, outputFrom, outputTo);
-  if (inOutput.size() > inSource.size())
-    std::erase_if(inOutput, [&](Span s) { return IsDivider(output, s); });
+  if (inOutput.size() > inSource.size()) std::erase_if(inOutput, [&](Span s) { return IsDivider(output, s); });
   if (inOutput.size() == inSource.size()) {
     for (size_t i = 0; i < inSource.size(); ++i)
       if (inSource[i].From <= offset && offset < inSource[i].To)

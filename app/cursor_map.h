@@ -15,7 +15,8 @@ namespace quorlin {
 
 // An offset in the source (clamped to it) as an offset in the whole
 // formatted text of which `places` are the word places.
-int64_t MapCursor(std::string_view source, std::string_view output, const std::vector<WordPlace>& places, int64_t offset);
+int64_t MapCursor(std::string_view source, std::string_view output, const std::vector<WordPlace>& places,
+                  int64_t offset);
 
 // The same through a range format: outside its parts an offset keeps its
 // place in the bytes that stayed.

@@ -34,7 +34,10 @@ std::string PathOfUri(std::string_view uri) {
   if (slash == std::string_view::npos || (slash > 0 && uri.substr(0, slash) != "localhost")) return {};
   uri.remove_prefix(slash);
   const auto hex = [](char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
   };
   std::string path;
   for (size_t i = 0; i < uri.size(); ++i) {

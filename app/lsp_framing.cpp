@@ -100,8 +100,7 @@ bool LspFrameDecoder::Next(LspFrame& frame) {
   }
   for (;;) {
     switch (state_) {
-      case State::Skip:
-        return false;
+      case State::Skip: return false;
       case State::Resync: {
         // Broken bytes up to the next header that can start a message.
         const size_t at = FindLengthHeader(buffer_, 0);

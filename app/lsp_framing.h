@@ -39,7 +39,7 @@ class LspFrameDecoder {
 
   std::string buffer_;
   State state_ = State::Header;
-  int64_t length_ = -1;     // the header's Content-Length; -1 none yet
+  int64_t length_ = -1;      // the header's Content-Length; -1 none yet
   bool headerLine_ = false;  // a header line has been read
   int64_t toSkip_ = 0;
   bool stalledFault_ = false;  // Stalled cut a body short

@@ -81,8 +81,9 @@ Json JsonOf(TextPosition p) { return {{"line", p.Line}, {"character", p.Characte
 Json TextEdits(const std::vector<ByteEdit>& edits, const TextPositions& positions) {
   Json list = Json::array();
   for (const ByteEdit& e : edits)
-    list.push_back({{"range", {{"start", JsonOf(positions.Position(e.From))}, {"end", JsonOf(positions.Position(e.To))}}},
-                    {"newText", ClientText(e.Text)}});
+    list.push_back(
+        {{"range", {{"start", JsonOf(positions.Position(e.From))}, {"end", JsonOf(positions.Position(e.To))}}},
+         {"newText", ClientText(e.Text)}});
   return list;
 }
 
@@ -112,7 +113,7 @@ struct LspServer::Methods {
     s.initialized_ = true;
     // Changes come whole or in ranges (2, incremental, takes both).
     Json offered = {{"positionEncoding", s.encoding_ == PositionEncoding::Utf8 ? "utf-8" : "utf-16"},
-                         {"textDocumentSync", {{"openClose", true}, {"change", 2}}}};
+                    {"textDocumentSync", {{"openClose", true}, {"change", 2}}}};
     for (const RequestRow& r : Requests)
       if (!r.Capability.empty()) offered[std::string(r.Capability)] = true;
     return {{"capabilities", offered}, {"serverInfo", {{"name", "quorlin"}, {"version", QUORLIN_VERSION}}}};
@@ -159,7 +160,8 @@ struct LspServer::Methods {
     const LspDocument& d = Document(s, params, uri);
     const TextPositions positions(d.Text, s.encoding_);
     const Json& range = params.at("range");
-    const ByteRange asked{positions.Offset(PositionOf(range.at("start"))), positions.Offset(PositionOf(range.at("end")))};
+    const ByteRange asked{positions.Offset(PositionOf(range.at("start"))),
+                          positions.Offset(PositionOf(range.at("end")))};
     const FormatSettings settings = Ready(s, uri);
     const RangeFormat f = FormatRanges(d.Text, *s.tables_, settings, {asked}, !s.request_.NoVerify);
     if (!f.Failure.empty()) throw Failure{RequestFailed, f.Failure};
@@ -173,7 +175,8 @@ struct LspServer::Methods {
 
   static void DidOpen(LspServer& s, const Json& params) {
     const Json& doc = params.at("textDocument");
-    s.documents_.Open(doc.at("uri").get<std::string>(), doc.at("text").get<std::string>(), doc.value("version", int64_t{0}));
+    s.documents_.Open(doc.at("uri").get<std::string>(), doc.at("text").get<std::string>(),
+                      doc.value("version", int64_t{0}));
   }
 
   static void DidChange(LspServer& s, const Json& params) {

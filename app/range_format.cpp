@@ -10,7 +10,8 @@ namespace {
 
 // Where the line holding `at` begins; a lone CR ends a line as LF does.
 int64_t LineStart(std::string_view text, int64_t at) {
-  while (at > 0 && text[at - 1] != '\n' && !(text[at - 1] == '\r' && (static_cast<size_t>(at) == text.size() || text[at] != '\n')))
+  while (at > 0 && text[at - 1] != '\n' &&
+         !(text[at - 1] == '\r' && (static_cast<size_t>(at) == text.size() || text[at] != '\n')))
     --at;
   return at;
 }
@@ -30,10 +31,14 @@ class Cuts {
       : source_(source), output_(output), places_(places) {}
   size_t Count() const { return places_.size(); }
   int64_t Source(size_t k) const {
-    return k == 0 ? 0 : k == places_.size() ? static_cast<int64_t>(source_.size()) : LineStart(source_, places_[k].SourceFrom);
+    return k == 0                ? 0
+           : k == places_.size() ? static_cast<int64_t>(source_.size())
+                                 : LineStart(source_, places_[k].SourceFrom);
   }
   int64_t Output(size_t k) const {
-    return k == 0 ? 0 : k == places_.size() ? static_cast<int64_t>(output_.size()) : LineStart(output_, places_[k].Output);
+    return k == 0                ? 0
+           : k == places_.size() ? static_cast<int64_t>(output_.size())
+                                 : LineStart(output_, places_[k].Output);
   }
   bool Valid(size_t k) const {
     if (k == 0 || k == places_.size()) return true;
@@ -57,8 +62,8 @@ struct CutPair {
   size_t First, Last;
 };
 
-std::string Spliced(std::string_view source, std::string_view output, const Cuts& cuts, const std::vector<CutPair>& pairs,
-                    std::vector<FormattedPart>& parts) {
+std::string Spliced(std::string_view source, std::string_view output, const Cuts& cuts,
+                    const std::vector<CutPair>& pairs, std::vector<FormattedPart>& parts) {
   std::string text;
   parts.clear();
   int64_t at = 0;
@@ -113,7 +118,8 @@ void SpliceRanges(std::string_view source, const std::vector<ByteRange>& ranges,
     const int64_t last = std::clamp<int64_t>(r.To > r.From ? r.To - 1 : r.From, 0, source.size());
     const int64_t to = LineEndAfter(source, last);
     // The words that touch those bytes.
-    const auto first = std::partition_point(places.begin(), places.end(), [&](const WordPlace& p) { return p.SourceTo <= from; });
+    const auto first =
+        std::partition_point(places.begin(), places.end(), [&](const WordPlace& p) { return p.SourceTo <= from; });
     const auto end = std::partition_point(first, places.end(), [&](const WordPlace& p) { return p.SourceFrom < to; });
     if (first == end) continue;
     pairs.push_back({cuts.Before(static_cast<size_t>(first - places.begin())),
@@ -139,15 +145,17 @@ std::vector<ByteEdit> AlignedEdits(std::string_view source, std::string_view out
   std::vector<ByteEdit> edits;
   int64_t sourceAt = part.SourceFrom, outputAt = part.OutputFrom;
   const auto diff = [&](int64_t sourceTo, int64_t outputTo) {
-    const auto piece = LineEdits(source.substr(sourceAt, sourceTo - sourceAt), output.substr(outputAt, outputTo - outputAt), sourceAt);
+    const auto piece =
+        LineEdits(source.substr(sourceAt, sourceTo - sourceAt), output.substr(outputAt, outputTo - outputAt), sourceAt);
     edits.insert(edits.end(), piece.begin(), piece.end());
     sourceAt = sourceTo;
     outputAt = outputTo;
   };
   // The first word at or after the part's start.
-  size_t k = static_cast<size_t>(
-      std::partition_point(places.begin(), places.end(), [&](const WordPlace& p) { return p.SourceFrom < part.SourceFrom; }) -
-      places.begin());
+  size_t k =
+      static_cast<size_t>(std::partition_point(places.begin(), places.end(),
+                                               [&](const WordPlace& p) { return p.SourceFrom < part.SourceFrom; }) -
+                          places.begin());
   for (; k < cuts.Count(); ++k) {
     if (!cuts.Valid(k)) continue;
     const int64_t s = cuts.Source(k), o = cuts.Output(k);

@@ -30,11 +30,11 @@ struct FormattedPart {
 };
 
 struct RangeFormat {
-  std::string Text;  // the source with the parts formatted
-  std::string Whole;  // the whole formatted text
-  std::vector<WordPlace> Places;  // of Whole
+  std::string Text;                  // the source with the parts formatted
+  std::string Whole;                 // the whole formatted text
+  std::vector<WordPlace> Places;     // of Whole
   std::vector<FormattedPart> Parts;  // widened, in order, apart
-  std::string Failure;  // as FormatInMemory's
+  std::string Failure;               // as FormatInMemory's
 };
 
 // Source lines First to Last (from 1) as bytes; lines end at LF. A line

@@ -87,7 +87,8 @@ int64_t TextPositions::Offset(TextPosition p) const {
 
 TextPosition TextPositions::Position(int64_t offset) const {
   offset = std::clamp<int64_t>(offset, 0, static_cast<int64_t>(text_.size()));
-  const size_t line = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin() - 1);
+  const size_t line =
+      static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin() - 1);
   // An offset between CR and LF stands for the line's end.
   return {static_cast<int64_t>(line), Units(starts_[line], std::min(offset, LineEnd(line)))};
 }

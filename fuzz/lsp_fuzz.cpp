@@ -88,7 +88,8 @@ void CheckFormats(LspServer& server, const std::string& uri, PositionEncoding en
   const MemoryFormat whole = FormatInMemory(text, s.Tables, s.Settings, true);
   const Json formatted = ask("textDocument/formatting", Json::object());
   if (formatted.contains("result") != whole.Failure.empty()) std::abort();
-  if (formatted.contains("result") && Applied(text, formatted["result"], encoding) != ClientText(whole.Text)) std::abort();
+  if (formatted.contains("result") && Applied(text, formatted["result"], encoding) != ClientText(whole.Text))
+    std::abort();
 
   const TextPositions positions(text, encoding);
   const TextPosition from = positions.Position(static_cast<int64_t>(text.size() / 3)),

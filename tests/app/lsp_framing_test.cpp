@@ -47,10 +47,12 @@ TEST(LspFrameDecoder, WholeAndByteByByte) {
       {"two in a row", Framed("[1]") + Framed("[22]"), {"b:[1]", "b:[22]"}},
       {"an empty body", "Content-Length: 0\r\n\r\n", {"b:"}},
       {"the header's name in any case, blanks around the value", "content-LENGTH:   3  \r\n\r\nabc", {"b:abc"}},
-      {"another header before it", "Content-Type: application/vscode-jsonrpc; charset=utf-8\r\nContent-Length: 1\r\n\r\nx",
+      {"another header before it",
+       "Content-Type: application/vscode-jsonrpc; charset=utf-8\r\nContent-Length: 1\r\n\r\nx",
        {"b:x"}},
       {"lines ended by LF alone", "Content-Length: 1\n\nx", {"b:x"}},
-      {"a body holding CR LF and a header's words", Framed("a\r\n\r\nContent-Length: 9\r\n"),
+      {"a body holding CR LF and a header's words",
+       Framed("a\r\n\r\nContent-Length: 9\r\n"),
        {"b:a\r\n\r\nContent-Length: 9\r\n"}},
       {"empty lines between messages", Framed("1") + "\r\n\r\n" + Framed("2"), {"b:1", "b:2"}},
       {"no Content-Length", "Content-Type: x\r\n\r\n" + Framed("ok"), {"fault", "b:ok"}},
@@ -59,13 +61,17 @@ TEST(LspFrameDecoder, WholeAndByteByByte) {
       {"a header line without a colon", "hello\r\n" + Framed("ok"), {"fault", "b:ok"}},
       {"garbage before a message", "}}}garbage" + Framed("ok"), {"fault", "b:ok"}},
       {"a length too small: the rest is passed over up to the next message",
-       "Content-Length: 3\r\n\r\n{\"a\":1}" + Framed("ok"), {"b:{\"a", "fault", "b:ok"}},
+       "Content-Length: 3\r\n\r\n{\"a\":1}" + Framed("ok"),
+       {"b:{\"a", "fault", "b:ok"}},
       {"a length too large: the next message is read once no byte comes",
-       "Content-Length: 500\r\n\r\n{\"a\":1}" + Framed("ok"), {"fault", "b:ok"}, true},
+       "Content-Length: 500\r\n\r\n{\"a\":1}" + Framed("ok"),
+       {"fault", "b:ok"},
+       true},
       {"a body over the limit is passed over", "Content-Length: 99999999999\r\n\r\nxyz", {"fault"}},
       {"a header line too long", std::string(2000, 'x') + Framed("ok"), {"fault", "b:ok"}},
       {"a Content-Length line too long, its LF far away",
-       "Content-Length: 5\r" + std::string(2000, 'x') + "\r\n\r\n" + Framed("ok"), {"fault", "b:ok"}},
+       "Content-Length: 5\r" + std::string(2000, 'x') + "\r\n\r\n" + Framed("ok"),
+       {"fault", "b:ok"}},
       {"a message cut short waits", "Content-Length: 9\r\n\r\n{", {}},
       {"a header cut short waits", "Content-Len", {}},
   };
@@ -98,9 +104,7 @@ TEST(LspFrameDecoder, BytesPutBackAreReadFirst) {
   EXPECT_EQ(f.Body, "second");
 }
 
-TEST(FrameMessage, HeaderCountsBytes) {
-  EXPECT_EQ(FrameMessage("\xC3\xA0"), "Content-Length: 2\r\n\r\n\xC3\xA0");
-}
+TEST(FrameMessage, HeaderCountsBytes) { EXPECT_EQ(FrameMessage("\xC3\xA0"), "Content-Length: 2\r\n\r\n\xC3\xA0"); }
 
 }  // namespace
 }  // namespace quorlin

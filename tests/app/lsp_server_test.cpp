@@ -20,11 +20,14 @@ namespace {
 
 using Json = nlohmann::json;
 
-void Write(const std::filesystem::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void Write(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 class Session {
  public:
-  explicit Session(std::vector<std::string> args = {}, std::string asmDictionary = QUORLIN_SOURCE_DIR "/data/BASM.WRD") {
+  explicit Session(std::vector<std::string> args = {},
+                   std::string asmDictionary = QUORLIN_SOURCE_DIR "/data/BASM.WRD") {
     FormatSettings settings;
     settings.DictionaryName = QUORLIN_SOURCE_DIR "/data/TPASCAL7.WRD";
     settings.AsmDictionaryName = asmDictionary;
@@ -46,7 +49,8 @@ class Session {
     return answers;
   }
   Json Request(const std::string& method, const Json& params) {
-    const std::vector<Json> a = Send(Json{{"jsonrpc", "2.0"}, {"id", ++id_}, {"method", method}, {"params", params}}.dump());
+    const std::vector<Json> a =
+        Send(Json{{"jsonrpc", "2.0"}, {"id", ++id_}, {"method", method}, {"params", params}}.dump());
     EXPECT_EQ(a.size(), 1u) << method;
     if (a.size() != 1) return {};
     EXPECT_EQ(a[0]["id"], id_);
@@ -61,7 +65,8 @@ class Session {
     return a;
   }
   void Open(const std::string& uri, const std::string& text) {
-    Notify("textDocument/didOpen", {{"textDocument", {{"uri", uri}, {"languageId", "pascal"}, {"version", 1}, {"text", text}}}});
+    Notify("textDocument/didOpen",
+           {{"textDocument", {{"uri", uri}, {"languageId", "pascal"}, {"version", 1}, {"text", text}}}});
   }
   LspServer& Server() { return *server_; }
 
@@ -111,7 +116,9 @@ TEST(LspServer, FormattingGivesLineEditsThatLeaveUnchangedLinesAlone) {
   Session s;
   s.Initialize();
   s.Open(Uri, Source);
-  const Json edits = s.Request("textDocument/formatting", {{"textDocument", {{"uri", Uri}}}, {"options", {{"tabSize", 2}, {"insertSpaces", true}}}})["result"];
+  const Json edits =
+      s.Request("textDocument/formatting",
+                {{"textDocument", {{"uri", Uri}}}, {"options", {{"tabSize", 2}, {"insertSpaces", true}}}})["result"];
   EXPECT_EQ(Applied(Source, edits), Formatted);
   // "  Y := 2;" stays: no edit covers line 3.
   for (const Json& e : edits) EXPECT_FALSE(e["range"]["start"]["line"] <= 3 && e["range"]["end"]["line"] > 3) << e;
@@ -134,8 +141,9 @@ TEST(LspServer, RangeFormattingStaysInTheWidenedRange) {
     s.Open(Uri, Source);
     const Json edits = s.Request("textDocument/rangeFormatting",
                                  {{"textDocument", {{"uri", Uri}}},
-                                  {"range", {{"start", {{"line", c.StartLine}, {"character", c.StartCharacter}}},
-                                             {"end", {{"line", c.EndLine}, {"character", c.EndCharacter}}}}}})["result"];
+                                  {"range",
+                                   {{"start", {{"line", c.StartLine}, {"character", c.StartCharacter}}},
+                                    {"end", {{"line", c.EndLine}, {"character", c.EndCharacter}}}}}})["result"];
     EXPECT_EQ(Applied(Source, edits), c.Text) << c.Name;
   }
 }
@@ -151,21 +159,25 @@ TEST(LspServer, IncrementalAndWholeChanges) {
     s.Open(Uri, "begin\n  s:='\xF0\x9F\x98\x80'; x:=1;\nend.\n");
     const int after = utf8 ? 11 : 9;  // "  s:='😀'" in the client's units
     const auto change = [&](int line, int from, int to, const std::string& text) {
-      return Json{{"range", {{"start", {{"line", line}, {"character", from}}}, {"end", {{"line", line}, {"character", to}}}}},
-                  {"text", text}};
+      return Json{
+          {"range", {{"start", {{"line", line}, {"character", from}}}, {"end", {{"line", line}, {"character", to}}}}},
+          {"text", text}};
     };
-    s.Notify("textDocument/didChange",
-             {{"textDocument", {{"uri", Uri}, {"version", 2}}},
-              {"contentChanges", {change(1, after + 5, after + 6, "2"), change(1, 2, 3, "t"), change(2, 0, 0, "y:=3;\n")}}});
+    s.Notify(
+        "textDocument/didChange",
+        {{"textDocument", {{"uri", Uri}, {"version", 2}}},
+         {"contentChanges", {change(1, after + 5, after + 6, "2"), change(1, 2, 3, "t"), change(2, 0, 0, "y:=3;\n")}}});
     const Json edits = s.Request("textDocument/formatting", {{"textDocument", {{"uri", Uri}}}})["result"];
     EXPECT_EQ(Applied("begin\n  t:='\xF0\x9F\x98\x80'; x:=2;\ny:=3;\nend.\n", edits,
                       utf8 ? PositionEncoding::Utf8 : PositionEncoding::Utf16),
               "BEGIN\n  T := '\xF0\x9F\x98\x80';\n  X := 2;\n  Y := 3;\nEND.\n")
         << (utf8 ? "utf-8" : "utf-16");
 
-    s.Notify("textDocument/didChange", {{"textDocument", {{"uri", Uri}, {"version", 3}}}, {"contentChanges", {{{"text", "begin end.\n"}}}}});
-    EXPECT_EQ(Applied("begin end.\n", s.Request("textDocument/formatting", {{"textDocument", {{"uri", Uri}}}})["result"]),
-              "BEGIN\nEND.\n");
+    s.Notify("textDocument/didChange",
+             {{"textDocument", {{"uri", Uri}, {"version", 3}}}, {"contentChanges", {{{"text", "begin end.\n"}}}}});
+    EXPECT_EQ(
+        Applied("begin end.\n", s.Request("textDocument/formatting", {{"textDocument", {{"uri", Uri}}}})["result"]),
+        "BEGIN\nEND.\n");
   }
 }
 
@@ -173,9 +185,11 @@ TEST(LspServer, IncrementalAndWholeChanges) {
 TEST(LspServer, BytesThatAreNotUtf8KeepTheirPlaces) {
   Session s;
   s.Initialize();
-  const std::string body = Json{{"jsonrpc", "2.0"}, {"method", "textDocument/didOpen"},
-                                {"params", {{"textDocument", {{"uri", Uri}, {"version", 1}, {"text", "begin s:='citt@'; x:=1 end.\n"}}}}}}
-                               .dump();
+  const std::string body =
+      Json{{"jsonrpc", "2.0"},
+           {"method", "textDocument/didOpen"},
+           {"params", {{"textDocument", {{"uri", Uri}, {"version", 1}, {"text", "begin s:='citt@'; x:=1 end.\n"}}}}}}
+          .dump();
   std::string raw = body;
   raw.replace(raw.find('@'), 1, "\x85");
   EXPECT_TRUE(s.Send(raw).empty());
@@ -200,14 +214,16 @@ TEST(LspServer, RefusalsAndErrorsLeaveTheServerUp) {
       {"an id that is no number or string", R"({"jsonrpc":"2.0","id":[1],"method":"shutdown"})", -32600},
       {"an unknown method", R"({"jsonrpc":"2.0","id":7,"method":"textDocument/hover","params":{}})", -32601},
       {"a document never opened",
-       R"({"jsonrpc":"2.0","id":7,"method":"textDocument/formatting","params":{"textDocument":{"uri":"file:///x.pas"}}})", -32602},
+       R"({"jsonrpc":"2.0","id":7,"method":"textDocument/formatting","params":{"textDocument":{"uri":"file:///x.pas"}}})",
+       -32602},
       {"parameters missing", R"({"jsonrpc":"2.0","id":7,"method":"textDocument/rangeFormatting","params":{}})", -32602},
       {"initialize again", R"({"jsonrpc":"2.0","id":7,"method":"initialize","params":{"capabilities":{}}})", -32600},
       {"parameters nested a hundred thousand deep",
        R"({"jsonrpc":"2.0","id":7,"method":"textDocument/hover","params":)" + std::string(100000, '[') +
            std::string(100000, ']') + "}",
        -32601},
-      {"a document nested deep", R"({"jsonrpc":"2.0","id":7,"method":"textDocument/formatting","params":{"textDocument":)" +
+      {"a document nested deep",
+       R"({"jsonrpc":"2.0","id":7,"method":"textDocument/formatting","params":{"textDocument":)" +
            std::string(100000, '[') + std::string(100000, ']') + "}}",
        -32602},
   };
@@ -221,7 +237,8 @@ TEST(LspServer, RefusalsAndErrorsLeaveTheServerUp) {
   EXPECT_TRUE(s.Send(R"({"jsonrpc":"2.0","method":"$/cancelRequest","params":{"id":1}})").empty());
   EXPECT_TRUE(s.Send(R"({"jsonrpc":"2.0","id":99,"result":null})").empty());
   // The document still formats.
-  EXPECT_EQ(Applied(Source, s.Request("textDocument/formatting", {{"textDocument", {{"uri", Uri}}}})["result"]), Formatted);
+  EXPECT_EQ(Applied(Source, s.Request("textDocument/formatting", {{"textDocument", {{"uri", Uri}}}})["result"]),
+            Formatted);
   EXPECT_FALSE(s.Server().Ended());
 }
 
@@ -234,7 +251,8 @@ TEST(LspServer, ADocumentThatCannotBeFormattedGetsTheReasonAndNoEdit) {
     const char* Reason;
   } cases[] = {
       // An assembler table without instructions joins two lines: the safety check refuses.
-      {"refused by the safety check", "begin\n  asm\n    mov ax, 1\n    int 21h\n  end;\nend.\n", "controllo dei simboli"},
+      {"refused by the safety check", "begin\n  asm\n    mov ax, 1\n    int 21h\n  end;\nend.\n",
+       "controllo dei simboli"},
       {"too large", "begin\n" + std::string(600000, ' ') + "end.\n", "troppo grosso"},
   };
   for (const auto& c : cases) {
@@ -242,8 +260,9 @@ TEST(LspServer, ADocumentThatCannotBeFormattedGetsTheReasonAndNoEdit) {
     s.Initialize();
     s.Open(Uri, c.Text);
     for (const char* method : {"textDocument/formatting", "textDocument/rangeFormatting"}) {
-      const Json a = s.Request(method, {{"textDocument", {{"uri", Uri}}},
-                                        {"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 3}, {"character", 0}}}}}});
+      const Json a = s.Request(
+          method, {{"textDocument", {{"uri", Uri}}},
+                   {"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 3}, {"character", 0}}}}}});
       EXPECT_FALSE(a.contains("result")) << c.Name;
       EXPECT_EQ(a["error"]["code"], -32803) << c.Name;
       EXPECT_NE(a["error"]["message"].get<std::string>().find(c.Reason), std::string::npos) << c.Name << ": " << a;
@@ -275,11 +294,13 @@ TEST(LspServer, SettingsFromTheProjectAndTheClient) {
     if (!c.Options.is_null()) params["initializationOptions"] = c.Options;
     ASSERT_TRUE(s.Initialize(params).contains("result"));
     s.Open(uri, text);
-    EXPECT_EQ(Applied(text, s.Request("textDocument/formatting", {{"textDocument", {{"uri", uri}}}})["result"]), c.Formatted)
+    EXPECT_EQ(Applied(text, s.Request("textDocument/formatting", {{"textDocument", {{"uri", uri}}}})["result"]),
+              c.Formatted)
         << c.Options;
   }
   Session bad;
-  const Json refused = bad.Request("initialize", {{"capabilities", Json::object()}, {"initializationOptions", {{"indent", "wide"}}}});
+  const Json refused =
+      bad.Request("initialize", {{"capabilities", Json::object()}, {"initializationOptions", {{"indent", "wide"}}}});
   EXPECT_EQ(refused["error"]["code"], -32602);
   EXPECT_NE(refused["error"]["message"].get<std::string>().find("indent"), std::string::npos);
 

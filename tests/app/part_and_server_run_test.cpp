@@ -21,9 +21,17 @@ TEST(PartRun, LinesAndCursorsOnTheStreams) {
     int Code;
   } cases[] = {
       {{"-i-", "-o-", "--lines=3:3", "--cursor=20", "--cursor=2"},
-       "program p;\nbegin\n  X := 1;\n  Y := 2;\nz:=3\nend.\n", "CURSOR=24\nCURSOR=2\n", 0},
-      {{"-i-", "-o-", "--lines=3:3", "--lines=5:6"}, "program p;\nbegin\n  X := 1;\n  Y := 2;\n  Z := 3\nEND.\n", "", 0},
-      {{"-i-", "-o-", "--cursor=24"}, "PROGRAM\n  P;\n\nBEGIN\n  X := 1;\n  Y := 2;\n  Z := 3\nEND.\n", "CURSOR=32\n", 0},
+       "program p;\nbegin\n  X := 1;\n  Y := 2;\nz:=3\nend.\n",
+       "CURSOR=24\nCURSOR=2\n",
+       0},
+      {{"-i-", "-o-", "--lines=3:3", "--lines=5:6"},
+       "program p;\nbegin\n  X := 1;\n  Y := 2;\n  Z := 3\nEND.\n",
+       "",
+       0},
+      {{"-i-", "-o-", "--cursor=24"},
+       "PROGRAM\n  P;\n\nBEGIN\n  X := 1;\n  Y := 2;\n  Z := 3\nEND.\n",
+       "CURSOR=32\n",
+       0},
       // Lines already formatted: nothing to change, for --check too.
       {{"-i-", "--check", "--lines=4:4"}, "", "", 0},
       {{"-i-", "--check", "--lines=3:3"}, "", "", 4},
@@ -40,7 +48,9 @@ TEST(PartRun, LinesAndCursorsOnTheStreams) {
   }
 }
 
-std::string Framed(const std::string& body) { return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body; }
+std::string Framed(const std::string& body) {
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
 
 // A Content-Length larger than its message: the messages inside it are
 // read at the input's end, the last of them exit after shutdown.

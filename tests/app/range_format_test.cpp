@@ -60,25 +60,38 @@ TEST(RangeFormat, EdgesOfARange) {
     std::string Text;
   } cases[] = {
       {"inside a statement: the whole statement",
-       "program p;\nbegin\n  x :=\n    1 + 2;\n  y:=3;\nend.\n", {{4, 4}},
+       "program p;\nbegin\n  x :=\n    1 + 2;\n  y:=3;\nend.\n",
+       {{4, 4}},
        "program p;\nbegin\n  X := 1 + 2;\n  y:=3;\nend.\n"},
       {"across a procedure's end: the divider before the next heading comes along",
-       "procedure a;\nbegin\n  x:=1\nend;\nprocedure b;\nbegin\ny:=2\nend;\nbegin end.\n", {{3, 5}},
-       "procedure a;\nbegin\n  X := 1\nEND;\n\n{============================================================================}\n\n"
+       "procedure a;\nbegin\n  x:=1\nend;\nprocedure b;\nbegin\ny:=2\nend;\nbegin end.\n",
+       {{3, 5}},
+       "procedure a;\nbegin\n  X := "
+       "1\nEND;\n\n{============================================================================}\n\n"
        "PROCEDURE B;\nbegin\ny:=2\nend;\nbegin end.\n"},
       {"in an ASM block: one instruction at the block's indentation",
-       "begin\n  asm\n  mov ax,1\n     mov bx,2\n  end;\nend.\n", {{4, 4}},
+       "begin\n  asm\n  mov ax,1\n     mov bx,2\n  end;\nend.\n",
+       {{4, 4}},
        "begin\n  asm\n  mov ax,1\n      MOV Bx, 2\n  end;\nend.\n"},
       {"two ranges, the lines between them left",
-       "begin\na:=1;\nb:=2;\nc:=3;\nend.\n", {{2, 2}, {4, 4}}, "begin\n  A := 1;\nb:=2;\n  C := 3;\nend.\n"},
-      {"two ranges that meet are one", "begin\na:=1;\nb:=2;\nc:=3;\nend.\n", {{2, 3}, {3, 4}},
+       "begin\na:=1;\nb:=2;\nc:=3;\nend.\n",
+       {{2, 2}, {4, 4}},
+       "begin\n  A := 1;\nb:=2;\n  C := 3;\nend.\n"},
+      {"two ranges that meet are one",
+       "begin\na:=1;\nb:=2;\nc:=3;\nend.\n",
+       {{2, 3}, {3, 4}},
        "begin\n  A := 1;\n  B := 2;\n  C := 3;\nend.\n"},
       {"lines of comments and blanks alone: nothing to format",
-       "begin\n  a:=1;\n\n  {   note   }\n  b:=2\nend.\n", {{3, 4}}, "begin\n  a:=1;\n\n  {   note   }\n  b:=2\nend.\n"},
+       "begin\n  a:=1;\n\n  {   note   }\n  b:=2\nend.\n",
+       {{3, 4}},
+       "begin\n  a:=1;\n\n  {   note   }\n  b:=2\nend.\n"},
       {"a comment on its own line goes with the statement after it",
-       "begin\n  a:=1;\n  { first }\n  b:=2;\n  c:=3\nend.\n", {{4, 4}},
+       "begin\n  a:=1;\n  { first }\n  b:=2;\n  c:=3\nend.\n",
+       {{4, 4}},
        "begin\n  a:=1;\n  { first }\n  B := 2;\n  c:=3\nend.\n"},
-      {"a trailing comment stays on its line", "begin\n  a:=1;   { one }\n  b:=2\nend.\n", {{2, 2}},
+      {"a trailing comment stays on its line",
+       "begin\n  a:=1;   { one }\n  b:=2\nend.\n",
+       {{2, 2}},
        "begin\n  A := 1; { one }\n  b:=2\nend.\n"},
       {"the first line", "program   p;\nbegin end.\n", {{1, 1}}, "PROGRAM\n  P;\n\nbegin end.\n"},
       {"the last line, without a line end", "begin\nx:=1;\ny:=2 end.", {{3, 3}}, "begin\nx:=1;\n  Y := 2\nEND."},
@@ -155,11 +168,13 @@ TEST(CursorMap, WhereOffsetsLand) {
        "BEGIN\n  X |:= 1\nEND."},
       {"in the indentation of a later line: the next word", "begin\n x:=1;\n   |  y:=2 end.",
        "BEGIN\n  X := 1;\n  |Y := 2\nEND."},
-      {"in a trailing comment", "begin\n  x:=1;   { no|te }\n  y:=2 end.", "BEGIN\n  X := 1; { no|te }\n  Y := 2\nEND."},
+      {"in a trailing comment", "begin\n  x:=1;   { no|te }\n  y:=2 end.",
+       "BEGIN\n  X := 1; { no|te }\n  Y := 2\nEND."},
       {"on the second line of a comment", "begin\n  x:=1;\n{ a\n   b|c }\n  y:=2 end.",
        "BEGIN\n  X := 1;\n  { a\n     b|c }\n  Y := 2\nEND."},
       {"in a comment that the divider a layout adds goes before", "{ h|ead }\nprocedure a; begin end;",
-       "{============================================================================}\n\n{ h|ead }\nPROCEDURE A;\nBEGIN\nEND;"},
+       "{============================================================================}\n\n{ h|ead }\nPROCEDURE "
+       "A;\nBEGIN\nEND;"},
       {"at the end", "begin x:=1 end.\n|", "BEGIN\n  X := 1\nEND.\n|"},
       {"at the start", "|  begin end.", "|BEGIN\nEND."},
   };
@@ -182,10 +197,10 @@ TEST(CursorMap, ThroughARangeFormat) {
   const struct {
     int64_t Offset, Landing;
   } cases[] = {
-      {1, 1},                                   // before the part: unmoved
-      {12, 14},                                 // "b": after the part's indentation
-      {13, 16},                                 // ":" of ":=", a blank after B
-      {18, 22},                                 // "c", after the part: moved by what it grew
+      {1, 1},    // before the part: unmoved
+      {12, 14},  // "b": after the part's indentation
+      {13, 16},  // ":" of ":=", a blank after B
+      {18, 22},  // "c", after the part: moved by what it grew
       {static_cast<int64_t>(source.size()), static_cast<int64_t>(f.Text.size())},
   };
   for (const auto& c : cases) EXPECT_EQ(MapCursor(source, f, c.Offset), c.Landing) << c.Offset;
