@@ -1,8 +1,10 @@
 #include "app/range_format.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/memory_format.h"
+#include "engine/token_check.h"
 
 namespace quorlin {
 
@@ -128,11 +130,32 @@ void SpliceRanges(std::string_view source, const std::vector<ByteRange>& ranges,
   Merge(pairs);
   result.Text = Spliced(source, result.Whole, cuts, pairs, result.Parts);
   // A comment the layout moved across a cut would be lost or doubled there:
-  // the cuts move out until the tokens agree, at the worst to the whole text.
-  for (int tries = 0; verify && !pairs.empty() && !TokenCheckFailure(source, result.Text, settings).empty(); ++tries) {
-    for (CutPair& p : pairs) {
-      p.First = tries < 8 && p.First > 0 ? cuts.Before(p.First - 1) : 0;
-      p.Last = tries < 8 && p.Last < cuts.Count() ? cuts.After(p.Last + 1) : cuts.Count();
+  // the cut nearest to where the tokens part moves out until they agree, at
+  // the worst to the whole text.
+  for (int tries = 0; verify && !pairs.empty(); ++tries) {
+    const TokenCheck check = CheckTokens(source, result.Text, settings.KeepComments != 0);
+    if (check.Same) break;
+    if (tries >= 16) {
+      // The whole text was checked when it was made.
+      pairs = {{0, cuts.Count()}};
+      result.Text = Spliced(source, result.Whole, cuts, pairs, result.Parts);
+      break;
+    } else {
+      const int64_t at = SourceLines(source, check.SourceLine, check.SourceLine).From;
+      CutPair* nearest = &pairs.front();
+      bool first = true;
+      int64_t distance = -1;
+      for (CutPair& p : pairs) {
+        for (const bool isFirst : {true, false}) {
+          const int64_t d = std::abs(cuts.Source(isFirst ? p.First : p.Last) - at);
+          if (distance < 0 || d < distance) distance = d, nearest = &p, first = isFirst;
+        }
+      }
+      if (first) {
+        nearest->First = nearest->First > 0 ? cuts.Before(nearest->First - 1) : 0;
+      } else {
+        nearest->Last = nearest->Last < cuts.Count() ? cuts.After(nearest->Last + 1) : cuts.Count();
+      }
     }
     Merge(pairs);
     result.Text = Spliced(source, result.Whole, cuts, pairs, result.Parts);

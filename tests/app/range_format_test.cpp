@@ -2,6 +2,7 @@
 // middle of a real file, and where cursors land.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -105,6 +106,41 @@ TEST(RangeFormat, EdgesOfARange) {
     EXPECT_EQ(f.Text, c.Text) << c.Name;
     ExpectPartsFromBothTexts(c.Source, f, c.Name);
   }
+}
+
+// The places of the words, found in order in both texts (letter case aside).
+std::vector<WordPlace> PlacesOf(const std::string& source, const std::string& output,
+                                const std::vector<std::string>& words) {
+  std::vector<WordPlace> places;
+  size_t inSource = 0, inOutput = 0;
+  std::string upper = output;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const std::string& w : words) {
+    std::string u = w;
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    inSource = source.find(w, inSource);
+    inOutput = upper.find(u, inOutput);
+    places.push_back({static_cast<int32_t>(inSource), static_cast<int32_t>(inSource + w.size()),
+                      static_cast<int64_t>(inOutput)});
+    inSource += w.size();
+    inOutput += u.size();
+  }
+  return places;
+}
+
+// A layout that moved a comment across the cut before the asked line would
+// double it there: the check of the tokens widens the part over it.
+TEST(RangeFormat, ACommentMovedAcrossACutWidensThePart) {
+  RangeFormat f;
+  const std::string source = "begin\n  x:=1; {c}\n  y:=2\nend.\n";
+  f.Whole = "BEGIN\n  X := 1;\n  {c} Y := 2\nEND.\n";
+  f.Places = PlacesOf(source, f.Whole, {"begin", "x", ":=", "1", ";", "y", ":=", "2", "end", "."});
+  SpliceRanges(source, {SourceLines(source, 3, 3)}, Repository(), false, f);
+  EXPECT_EQ(f.Text, "begin\n  x:=1; {c}\n  {c} Y := 2\nend.\n") << "unchecked, the comment is doubled";
+  SpliceRanges(source, {SourceLines(source, 3, 3)}, Repository(), true, f);
+  EXPECT_EQ(f.Text, "begin\n  X := 1;\n  {c} Y := 2\nend.\n");
+  ASSERT_EQ(f.Parts.size(), 1u);
+  EXPECT_EQ(f.Parts[0].SourceFrom, 6);
 }
 
 TEST(RangeFormat, EmptyRangeIsTheLineThatHoldsIt) {
