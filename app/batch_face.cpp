@@ -7,6 +7,7 @@
 #include "app/fatal_error.h"
 #include "app/file_batch_report.h"
 #include "app/file_form.h"
+#include "app/lsp_server.h"
 #include "app/project_config.h"
 #include "app/screen_report.h"
 #include "app/settings.h"
@@ -142,6 +143,8 @@ int RunBatchFace(const std::vector<std::string>& params) {
   } else if (request.Version) {
     WriteTextLines(1, {VersionLine()});
     return ExitSuccess;
+  } else if (request.Lsp) {
+    return RunLanguageServer(settings, request);
   } else if (request.PrintConfig) {
     return PrintConfig(settings, request);
   } else if (request.FileForm) {

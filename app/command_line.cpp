@@ -102,8 +102,34 @@ bool LineEndValue(std::string_view value, std::optional<LineEndStyle>& style) {
   return named.has_value();
 }
 
+// A decimal count within 2^40, as --lines and --cursor take them.
+std::optional<int64_t> Count(std::string_view value) {
+  if (value.empty() || value.size() > 12 || value.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  int64_t n = 0;
+  for (char c : value) n = n * 10 + (c - '0');
+  return n;
+}
+
+// --lines=N:M, lines from 1, N not past M.
+bool LinesValue(std::string_view value, BatchRequest& request) {
+  const size_t colon = value.find(':');
+  if (colon == std::string_view::npos) return false;
+  const auto first = Count(value.substr(0, colon)), last = Count(value.substr(colon + 1));
+  if (!first || !last || *first < 1 || *last < *first) return false;
+  request.Lines.emplace_back(*first, *last);
+  return true;
+}
+
 bool LongOption(std::string_view p, FormatSettings& settings, BatchRequest& request) {
-  constexpr std::string_view Jobs = "--jobs=", Eol = "--eol=", Config = "--config=", StdinName = "--stdin-filename=";
+  constexpr std::string_view Jobs = "--jobs=", Eol = "--eol=", Config = "--config=", StdinName = "--stdin-filename=",
+                             Lines = "--lines=", Cursor = "--cursor=";
+  if (p.starts_with(Lines)) return LinesValue(p.substr(Lines.size()), request);
+  if (p.starts_with(Cursor)) {
+    const auto offset = Count(p.substr(Cursor.size()));
+    if (offset) request.Cursors.push_back(*offset);
+    return offset.has_value();
+  }
   if (p.substr(0, Eol.size()) == Eol) return request.Given.LineEnds = true, LineEndValue(p.substr(Eol.size()), settings.LineEnds);
   for (const ChoiceSpec& c : Choices) {
     if (c.LongOption.empty() || !p.starts_with(c.LongOption) || p.substr(c.LongOption.size(), 1) != "=") continue;
@@ -118,7 +144,9 @@ bool LongOption(std::string_view p, FormatSettings& settings, BatchRequest& requ
     request.StdinFilename = p.substr(StdinName.size());
     return !request.StdinFilename.empty();
   }
-  if (p == "--no-config") {
+  if (p == "--lsp") {
+    request.Lsp = true;
+  } else if (p == "--no-config") {
     request.NoConfig = true;
   } else if (p == "--print-config") {
     request.PrintConfig = true;
@@ -210,7 +238,11 @@ std::string LongOptionRefusal(std::string_view p) {
   if (p.starts_with("--eol=")) return "serve auto, lf o crlf (--eol=lf)";
   if (p.starts_with("--dialect=")) return "serve tp, objfpc, delphi o auto (--dialect=objfpc)";
   if (p.starts_with("--config=") || p.starts_with("--stdin-filename=")) return "manca il nome del file dopo \"=\"";
-  if (p == "--jobs" || p == "--eol" || p == "--dialect" || p == "--config" || p == "--stdin-filename") return "manca il valore dopo \"=\"";
+  if (p.starts_with("--lines=")) return "serve N:M, righe da 1 con N non oltre M (--lines=10:20)";
+  if (p.starts_with("--cursor=")) return "serve la posizione di un byte, da 0 (--cursor=120)";
+  if (p == "--jobs" || p == "--eol" || p == "--dialect" || p == "--config" || p == "--stdin-filename" || p == "--lines" ||
+      p == "--cursor")
+    return "manca il valore dopo \"=\"";
   return "opzione sconosciuta";
 }
 
@@ -260,6 +292,15 @@ bool ParseCommandLine(const std::vector<std::string>& params, FormatSettings& se
     request.Refusal = request.InputGiven && settings.InputName.empty()
                           ? "-i: manca il nome del file, attaccato alla lettera (-iNOME.PAS)"
                           : "-i e -o non vanno insieme a file da formattare sul posto";
+    return false;
+  }
+  if (request.FileForm && (!request.Lines.empty() || !request.Cursors.empty())) {
+    request.Refusal = "--lines e --cursor valgono per un sorgente solo: -iNOME o -i-";
+    return false;
+  }
+  if (request.Lsp && (request.FileForm || request.InputGiven || request.OutputGiven || request.Check || request.Diff ||
+                      !request.Lines.empty() || !request.Cursors.empty() || request.PrintConfig)) {
+    request.Refusal = "--lsp: il server legge e scrive lo standard input e output; niente file, -i, -o, --check, --diff, --lines o --cursor";
     return false;
   }
   // Beyond the classic run a name left empty is a slip (a blank after -i).
@@ -343,6 +384,10 @@ std::vector<std::string> HelpLines() {
       "  --stdin-filename=NOME ( con -i-: il nome del sorgente letto )",
       "  --jobs=N        ( N file alla volta; senza, uno per processore )",
       "  --no-verify     ( scrive senza confrontare i simboli con il sorgente )",
+      "  --lines=N:M     ( formatta solo le istruzioni delle righe da N a M; anche",
+      "                    pi\x97 volte; con -i- -o- scrive tutto il file )",
+      "  --cursor=POS    ( su standard error: CURSOR=dove va il byte POS )",
+      "  --lsp           ( server di formattazione per gli editor (LSP) )",
       "  --follow-links  ( nelle cartelle segue anche i collegamenti che ne escono",
       "                    o che portano a file di altri nomi )",
       "  --help          ( questo testo )",

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,11 @@ struct BatchRequest {
   bool Help = false;     // parsing stopped at --help
   bool Version = false;  // parsing stopped at --version
   unsigned Jobs = 0;     // --jobs=N; 0 means one per processor
+  // --lines=N:M, each: only the statements that touch those source lines
+  // are formatted.
+  std::vector<std::pair<int64_t, int64_t>> Lines;
+  std::vector<int64_t> Cursors;  // --cursor=OFFSET, each: where it lands, on standard error
+  bool Lsp = false;  // --lsp: the language server on the standard streams
 
   // A parameter whose option reading passes over text after its letter or
   // value (-dash.pas read as -d, -k2.pas as -k2) and that names a file or
@@ -47,7 +53,8 @@ struct BatchRequest {
   // The classic run, on the screen when a person is at the terminal:
   // --jobs, --no-verify and --follow-links change nothing in it.
   bool Classic() const {
-    return !FileForm && !InputStream && !OutputStream && !Check && !Diff && !Help && !Version && !PrintConfig;
+    return !FileForm && !InputStream && !OutputStream && !Check && !Diff && !Help && !Version && !PrintConfig &&
+           Lines.empty() && Cursors.empty() && !Lsp;
   }
 };
 

@@ -47,7 +47,7 @@ uint8_t LoadSharedTables(const FormatSettings& settings, WordTables& tables, std
 }
 
 MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, const FormatSettings& settings,
-                            bool verify, std::string_view name) {
+                            bool verify, std::string_view name, std::vector<WordPlace>* places) {
   MemoryFormat result;
   if (static_cast<int64_t>(source.size()) > MaxSourceBytes) {
     result.Failure = EngineErrorReason(ErrorSourceTooLarge);
@@ -58,10 +58,12 @@ MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, c
   CopySettings(settings, engine);
   engine.InputName = name;
   engine.UseWordTables(tables);
+  engine.WordPlaces = places;
   if (const uint8_t code = engine.FormatText(source, result.Text)) {
     result.Failure = EngineErrorReason(code);
     return result;
   }
+  result.Dialect = engine.Dialect;
   if (verify) result.Failure = TokenCheckFailure(source, result.Text, settings, engine.Dialect);
   return result;
 }

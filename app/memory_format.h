@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/settings.h"
 #include "engine/buffered_file.h"
@@ -28,13 +29,16 @@ struct MemoryFormat {
   // Empty when the text was formatted (and, if asked, checked); else why
   // not, for the line "NAME: reason" (UTF-8).
   std::string Failure;
+  // The dialect the text was read in (--dialect=auto decided).
+  uint8_t Dialect = 0;
 };
 
 // Formats with the tables and the choices of the settings; with verify, a
 // text whose tokens are not the source's is refused. `name` is the source's
-// path, from which --dialect=auto may take the dialect.
+// path, from which --dialect=auto may take the dialect. `places`, when
+// given, gets where each word went (ranges, cursors).
 MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, const FormatSettings& settings,
-                            bool verify, std::string_view name = {});
+                            bool verify, std::string_view name = {}, std::vector<WordPlace>* places = nullptr);
 
 // The check of FormatInMemory on its own: empty when the text has the
 // source's tokens as the settings' layout keeps them (comments counting when

@@ -88,6 +88,12 @@ bool ReadConfigFile(const std::string& path, ConfigFile& config, std::string& er
     error = OutsideTextToUtf8(path) + ": " + reason;
     return false;
   }
+  return ReadConfigText(text, path, config, error);
+}
+
+bool ReadConfigText(std::string_view text, const std::string& path, ConfigFile& config, std::string& error) {
+  config = {};
+  config.Path = path;
   toml::parse_result parsed = toml::parse(text, path);
   if (!parsed) {
     const toml::parse_error& e = parsed.error();

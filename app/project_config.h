@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/settings.h"
@@ -29,6 +30,8 @@ struct ConfigFile {
 // "FILE:LINE: KEY: reason" (UTF-8), when it cannot be read or a key or a
 // value is not understood.
 bool ReadConfigFile(const std::string& path, ConfigFile& config, std::string& error);
+// The same for a text in hand; `path` names it in the error line.
+bool ReadConfigText(std::string_view text, const std::string& path, ConfigFile& config, std::string& error);
 
 // The file that applies to a source in `directory`: the first quorlin.toml
 // from there upward, the search ending at a directory that holds .git;

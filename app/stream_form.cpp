@@ -5,10 +5,12 @@
 #include <string>
 
 #include "app/batch_face.h"
+#include "app/cursor_map.h"
 #include "app/fatal_error.h"
 #include "app/file_batch_report.h"
 #include "app/memory_format.h"
 #include "app/project_config.h"
+#include "app/range_format.h"
 #include "app/unified_diff.h"
 #include "engine/buffered_file.h"
 #include "engine/source_store.h"
@@ -44,6 +46,26 @@ int PassThrough(const std::string& source, bool fromStandardInput, int code) {
   if (fromStandardInput && static_cast<int64_t>(source.size()) > MaxSourceBytes && !CopyStandardInput(1, error))
     return Refused("Lettura o scrittura non riuscita", StandardInputName, error);
   return code;
+}
+
+// The whole text, or with --lines the source with those lines formatted;
+// with --cursor each offset's place in the result goes to standard error.
+MemoryFormat FormatPart(const std::string& source, const WordTables& tables, const FormatSettings& settings,
+                        const BatchRequest& request, std::string_view name) {
+  if (request.Lines.empty() && request.Cursors.empty())
+    return FormatInMemory(source, tables, settings, !request.NoVerify, name);
+  std::vector<ByteRange> ranges;
+  for (const auto& [first, last] : request.Lines) ranges.push_back(SourceLines(source, first, last));
+  // Without --lines the whole text is one part.
+  if (ranges.empty()) ranges.push_back({0, static_cast<int64_t>(source.size())});
+  RangeFormat format = FormatRanges(source, tables, settings, ranges, !request.NoVerify, name);
+  if (format.Failure.empty()) {
+    std::string lines;
+    for (const int64_t offset : request.Cursors)
+      lines += "CURSOR=" + std::to_string(MapCursor(source, format, offset)) + "\n";
+    WriteAll(2, lines);
+  }
+  return {std::move(format.Text), std::move(format.Failure)};
 }
 
 int Run(const FormatSettings& commandLine, const BatchRequest& request) {
@@ -85,7 +107,7 @@ int Run(const FormatSettings& commandLine, const BatchRequest& request) {
     WriteAll(2, tablesReason + "\n");
     return PassThrough(source, request.InputStream, ExitRunError);
   }
-  const MemoryFormat formatted = FormatInMemory(source, tables, settings, !request.NoVerify, inputName);
+  const MemoryFormat formatted = FormatPart(source, tables, settings, request, inputName);
   if (!formatted.Failure.empty()) {
     const int code = RunError(inputName, formatted.Failure);
     return filter ? PassThrough(source, request.InputStream, code) : code;

@@ -82,6 +82,8 @@ namespace {
 
 // The source's first line end, or 0 for none.
 uint8_t FirstLineEnd(const uint8_t* s, size_t n) {
+  // An empty source's store may have no bytes at all, not even an address.
+  if (n == 0) return 0;
   const void* lf = std::memchr(s, '\n', n);
   const size_t before = lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - s) : n;
   if (std::memchr(s, '\r', before)) return 13;

@@ -37,6 +37,24 @@ bool ReadStandardInput(size_t limit, std::string& text, int& error) {
   return true;
 }
 
+InputWait ReadStandardInputFor(int timeoutMs, char* buffer, size_t size, size_t& count, int& error) {
+  count = 0;
+  pollfd p{0, POLLIN, 0};
+  for (;;) {
+    const int ready = ::poll(&p, 1, timeoutMs);
+    if (ready > 0) break;
+    if (ready == 0) return InputWait::Quiet;
+    if (errno != EINTR) {
+      error = errno;
+      return InputWait::Failed;
+    }
+  }
+  const ssize_t n = ReadSome(buffer, size, error);
+  if (n < 0) return InputWait::Failed;
+  count = static_cast<size_t>(n);
+  return n ? InputWait::Bytes : InputWait::End;
+}
+
 bool CopyStandardInput(int to, int& error) {
   char buffer[65536];
   for (;;) {

@@ -422,3 +422,49 @@ TEST(UsageText, LinesAsShown) {
 
 }  // namespace
 }  // namespace quorlin
+
+namespace quorlin {
+namespace {
+
+// --lines and --cursor for one source, --lsp alone with the choices.
+TEST(ParseCommandLine, LinesCursorsAndTheServer) {
+  using Lines = std::vector<std::pair<int64_t, int64_t>>;
+  const struct {
+    std::vector<std::string> Params;
+    bool Ok;
+    Lines Ranges;
+    std::vector<int64_t> Cursors;
+  } cases[] = {
+      {{"-i-", "-o-", "--lines=3:9", "--lines=12:12", "--cursor=0", "--cursor=4711"}, true, {{3, 9}, {12, 12}}, {0, 4711}},
+      {{"-ia.pas", "-ob.pas", "--lines=1:2"}, true, {{1, 2}}, {}},
+      {{"-i-", "-o-", "--lines=0:2"}, false, {}, {}},
+      {{"-i-", "-o-", "--lines=5:4"}, false, {}, {}},
+      {{"-i-", "-o-", "--lines=5"}, false, {}, {}},
+      {{"-i-", "-o-", "--lines=a:b"}, false, {}, {}},
+      {{"-i-", "-o-", "--cursor=-1"}, false, {}, {}},
+      {{"-i-", "-o-", "--cursor="}, false, {}, {}},
+      {{"src", "--lines=1:2"}, false, {{1, 2}}, {}},
+      {{"--lsp", "-k2", "--no-config"}, true, {}, {}},
+      {{"--lsp", "x.pas"}, false, {}, {}},
+      {{"--lsp", "-i-"}, false, {}, {}},
+      {{"--lsp", "--check"}, false, {}, {}},
+  };
+  for (const auto& c : cases) {
+    FormatSettings s = DefaultSettings();
+    BatchRequest r;
+    std::string what;
+    for (const std::string& p : c.Params) what += p + " ";
+    EXPECT_EQ(ParseCommandLine(c.Params, s, r), c.Ok) << what;
+    if (!c.Ok) {
+      EXPECT_FALSE(r.Refusal.empty()) << what;
+      continue;
+    }
+    EXPECT_EQ(r.Lines, c.Ranges) << what;
+    EXPECT_EQ(r.Cursors, c.Cursors) << what;
+    EXPECT_FALSE(r.Classic()) << what;
+    EXPECT_TRUE(s.RepositoryForm) << what;
+  }
+}
+
+}  // namespace
+}  // namespace quorlin
