@@ -49,15 +49,20 @@ MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, c
     result.Failure = EngineErrorReason(ErrorSourceTooLarge);
     return result;
   }
-  // A plain engine: nothing to show while it works, and no dictionary of its own.
+  // A plain engine: nothing to show while it works, so no progress calls,
+  // and no dictionary of its own.
   Formatter engine;
   CopySettings(settings, engine);
+  engine.ProgressWanted = false;
   engine.UseWordTables(tables);
+  // The layout rarely grows a text by more than an eighth: one allocation.
+  result.Text.reserve(source.size() + source.size() / 8 + 256);
   if (const uint8_t code = engine.FormatText(source, result.Text)) {
     result.Failure = EngineErrorReason(code);
     return result;
   }
-  if (verify) result.Failure = TokenCheckFailure(source, result.Text, settings);
+  // Identical bytes cannot change a token.
+  if (verify && result.Text != source) result.Failure = TokenCheckFailure(source, result.Text, settings);
   return result;
 }
 
