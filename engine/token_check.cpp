@@ -11,23 +11,43 @@ namespace {
 
 enum class Kind : uint8_t { Word, Number, String, Symbol, Directive, Comment, AsmBreak };
 
+// A token's bytes in its text; an assembler break has none and stands at the
+// token after it. Lines are counted only once the texts part.
 struct Token {
   Kind kind;
-  uint32_t start, end;  // the token's bytes in its text; none for AsmBreak
-  int32_t line;
+  uint32_t start, end;
+  uint32_t size() const { return end - start; }
 };
 
 // Character classes by table: the check reads every byte of two texts.
 enum : uint8_t { Letter = 1, Digit = 2, HexLetter = 4 };
+// What a byte may begin, for the one switch of the tokenizer.
+enum Start : uint8_t { OtherStart, BlankStart, WordStart, DigitStart, QuoteStart, BraceStart, ParenStart, SlashStart,
+                       HashStart, CaretStart, DollarStart, AtStart, MarkStart };
 constexpr struct ClassTable {
   uint8_t of[256] = {};
   char upper[256] = {};
+  Start start[256] = {};
   constexpr ClassTable() {
     for (int c = 0; c < 256; ++c) upper[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     for (int c = 'A'; c <= 'Z'; ++c) of[c] = of[c + 32] = Letter;
     of[static_cast<unsigned char>('_')] = Letter;
     for (int c = '0'; c <= '9'; ++c) of[c] = Digit;
     for (int c = 'A'; c <= 'F'; ++c) of[c] = of[c + 32] = Letter | HexLetter;
+    for (int c = 0; c <= 32; ++c) start[c] = BlankStart;
+    for (int c = 0; c < 256; ++c) {
+      if (of[c] & Letter) start[c] = WordStart;
+      if (of[c] & Digit) start[c] = DigitStart;
+    }
+    start[static_cast<unsigned char>('\'')] = start[static_cast<unsigned char>('"')] = QuoteStart;
+    start[static_cast<unsigned char>('{')] = BraceStart;
+    start[static_cast<unsigned char>('(')] = ParenStart;
+    start[static_cast<unsigned char>('/')] = SlashStart;
+    start[static_cast<unsigned char>('#')] = HashStart;
+    start[static_cast<unsigned char>('^')] = CaretStart;
+    start[static_cast<unsigned char>('$')] = DollarStart;
+    start[static_cast<unsigned char>('@')] = AtStart;
+    start[0xEF] = MarkStart;
   }
 } Classes;
 
@@ -36,6 +56,45 @@ bool IsDigit(unsigned char c) { return Classes.of[c] & Digit; }
 bool IsAlnum(unsigned char c) { return Classes.of[c] & (Letter | Digit); }
 bool IsHexDigit(unsigned char c) { return Classes.of[c] & (Digit | HexLetter); }
 char Upper(char c) { return Classes.upper[static_cast<unsigned char>(c)]; }
+
+// Eight bytes with a..z made upper case, the rest as they are.
+uint64_t Upper8(uint64_t x) {
+  constexpr uint64_t Ones = 0x0101010101010101u;
+  const uint64_t low7 = x & (0x7F * Ones);
+  const uint64_t fromA = low7 + (0x80 - 'a') * Ones;     // top bit: at least 'a'
+  const uint64_t pastZ = low7 + (0x80 - 'z' - 1) * Ones;  // top bit: past 'z'
+  const uint64_t lower = fromA & ~pastZ & ~x & (0x80 * Ones);
+  return x - (lower >> 2);
+}
+
+// Up to eight bytes at p as one number, the bytes past n zero. Reads eight
+// at once where the text has them.
+uint64_t Load(const char* p, size_t n, const char* textEnd) {
+  uint64_t v = 0;
+  if (textEnd - p >= 8) {
+    std::memcpy(&v, p, 8);
+    return n >= 8 ? v : v & ((uint64_t{1} << (8 * n)) - 1);
+  }
+  std::memcpy(&v, p, n < 8 ? n : 8);
+  return v;
+}
+
+// Two texts of one size, letter case aside: eight bytes at a time.
+bool EqualNoCase(const char* a, const char* aEnd, const char* b, const char* bEnd, size_t n) {
+  for (size_t i = 0; i < n; i += 8) {
+    const size_t k = n - i < 8 ? n - i : 8;
+    if (Upper8(Load(a + i, k, aEnd)) != Upper8(Load(b + i, k, bEnd))) return false;
+  }
+  return true;
+}
+
+// A word of up to eight letters as its upper-case key, for the few words
+// the check names.
+constexpr uint64_t Key(std::string_view w) {
+  uint64_t k = 0;
+  for (size_t i = w.size(); i-- > 0;) k = k << 8 | static_cast<unsigned char>(w[i]);
+  return k;
+}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -97,94 +156,120 @@ bool TwoCharSymbol(unsigned char a, unsigned char b) {
 // text only; anywhere else it is a token, which it refuses.
 constexpr std::string_view SourceMark = "\xEF\xBB\xBF";
 
-// The text's tokens one at a time.
+// The text's tokens one at a time, nothing queued but the token an
+// assembler break stands before. A copy is a look-ahead.
 class Tokenizer {
  public:
   Tokenizer(std::string_view s, bool commentsKept)
       : s_(s), commentsKept_(commentsKept), pos_(s.starts_with(SourceMark) ? SourceMark.size() : 0) {}
 
   bool Next(Token& t) {
-    while (queued_ == 0 && pos_ < s_.size()) Step();
-    if (queued_ == 0) return false;
-    t = queue_[0];
-    queue_[0] = queue_[1];
-    --queued_;
-    return true;
+    if (held_) {
+      held_ = false;
+      t = heldToken_;
+      return true;
+    }
+    const size_t n = s_.size();
+    const unsigned char* const b = Bytes();
+    while (pos_ < n) {
+      const unsigned char c = b[pos_];
+      const size_t start = pos_;
+      switch (Classes.start[c]) {
+        case BlankStart:
+          // The whole run of blanks at once.
+          do {
+            gapBreak_ |= b[pos_] == '\n';
+          } while (++pos_ < n && b[pos_] <= 32);
+          continue;
+        case WordStart:
+          ++pos_;
+          SkipAlnum();
+          return Emit(Kind::Word, start, t);
+        case DigitStart: return Number(start, t);
+        case QuoteStart: return StringConstant(start, t);
+        case BraceStart:
+          if (Comment(start, 1, s_.find('}', pos_ + 1), 1, t)) return true;
+          continue;
+        case ParenStart:
+          if (At(pos_ + 1) == '*') {
+            if (Comment(start, 2, s_.find("*)", pos_ + 2), 2, t)) return true;
+            continue;
+          }
+          break;
+        case SlashStart:
+          if (At(pos_ + 1) == '/') {
+            while (pos_ < n && b[pos_] != '\n' && b[pos_] != '\r') ++pos_;
+            if (OrdinaryComment(start, t)) return true;
+            continue;
+          }
+          break;
+        case HashStart:
+          if (IsDigit(At(pos_ + 1)) || At(pos_ + 1) == '$') return StringConstant(start, t);
+          break;
+        case CaretStart:
+          if (ControlCaretHere()) return StringConstant(start, t);
+          break;
+        case DollarStart:
+          if (IsAlnum(At(pos_ + 1))) return Number(start, t);
+          break;
+        case AtStart:
+          if (At(pos_ + 1) == '@' || IsAlnum(At(pos_ + 1))) {
+            while (At(pos_) == '@') ++pos_;
+            SkipAlnum();
+            return Emit(Kind::Word, start, t);
+          }
+          break;
+        case MarkStart:
+          if (s_.substr(pos_).starts_with(SourceMark)) {
+            pos_ += SourceMark.size();
+            return Emit(Kind::Symbol, start, t);
+          }
+          break;
+        default: break;
+      }
+      pos_ += TwoCharSymbol(c, At(pos_ + 1)) ? 2 : 1;
+      return Emit(Kind::Symbol, start, t);
+    }
+    return false;
   }
+
   std::string_view Text(const Token& t) const { return s_.substr(t.start, t.end - t.start); }
+  const char* Begin(const Token& t) const { return s_.data() + t.start; }
+  const char* TextEnd() const { return s_.data() + s_.size(); }
+  // 1-based, as the check reports it: the line of a token's first byte.
+  int32_t LineAt(size_t pos) const {
+    int32_t line = 1;
+    for (const char* p = s_.data(), *e = p + pos; (p = static_cast<const char*>(std::memchr(p, '\n', e - p))); ++p)
+      ++line;
+    return line;
+  }
 
  private:
-  unsigned char At(size_t i) const { return i < s_.size() ? static_cast<unsigned char>(s_[i]) : 0; }
-
-  void Step() {
-    const unsigned char c = At(pos_);
-    const unsigned char next = At(pos_ + 1);
-    if (c <= 32) {
-      // The whole run of blanks at once.
-      do {
-        if (s_[pos_] == '\n') {
-          ++line_;
-          gapBreak_ = true;
-        }
-      } while (++pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) <= 32);
-    } else if (c == '{') {
-      Comment(1, s_.find('}', pos_ + 1), 1);
-    } else if (c == '(' && next == '*') {
-      Comment(2, s_.find("*)", pos_ + 2), 2);
-    } else if (c == '/' && next == '/') {
-      const size_t start = Begin();
-      while (pos_ < s_.size() && At(pos_) != '\n' && At(pos_) != '\r') ++pos_;
-      OrdinaryComment(start);
-    } else if (c == '\'' || c == '"' || (c == '#' && (IsDigit(next) || next == '$')) ||
-               (c == '^' && ControlCaretHere())) {
-      StringConstant();
-    } else if (IsLetter(c) || (c == '@' && (next == '@' || IsAlnum(next)))) {
-      const size_t start = Begin();
-      while (At(pos_) == '@') ++pos_;
-      SkipAlnum();
-      Emit(Kind::Word, start);
-    } else if (IsDigit(c) || (c == '$' && IsAlnum(next))) {
-      Number();
-    } else {
-      const size_t start = Begin();
-      const bool mark = c == 0xEF && s_.substr(pos_).starts_with(SourceMark);
-      pos_ += mark ? SourceMark.size() : TwoCharSymbol(c, next) ? 2 : 1;
-      Emit(Kind::Symbol, start);
-    }
-  }
+  const unsigned char* Bytes() const { return reinterpret_cast<const unsigned char*>(s_.data()); }
+  unsigned char At(size_t i) const { return i < s_.size() ? Bytes()[i] : 0; }
 
   void SkipAlnum() {
-    while (pos_ < s_.size() && IsAlnum(static_cast<unsigned char>(s_[pos_]))) ++pos_;
-  }
-
-  size_t Begin() {
-    startLine_ = line_;
-    return pos_;
+    const unsigned char* const b = Bytes();
+    const size_t n = s_.size();
+    while (pos_ < n && IsAlnum(b[pos_])) ++pos_;
   }
 
   // Up to its close (or the end of the text): a directive when "$" follows
-  // the opening, else an ordinary comment.
-  void Comment(size_t open, size_t close, size_t closeLength) {
-    const size_t start = Begin();
-    const size_t end = close == std::string_view::npos ? s_.size() : close + closeLength;
-    for (const char* p = s_.data() + pos_; (p = static_cast<const char*>(std::memchr(p, '\n', s_.data() + end - p)));
-         ++p)
-      ++line_;
-    pos_ = end;
-    if (At(start + open) == '$') {
-      Emit(Kind::Directive, start);
-    } else {
-      OrdinaryComment(start);
-    }
+  // the opening, else an ordinary comment. True when it is a token.
+  bool Comment(size_t start, size_t open, size_t close, size_t closeLength, Token& t) {
+    pos_ = close == std::string_view::npos ? s_.size() : close + closeLength;
+    if (At(start + open) == '$') return Emit(Kind::Directive, start, t);
+    return OrdinaryComment(start, t);
   }
 
   // Ends an assembler instruction like a line end; a token of its own when
   // the layout keeps comments. Not through Emit: it is no code, so it
   // neither takes nor gives an instruction break.
-  void OrdinaryComment(size_t start) {
+  bool OrdinaryComment(size_t start, Token& t) {
     gapBreak_ = true;
-    if (commentsKept_)
-      queue_[queued_++] = Token{Kind::Comment, static_cast<uint32_t>(start), static_cast<uint32_t>(pos_), startLine_};
+    if (!commentsKept_) return false;
+    t = Token{Kind::Comment, static_cast<uint32_t>(start), static_cast<uint32_t>(pos_)};
+    return true;
   }
 
   // Turbo Pascal's ^c control characters: a letter or one of @[\]^_.
@@ -197,7 +282,7 @@ class Tokenizer {
   bool ControlCaretHere() const {
     if (pos_ + 1 >= s_.size() || !ControlLetter(At(pos_ + 1))) return false;
     if (!haveLastCode_) return true;
-    const std::string_view last = s_.substr(lastCode_.start, lastCode_.end - lastCode_.start);
+    const std::string_view last = Text(lastCode_);
     switch (lastCode_.kind) {
       case Kind::Word: return IsReserved(last);
       case Kind::Number: return false;
@@ -207,20 +292,20 @@ class Tokenizer {
   }
 
   // Quoted pieces, #n and ^c written without a gap are one constant.
-  void StringConstant() {
-    const size_t start = Begin();
+  bool StringConstant(size_t start, Token& t) {
+    const size_t n = s_.size();
     for (;;) {
       const unsigned char c = At(pos_);
-      if (pos_ < s_.size() && (c == '\'' || c == '"')) {
+      if (pos_ < n && (c == '\'' || c == '"')) {
         ++pos_;
         for (;;) {
-          while (pos_ < s_.size() && At(pos_) != c) {
-            if (s_[pos_] == '\n') ++line_;
-            ++pos_;
+          const void* close = std::memchr(s_.data() + pos_, c, n - pos_);
+          if (!close) {
+            pos_ = n;
+            break;
           }
-          if (pos_ >= s_.size()) break;
-          ++pos_;
-          if (pos_ >= s_.size() || At(pos_) != c) break;
+          pos_ = static_cast<size_t>(static_cast<const char*>(close) - s_.data()) + 1;
+          if (pos_ >= n || At(pos_) != c) break;
           ++pos_;  // a doubled quote stays inside
         }
       } else if (c == '#' && (IsDigit(At(pos_ + 1)) || At(pos_ + 1) == '$')) {
@@ -228,20 +313,19 @@ class Tokenizer {
         const bool hex = At(pos_ + 1) == '$';
         pos_ += 2;
         while (hex ? IsHexDigit(At(pos_)) : IsDigit(At(pos_))) ++pos_;
-      } else if (c == '^' && pos_ + 1 < s_.size() && ControlLetter(At(pos_ + 1))) {
+      } else if (c == '^' && pos_ + 1 < n && ControlLetter(At(pos_ + 1))) {
         pos_ += 2;
       } else {
         break;
       }
     }
-    Emit(Kind::String, start);
+    return Emit(Kind::String, start, t);
   }
 
   // Decimal and real numbers, $hex, and the assembler's 0FFh and 1010b: a
   // number runs over every letter and digit. A signed exponent follows
   // digits and one E: "5E-3", not "5AE-3".
-  void Number() {
-    const size_t start = Begin();
+  bool Number(size_t start, Token& t) {
     const bool hex = At(pos_) == '$';
     if (hex) ++pos_;
     SkipAlnum();
@@ -259,118 +343,100 @@ class Tokenizer {
         SkipAlnum();
       }
     }
-    Emit(Kind::Number, start);
+    return Emit(Kind::Number, start, t);
   }
 
   // In an assembler block a line end or comment between two instructions
   // ends the first: it is a token there, unless a ";", a ":" or a directive
   // stands on either side of it.
-  static bool SeparatesAsm(Kind kind, std::string_view text) {
-    return kind != Kind::Directive && text != ";" && text != ":";
+  bool SeparatesAsm(Kind kind, size_t start) const {
+    if (kind == Kind::Directive) return false;
+    return !(kind == Kind::Symbol && pos_ - start == 1 && (s_[start] == ';' || s_[start] == ':'));
   }
 
-  void Emit(Kind kind, size_t start) {
-    const Token t{kind, static_cast<uint32_t>(start), static_cast<uint32_t>(pos_), startLine_};
-    const std::string_view text = Text(t);
-    const bool word3 = kind == Kind::Word && text.size() == 3;
-    const bool closesAsm = inAsm_ && word3 && EqualNoCase(text, "END");
-    if (inAsm_ && gapBreak_ && !closesAsm && asmTokens_ > 0 && lastSeparates_ && SeparatesAsm(kind, text))
-      queue_[queued_++] = Token{Kind::AsmBreak, t.start, t.start, startLine_};
-    gapBreak_ = false;
-    if (closesAsm) {
-      inAsm_ = false;
-    } else if (inAsm_) {
-      ++asmTokens_;
-    } else if (word3 && EqualNoCase(text, "ASM")) {
+  bool IsWord3(Kind kind, size_t start, uint64_t key) const {
+    return kind == Kind::Word && pos_ - start == 3 &&
+           (Upper8(static_cast<unsigned char>(s_[start]) | static_cast<unsigned char>(s_[start + 1]) << 8 |
+                   static_cast<uint64_t>(static_cast<unsigned char>(s_[start + 2])) << 16) == key);
+  }
+
+  bool Emit(Kind kind, size_t start, Token& t) {
+    t = Token{kind, static_cast<uint32_t>(start), static_cast<uint32_t>(pos_)};
+    if (inAsm_) {
+      const bool closesAsm = IsWord3(kind, start, Key("END"));
+      const bool separates = SeparatesAsm(kind, start);
+      if (gapBreak_ && !closesAsm && asmTokens_ && lastSeparates_ && separates) {
+        heldToken_ = t;
+        held_ = true;
+        t = Token{Kind::AsmBreak, t.start, t.start};
+      }
+      if (closesAsm) {
+        inAsm_ = false;
+      } else {
+        asmTokens_ = true;
+      }
+      lastSeparates_ = separates;
+    } else if (IsWord3(kind, start, Key("ASM"))) {
       inAsm_ = true;
-      asmTokens_ = 0;
+      asmTokens_ = false;
+      lastSeparates_ = SeparatesAsm(kind, start);
     }
-    if (inAsm_ || closesAsm) lastSeparates_ = SeparatesAsm(kind, text);
+    gapBreak_ = false;
     if (kind != Kind::Directive) {
-      lastCode_ = t;
+      lastCode_ = Token{kind, static_cast<uint32_t>(start), static_cast<uint32_t>(pos_)};
       haveLastCode_ = true;
     }
-    queue_[queued_++] = t;
+    return true;
   }
 
   std::string_view s_;
   bool commentsKept_;
   size_t pos_ = 0;
-  int32_t line_ = 1;
-  int32_t startLine_ = 1;
   bool gapBreak_ = false;  // a line end or comment since the last token
   bool inAsm_ = false;
-  size_t asmTokens_ = 0;   // tokens since the block's ASM
+  bool asmTokens_ = false;  // a token since the block's ASM
   bool lastSeparates_ = false;
-  Token lastCode_{};       // the last token that is not a directive
   bool haveLastCode_ = false;
-  Token queue_[2];
-  int queued_ = 0;
+  bool held_ = false;
+  Token lastCode_{};  // the last token that is not a directive
+  Token heldToken_{};
 };
 
-// A tokenizer with a look at the token after the current one.
-// A tokenizer with a look at the tokens after the current one: past a run
-// of comments, when they are kept.
-class TokenStream {
- public:
-  TokenStream(std::string_view s, bool commentsKept) : tokens_(s, commentsKept) {}
-  const Token* Peek(size_t i) {
-    while (buffer_.size() - head_ <= i) {
-      Token t;
-      if (!tokens_.Next(t)) return nullptr;
-      buffer_.push_back(t);
-    }
-    return &buffer_[head_ + i];
-  }
-  // The first token from i on that is not a comment.
-  const Token* PeekCode(size_t i) {
-    const Token* t;
-    while ((t = Peek(i)) && t->kind == Kind::Comment) ++i;
-    return t;
-  }
-  void Drop() {
-    lastLine_ = buffer_[head_].line;
-    if (++head_ == buffer_.size()) {
-      buffer_.clear();
-      head_ = 0;
-    }
-  }
-  std::string_view Text(const Token& t) const { return tokens_.Text(t); }
-  int32_t LastLine() const { return lastLine_; }
-
- private:
-  Tokenizer tokens_;
-  std::vector<Token> buffer_;
-  size_t head_ = 0;
-  int32_t lastLine_ = 1;
-};
+// The upper-case key of a word of up to eight bytes; 0 for any other token.
+uint64_t WordKey(const Tokenizer& s, const Token& t) {
+  if (t.kind != Kind::Word || t.size() > 8) return 0;
+  return Upper8(Load(s.Begin(t), t.size(), s.TextEnd()));
+}
 
 // The blocks open in the source, to tell the one ";" the layout drops: the
 // one directly before the END of a record whose variant part is open.
 class OpenBlocks {
  public:
-  void Take(const Token& t, std::string_view text) {
+  OpenBlocks() { stack_.reserve(64); }
+  void Take(const Token& t, uint64_t key) {
     // Only words of two to six letters open or close a block.
-    if (t.kind == Kind::Word && text.size() >= 2 && text.size() <= 6 && !(InAsm() && !EqualNoCase(text, "END"))) {
-      if (EqualNoCase(text, "BEGIN")) {
-        stack_.push_back({Block::Begin, false});
-      } else if (EqualNoCase(text, "ASM")) {
-        stack_.push_back({Block::Asm, false});
-      } else if (EqualNoCase(text, "RECORD")) {
-        stack_.push_back({Block::Record, false});
-      } else if (EqualNoCase(text, "OBJECT")) {
-        if (!previousOf_) stack_.push_back({Block::Object, false});  // "procedure of object" opens nothing
-      } else if (EqualNoCase(text, "CASE")) {
-        if (!stack_.empty() && stack_.back().kind == Block::Record) {
-          stack_.back().variant = true;
-        } else {
-          stack_.push_back({Block::Case, false});
-        }
-      } else if (EqualNoCase(text, "END")) {
-        if (!stack_.empty()) stack_.pop_back();
+    if (t.kind == Kind::Word && t.size() >= 2 && t.size() <= 6 && !(InAsm() && key != Key("END"))) {
+      switch (key) {
+        case Key("BEGIN"): stack_.push_back({Block::Begin, false}); break;
+        case Key("ASM"): stack_.push_back({Block::Asm, false}); break;
+        case Key("RECORD"): stack_.push_back({Block::Record, false}); break;
+        case Key("OBJECT"):
+          if (!previousOf_) stack_.push_back({Block::Object, false});  // "procedure of object" opens nothing
+          break;
+        case Key("CASE"):
+          if (!stack_.empty() && stack_.back().kind == Block::Record) {
+            stack_.back().variant = true;
+          } else {
+            stack_.push_back({Block::Case, false});
+          }
+          break;
+        case Key("END"):
+          if (!stack_.empty()) stack_.pop_back();
+          break;
+        default: break;
       }
     }
-    previousOf_ = t.kind == Kind::Word && EqualNoCase(text, "OF");
+    previousOf_ = key == Key("OF");
   }
   bool InVariantRecord() const {
     return !stack_.empty() && stack_.back().kind == Block::Record && stack_.back().variant;
@@ -427,17 +493,20 @@ bool SameComment(std::string_view a, std::string_view b) {
 constexpr std::string_view DividerLine =
     "{============================================================================}";
 
-bool IsDivider(const Token& t, std::string_view text) { return t.kind == Kind::Comment && text == DividerLine; }
+bool IsDivider(const Tokenizer& s, const Token& t) { return t.kind == Kind::Comment && s.Text(t) == DividerLine; }
 
-bool SameToken(const Token& a, std::string_view textA, const Token& b, std::string_view textB) {
+bool SameToken(const Tokenizer& sa, const Token& a, const Tokenizer& sb, const Token& b) {
   if (a.kind != b.kind) return false;
+  const uint32_t n = a.size();
+  if (a.kind == Kind::AsmBreak) return true;
+  if (a.kind == Kind::Word || a.kind == Kind::Number)
+    return n == b.size() && EqualNoCase(sa.Begin(a), sa.TextEnd(), sb.Begin(b), sb.TextEnd(), n);
+  // Most tokens come out byte for byte.
+  if (n == b.size() && std::memcmp(sa.Begin(a), sb.Begin(b), n) == 0) return true;
   switch (a.kind) {
-    case Kind::Word:
-    case Kind::Number: return EqualNoCase(textA, textB);
-    case Kind::String: return SameStringConstant(textA, textB);
-    case Kind::Comment: return SameComment(textA, textB);
-    case Kind::AsmBreak: return true;
-    default: return textA == textB;
+    case Kind::String: return SameStringConstant(sa.Text(a), sb.Text(b));
+    case Kind::Comment: return SameComment(sa.Text(a), sb.Text(b));
+    default: return false;
   }
 }
 
@@ -449,43 +518,54 @@ TokenCheck CheckTokens(std::string_view source, std::string_view output, bool co
   if (source.starts_with(SourceMark) != output.starts_with(SourceMark))
     return {false, 1, 1, source.substr(0, source.starts_with(SourceMark) ? 3 : 0),
             output.substr(0, output.starts_with(SourceMark) ? 3 : 0)};
-  TokenStream in(source, commentsKept), out(output, commentsKept);
+  // The two texts in lockstep; each side's last token taken, for the line
+  // where one ended first.
+  Tokenizer in(source, commentsKept), out(output, commentsKept);
+  Token a{}, b{};
+  bool haveA = in.Next(a), haveB = out.Next(b);
+  uint32_t lastA = 0, lastB = 0;
   OpenBlocks blocks;
   for (;;) {
-    const Token* a = in.Peek(0);
-    const Token* b = out.Peek(0);
-    if (!a && !b) return {};
-    if (a && b && SameToken(*a, in.Text(*a), *b, out.Text(*b))) {
-      blocks.Take(*a, in.Text(*a));
-      in.Drop();
-      out.Drop();
+    if (!haveA && !haveB) return {};
+    if (haveA && haveB && SameToken(in, a, out, b)) {
+      blocks.Take(a, WordKey(in, a));
+      lastA = a.start;
+      lastB = b.start;
+      haveA = in.Next(a);
+      haveB = out.Next(b);
       continue;
     }
     // The layout writes its own divider before a heading, in place of one
     // an earlier run wrote.
-    if (b && IsDivider(*b, out.Text(*b))) {
-      out.Drop();
+    if (haveB && IsDivider(out, b)) {
+      lastB = b.start;
+      haveB = out.Next(b);
       continue;
     }
-    if (a && IsDivider(*a, in.Text(*a))) {
-      in.Drop();
+    if (haveA && IsDivider(in, a)) {
+      lastA = a.start;
+      haveA = in.Next(a);
       continue;
     }
-    if (a && a->kind == Kind::Symbol && in.Text(*a) == ";" && blocks.InVariantRecord()) {
-      const Token semicolon = *a;
-      const Token* next = in.PeekCode(1);
-      if (next && next->kind == Kind::Word && EqualNoCase(in.Text(*next), "END")) {
-        blocks.Take(semicolon, ";");
-        in.Drop();
+    if (haveA && a.kind == Kind::Symbol && a.size() == 1 && source[a.start] == ';' && blocks.InVariantRecord()) {
+      Tokenizer ahead = in;
+      Token next{};
+      bool haveNext;
+      while ((haveNext = ahead.Next(next)) && next.kind == Kind::Comment) {
+      }
+      if (haveNext && WordKey(in, next) == Key("END")) {
+        blocks.Take(a, 0);
+        lastA = a.start;
+        haveA = in.Next(a);
         continue;
       }
-      a = in.Peek(0);
     }
     // An assembler line break has no text of its own: it reads as a line end.
-    const auto text = [](const TokenStream& s, const Token* t) {
-      return !t ? std::string_view() : t->kind == Kind::AsmBreak ? std::string_view("\n") : s.Text(*t);
+    const auto text = [](const Tokenizer& s, bool have, const Token& t) {
+      return !have ? std::string_view() : t.kind == Kind::AsmBreak ? std::string_view("\n") : s.Text(t);
     };
-    return {false, a ? a->line : in.LastLine(), b ? b->line : out.LastLine(), text(in, a), text(out, b)};
+    return {false, in.LineAt(haveA ? a.start : lastA), out.LineAt(haveB ? b.start : lastB), text(in, haveA, a),
+            text(out, haveB, b)};
   }
 }
 
