@@ -4,6 +4,9 @@
 #include <cstring>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorlin {
 
@@ -67,13 +70,21 @@ uint64_t Upper8(uint64_t x) {
   return x - (lower >> 2);
 }
 
+constexpr struct MaskTable {
+  uint64_t of[9] = {};
+  constexpr MaskTable() {
+    for (int n = 0; n < 8; ++n) of[n] = (uint64_t{1} << (8 * n)) - 1;
+    of[8] = ~uint64_t{0};
+  }
+} Masks;
+
 // Up to eight bytes at p as one number, the bytes past n zero. Reads eight
 // at once where the text has them.
 uint64_t Load(const char* p, size_t n, const char* textEnd) {
   uint64_t v = 0;
   if (textEnd - p >= 8) {
     std::memcpy(&v, p, 8);
-    return n >= 8 ? v : v & ((uint64_t{1} << (8 * n)) - 1);
+    return v & Masks.of[n < 8 ? n : 8];
   }
   std::memcpy(&v, p, n < 8 ? n : 8);
   return v;
@@ -163,74 +174,42 @@ class Tokenizer {
   Tokenizer(std::string_view s, bool commentsKept)
       : s_(s), commentsKept_(commentsKept), pos_(s.starts_with(SourceMark) ? SourceMark.size() : 0) {}
 
-  bool Next(Token& t) {
-    if (held_) {
+  // Inlined where the check takes each text's next token; what is rare
+  // (comments, constants, numbers, carets) is called.
+  [[gnu::always_inline]] inline bool Next(Token& t) {
+    if (held_) [[unlikely]] {
       held_ = false;
       t = heldToken_;
       return true;
     }
+    // The position in a local while the byte loops run: a member would be
+    // stored after every byte, since the bytes read might alias it.
     const size_t n = s_.size();
     const unsigned char* const b = Bytes();
-    while (pos_ < n) {
-      const unsigned char c = b[pos_];
-      const size_t start = pos_;
-      switch (Classes.start[c]) {
-        case BlankStart:
-          // The whole run of blanks at once.
-          do {
-            gapBreak_ |= b[pos_] == '\n';
-          } while (++pos_ < n && b[pos_] <= 32);
-          continue;
-        case WordStart:
-          ++pos_;
-          SkipAlnum();
-          return Emit(Kind::Word, start, t);
-        case DigitStart: return Number(start, t);
-        case QuoteStart: return StringConstant(start, t);
-        case BraceStart:
-          if (Comment(start, 1, s_.find('}', pos_ + 1), 1, t)) return true;
-          continue;
-        case ParenStart:
-          if (At(pos_ + 1) == '*') {
-            if (Comment(start, 2, s_.find("*)", pos_ + 2), 2, t)) return true;
-            continue;
-          }
-          break;
-        case SlashStart:
-          if (At(pos_ + 1) == '/') {
-            while (pos_ < n && b[pos_] != '\n' && b[pos_] != '\r') ++pos_;
-            if (OrdinaryComment(start, t)) return true;
-            continue;
-          }
-          break;
-        case HashStart:
-          if (IsDigit(At(pos_ + 1)) || At(pos_ + 1) == '$') return StringConstant(start, t);
-          break;
-        case CaretStart:
-          if (ControlCaretHere()) return StringConstant(start, t);
-          break;
-        case DollarStart:
-          if (IsAlnum(At(pos_ + 1))) return Number(start, t);
-          break;
-        case AtStart:
-          if (At(pos_ + 1) == '@' || IsAlnum(At(pos_ + 1))) {
-            while (At(pos_) == '@') ++pos_;
-            SkipAlnum();
-            return Emit(Kind::Word, start, t);
-          }
-          break;
-        case MarkStart:
-          if (s_.substr(pos_).starts_with(SourceMark)) {
-            pos_ += SourceMark.size();
-            return Emit(Kind::Symbol, start, t);
-          }
-          break;
-        default: break;
+    size_t p = pos_;
+    for (;;) {
+      if (p >= n) {
+        pos_ = p;
+        return false;
       }
-      pos_ += TwoCharSymbol(c, At(pos_ + 1)) ? 2 : 1;
-      return Emit(Kind::Symbol, start, t);
+      const unsigned char c = b[p];
+      const Start kind = Classes.start[c];
+      if (kind == BlankStart) {
+        p = SkipBlanks(b, p, n);
+        continue;
+      }
+      if (kind == WordStart) {
+        pos_ = SkipAlnum(b, p + 1, n);
+        return Emit(Kind::Word, p, t);
+      }
+      if (kind == OtherStart) {
+        pos_ = p + (TwoCharSymbol(c, At(p + 1)) ? 2 : 1);
+        return Emit(Kind::Symbol, p, t);
+      }
+      pos_ = p;
+      if (NextRare(kind, t)) return true;
+      p = pos_;
     }
-    return false;
   }
 
   std::string_view Text(const Token& t) const { return s_.substr(t.start, t.end - t.start); }
@@ -248,11 +227,88 @@ class Tokenizer {
   const unsigned char* Bytes() const { return reinterpret_cast<const unsigned char*>(s_.data()); }
   unsigned char At(size_t i) const { return i < s_.size() ? Bytes()[i] : 0; }
 
-  void SkipAlnum() {
-    const unsigned char* const b = Bytes();
-    const size_t n = s_.size();
-    while (pos_ < n && IsAlnum(b[pos_])) ++pos_;
+  // The tokens that begin with anything but a blank, a letter or a plain
+  // symbol; false, past it, for a comment that is no token.
+  [[gnu::noinline]] bool NextRare(Start kind, Token& t) {
+    const size_t start = pos_;
+    const unsigned char next = At(pos_ + 1);
+    switch (kind) {
+      case DigitStart: return Number(start, t);
+      case QuoteStart: return StringConstant(start, t);
+      case BraceStart: return Comment(start, 1, s_.find('}', pos_ + 1), 1, t);
+      case ParenStart:
+        if (next == '*') return Comment(start, 2, s_.find("*)", pos_ + 2), 2, t);
+        break;
+      case SlashStart:
+        if (next == '/') {
+          const unsigned char* const b = Bytes();
+          size_t p = pos_;
+          while (p < s_.size() && b[p] != '\n' && b[p] != '\r') ++p;
+          pos_ = p;
+          return OrdinaryComment(start, t);
+        }
+        break;
+      case HashStart:
+        if (IsDigit(next) || next == '$') return StringConstant(start, t);
+        break;
+      case CaretStart:
+        if (ControlCaretHere()) return StringConstant(start, t);
+        break;
+      case DollarStart:
+        if (IsAlnum(next)) return Number(start, t);
+        break;
+      case AtStart:
+        if (next == '@' || IsAlnum(next)) {
+          size_t p = pos_;
+          while (At(p) == '@') ++p;
+          pos_ = SkipAlnum(Bytes(), p, s_.size());
+          return Emit(Kind::Word, start, t);
+        }
+        break;
+      case MarkStart:
+        if (s_.substr(pos_).starts_with(SourceMark)) {
+          pos_ += SourceMark.size();
+          return Emit(Kind::Symbol, start, t);
+        }
+        break;
+      default: break;
+    }
+    pos_ += TwoCharSymbol(At(pos_), next) ? 2 : 1;
+    return Emit(Kind::Symbol, start, t);
   }
+
+  // Past a run of blanks, noting a line end among them.
+  size_t SkipBlanks(const unsigned char* b, size_t p, size_t n) {
+    bool lineEnd = false;
+    do {
+      lineEnd |= b[p] == '\n';
+    } while (++p < n && b[p] <= 32);
+    gapBreak_ |= lineEnd;
+    return p;
+  }
+
+  static size_t SkipAlnum(const unsigned char* b, size_t p, size_t n) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the text has them: letters (either
+    // case), digits and "_", as the table has them.
+    while (p + 16 <= n) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + p));
+      const auto within = [](__m128i x, char low, char count) {
+        // x - low below count, unsigned, by a signed compare shifted by 128.
+        return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(128 - low))),
+                              _mm_set1_epi8(static_cast<char>(-128 + count)));
+      };
+      const __m128i letter = within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);
+      const __m128i alnum = _mm_or_si128(_mm_or_si128(letter, within(v, '0', 10)), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+      const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(alnum)) & 0xFFFF;
+      if (other) return p + static_cast<size_t>(__builtin_ctz(other));
+      p += 16;
+    }
+#endif
+    while (p < n && IsAlnum(b[p])) ++p;
+    return p;
+  }
+  void SkipAlnum() { pos_ = SkipAlnum(Bytes(), pos_, s_.size()); }
 
   // Up to its close (or the end of the text): a directive when "$" follows
   // the opening, else an ordinary comment. True when it is a token.
@@ -281,7 +337,6 @@ class Tokenizer {
   // ")", "]", ".)" or another "^".
   bool ControlCaretHere() const {
     if (pos_ + 1 >= s_.size() || !ControlLetter(At(pos_ + 1))) return false;
-    if (!haveLastCode_) return true;
     const std::string_view last = Text(lastCode_);
     switch (lastCode_.kind) {
       case Kind::Word: return IsReserved(last);
@@ -362,6 +417,15 @@ class Tokenizer {
 
   bool Emit(Kind kind, size_t start, Token& t) {
     t = Token{kind, static_cast<uint32_t>(start), static_cast<uint32_t>(pos_)};
+    if (kind != Kind::Directive) lastCode_ = t;
+    if (inAsm_ || (kind == Kind::Word && pos_ - start == 3)) [[unlikely]]
+      AssemblerBlock(kind, start, t);
+    gapBreak_ = false;
+    return true;
+  }
+
+  // Where an assembler block opens and closes, and the breaks inside it.
+  [[gnu::noinline]] void AssemblerBlock(Kind kind, size_t start, Token& t) {
     if (inAsm_) {
       const bool closesAsm = IsWord3(kind, start, Key("END"));
       const bool separates = SeparatesAsm(kind, start);
@@ -381,12 +445,6 @@ class Tokenizer {
       asmTokens_ = false;
       lastSeparates_ = SeparatesAsm(kind, start);
     }
-    gapBreak_ = false;
-    if (kind != Kind::Directive) {
-      lastCode_ = Token{kind, static_cast<uint32_t>(start), static_cast<uint32_t>(pos_)};
-      haveLastCode_ = true;
-    }
-    return true;
   }
 
   std::string_view s_;
@@ -396,9 +454,10 @@ class Tokenizer {
   bool inAsm_ = false;
   bool asmTokens_ = false;  // a token since the block's ASM
   bool lastSeparates_ = false;
-  bool haveLastCode_ = false;
   bool held_ = false;
-  Token lastCode_{};  // the last token that is not a directive
+  // The last token that is not a directive; an assembler break's kind
+  // while there is none.
+  Token lastCode_{Kind::AsmBreak, 0, 0};
   Token heldToken_{};
 };
 
@@ -495,19 +554,33 @@ constexpr std::string_view DividerLine =
 
 bool IsDivider(const Tokenizer& s, const Token& t) { return t.kind == Kind::Comment && s.Text(t) == DividerLine; }
 
-bool SameToken(const Tokenizer& sa, const Token& a, const Tokenizer& sb, const Token& b) {
-  if (a.kind != b.kind) return false;
-  const uint32_t n = a.size();
-  if (a.kind == Kind::AsmBreak) return true;
-  if (a.kind == Kind::Word || a.kind == Kind::Number)
-    return n == b.size() && EqualNoCase(sa.Begin(a), sa.TextEnd(), sb.Begin(b), sb.TextEnd(), n);
-  // Most tokens come out byte for byte.
-  if (n == b.size() && std::memcmp(sa.Begin(a), sb.Begin(b), n) == 0) return true;
+// Strings and comments whose bytes differ may still be the same.
+bool SameOtherwise(const Tokenizer& sa, const Token& a, const Tokenizer& sb, const Token& b) {
   switch (a.kind) {
     case Kind::String: return SameStringConstant(sa.Text(a), sb.Text(b));
     case Kind::Comment: return SameComment(sa.Text(a), sb.Text(b));
     default: return false;
   }
+}
+
+// Tokens other than words and numbers: most come out byte for byte.
+bool SameText(const Tokenizer& sa, const Token& a, const Tokenizer& sb, const Token& b) {
+  const uint32_t n = a.size();
+  if (n != b.size()) return a.kind == Kind::String || a.kind == Kind::Comment ? SameOtherwise(sa, a, sb, b) : false;
+  if (n <= 8) {
+    if (Load(sa.Begin(a), n, sa.TextEnd()) == Load(sb.Begin(b), n, sb.TextEnd())) return true;
+  } else if (std::memcmp(sa.Begin(a), sb.Begin(b), n) == 0) {
+    return true;
+  }
+  return SameOtherwise(sa, a, sb, b);
+}
+
+// The next token that is no comment, from a copy of the tokenizer.
+[[gnu::noinline]] bool NextCode(Tokenizer ahead, Token& t) {
+  bool have;
+  while ((have = ahead.Next(t)) && t.kind == Kind::Comment) {
+  }
+  return have;
 }
 
 }  // namespace
@@ -518,45 +591,60 @@ TokenCheck CheckTokens(std::string_view source, std::string_view output, bool co
   if (source.starts_with(SourceMark) != output.starts_with(SourceMark))
     return {false, 1, 1, source.substr(0, source.starts_with(SourceMark) ? 3 : 0),
             output.substr(0, output.starts_with(SourceMark) ? 3 : 0)};
-  // The two texts in lockstep; each side's last token taken, for the line
-  // where one ended first.
+  // The two texts in lockstep, each tokenizer called at one place; each
+  // side's last token taken, for the line where one ended first.
   Tokenizer in(source, commentsKept), out(output, commentsKept);
   Token a{}, b{};
-  bool haveA = in.Next(a), haveB = out.Next(b);
+  bool haveA = false, haveB = false, takeA = true, takeB = true;
   uint32_t lastA = 0, lastB = 0;
   OpenBlocks blocks;
   for (;;) {
+    if (takeA) haveA = in.Next(a);
+    if (takeB) haveB = out.Next(b);
+    takeA = takeB = true;
     if (!haveA && !haveB) return {};
-    if (haveA && haveB && SameToken(in, a, out, b)) {
-      blocks.Take(a, WordKey(in, a));
-      lastA = a.start;
-      lastB = b.start;
-      haveA = in.Next(a);
-      haveB = out.Next(b);
-      continue;
+    if (haveA && haveB && a.kind == b.kind) {
+      bool same;
+      uint64_t key = 0;  // a short word's, for the blocks
+      const uint32_t n = a.size();
+      if (a.kind == Kind::Word || a.kind == Kind::Number) {
+        if (n != b.size()) {
+          same = false;
+        } else if (n <= 8) {
+          key = Upper8(Load(in.Begin(a), n, in.TextEnd()));
+          same = key == Upper8(Load(out.Begin(b), n, out.TextEnd()));
+          if (a.kind != Kind::Word) key = 0;
+        } else {
+          same = EqualNoCase(in.Begin(a), in.TextEnd(), out.Begin(b), out.TextEnd(), n);
+        }
+      } else {
+        same = a.kind == Kind::AsmBreak || SameText(in, a, out, b);
+      }
+      if (same) {
+        blocks.Take(a, key);
+        lastA = a.start;
+        lastB = b.start;
+        continue;
+      }
     }
     // The layout writes its own divider before a heading, in place of one
     // an earlier run wrote.
     if (haveB && IsDivider(out, b)) {
       lastB = b.start;
-      haveB = out.Next(b);
+      takeA = false;
       continue;
     }
     if (haveA && IsDivider(in, a)) {
       lastA = a.start;
-      haveA = in.Next(a);
+      takeB = false;
       continue;
     }
     if (haveA && a.kind == Kind::Symbol && a.size() == 1 && source[a.start] == ';' && blocks.InVariantRecord()) {
-      Tokenizer ahead = in;
       Token next{};
-      bool haveNext;
-      while ((haveNext = ahead.Next(next)) && next.kind == Kind::Comment) {
-      }
-      if (haveNext && WordKey(in, next) == Key("END")) {
+      if (NextCode(in, next) && WordKey(in, next) == Key("END")) {
         blocks.Take(a, 0);
         lastA = a.start;
-        haveA = in.Next(a);
+        takeB = false;
         continue;
       }
     }
