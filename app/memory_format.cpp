@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "app/app_formatter.h"
@@ -87,7 +88,10 @@ std::string TokenCheckFailure(std::string_view source, std::string_view text, co
 
 namespace {
 
-bool ReadOpened(BufferedFile& input, bool opened, std::string& text, FileIdentity& identity, std::string& reason) {
+// Read straight into the text, in one read where the file's size is known;
+// with `keep`, the descriptor is handed over open instead of closed.
+bool ReadOpened(BufferedFile& input, bool opened, std::string& text, FileIdentity& identity, std::string& reason,
+                int* keep = nullptr) {
   if (!opened) {
     // errno stays 0 when what opened was a directory.
     reason = Cp437TextToUtf8(errno ? SystemErrorReason(errno) : "\x8A una cartella");
@@ -95,11 +99,11 @@ bool ReadOpened(BufferedFile& input, bool opened, std::string& text, FileIdentit
   }
   identity = input.Identity;
   text.clear();
-  const uint8_t* p = nullptr;
-  while (static_cast<int64_t>(text.size()) <= MaxSourceBytes) {
-    const size_t n = input.TakeBytes(p);
-    if (n == 0) break;
-    text.append(reinterpret_cast<const char*>(p), n);
+  text.resize(static_cast<size_t>(std::min<int64_t>(input.FileSize, MaxSourceBytes + 1)));
+  text.resize(input.ReadInto(reinterpret_cast<uint8_t*>(text.data()), text.size()));
+  if (keep) {
+    *keep = input.Handle;
+    input.Handle = -1;
   }
   input.Close();
   return true;
@@ -122,13 +126,9 @@ bool ReadSourceFile(const ParentDirectory& dir, std::string& text, FileIdentity&
   input.SetBufferSize(Formatter::RunBufferSize);
   input.SetStreamLimit(MaxSourceBytes + 1);
   errno = 0;
-  bool opened = input.Adopt(dir.OpenLeaf(O_RDONLY | O_NONBLOCK), dir.Name(), ReadMode);
-  reader = opened ? ::fcntl(input.Handle, F_DUPFD_CLOEXEC, 0) : -1;
-  if (opened && reader < 0) {
-    input.Close();
-    opened = false;
-  }
-  return ReadOpened(input, opened, text, identity, reason);
+  reader = -1;
+  const bool opened = input.Adopt(dir.OpenLeaf(O_RDONLY | O_NONBLOCK), dir.Name(), ReadMode);
+  return ReadOpened(input, opened, text, identity, reason, &reader);
 }
 
 }  // namespace quorlin

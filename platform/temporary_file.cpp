@@ -52,14 +52,14 @@ TemporaryFile::~TemporaryFile() {
   if (kept_ >= 0) ::close(kept_);
 }
 
-bool TemporaryFile::Create(int directory, const std::string& prefix) {
+bool TemporaryFile::Create(int directory, const std::string& prefix, mode_t mode) {
   Remove();
   if (kept_ >= 0) ::close(kept_);
   kept_ = -1;
   for (int tries = 0; tries < 100; ++tries) {
     std::string name = prefix + RandomLetters();
     EndSignalsHeld held;
-    const int fd = ::openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return false;
@@ -77,6 +77,9 @@ bool TemporaryFile::Create(int directory, const std::string& prefix) {
     name_ = std::move(name);
     device_ = made.st_dev;
     inode_ = made.st_ino;
+    owner_ = made.st_uid;
+    group_ = made.st_gid;
+    mode_ = made.st_mode & 07777;
     slot_ = HoldPendingFile(directory_, name_.c_str());
     AtFileStep(FileStep::TemporaryMade);
     return true;
@@ -87,8 +90,12 @@ bool TemporaryFile::Create(int directory, const std::string& prefix) {
 
 bool TemporaryFile::TakeOwnerAndMode(const struct stat& of, bool ownerRequired) {
   // Owner first: changing it clears the set-id bits that fchmod then sets.
+  // The status as made stands until a change of owner: only then is it
+  // asked again.
   struct stat made {};
-  if (::fstat(fd_, &made) != 0) return false;
+  made.st_uid = owner_;
+  made.st_gid = group_;
+  made.st_mode = mode_;
   if (made.st_uid != of.st_uid || made.st_gid != of.st_gid) {
     if (::fchown(fd_, of.st_uid, of.st_gid) != 0) {
       if (ownerRequired) return false;
@@ -99,7 +106,10 @@ bool TemporaryFile::TakeOwnerAndMode(const struct stat& of, bool ownerRequired) 
   mode_t mode = of.st_mode & 07777;
   if (made.st_uid != of.st_uid) mode &= ~S_ISUID;
   if (made.st_gid != of.st_gid) mode &= ~S_ISGID;
-  return ::fchmod(fd_, mode) == 0;
+  if ((made.st_mode & 07777) == mode) return true;
+  if (::fchmod(fd_, mode) != 0) return false;
+  mode_ = mode;
+  return true;
 }
 
 bool TemporaryFile::Close() {
