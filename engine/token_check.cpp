@@ -195,7 +195,13 @@ class Tokenizer {
       const unsigned char c = b[p];
       const Start kind = Classes.start[c];
       if (kind == BlankStart) {
-        p = SkipBlanks(b, p, n);
+        // Line ends count only inside an assembler block.
+        if (inAsm_) {
+          p = SkipBlanks(b, p, n);
+        } else {
+          while (++p < n && b[p] <= 32) {
+          }
+        }
         continue;
       }
       if (kind == WordStart) {
@@ -534,6 +540,11 @@ bool SameComment(std::string_view a, std::string_view b) {
     while (k < s.size() && (s[k] == ' ' || s[k] == '\t')) ++k;
   };
   for (;;) {
+    // Equal bytes that are neither blanks nor line ends, in one loop: what
+    // the steps below would do with each.
+    while (i < a.size() && j < b.size() && a[i] == b[j] && a[i] != ' ' && a[i] != '\t' && a[i] != '\n' &&
+           a[i] != '\r')
+      ++i, ++j;
     passTrailingBlanks(a, i);
     passTrailingBlanks(b, j);
     if (i >= a.size() || j >= b.size()) break;
