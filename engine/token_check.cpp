@@ -594,6 +594,298 @@ bool SameText(const Tokenizer& sa, const Token& a, const Tokenizer& sb, const To
   return have;
 }
 
+// The quick pass, tried first: the two texts compared byte for byte,
+// letter case aside (not inside quotes or directives), passing blanks, and
+// comments where they do not count, on each side. It answers only "the
+// same" or "not sure"; the full check below decides the second, and finds
+// where the texts part. So it may give up wherever it is not certain: at a
+// gap on one side only between bytes that might belong to one token, at a
+// comment or directive on one side only, at an assembler block, at an
+// unclosed string.
+class QuickPass {
+ public:
+  QuickPass(std::string_view a, std::string_view b, bool commentsKept, size_t from)
+      : a_(reinterpret_cast<const unsigned char*>(a.data())),
+        b_(reinterpret_cast<const unsigned char*>(b.data())),
+        na_(a.size()),
+        nb_(b.size()),
+        commentsKept_(commentsKept),
+        i_(from),
+        j_(from) {}
+
+  bool Same() {
+    for (;;) {
+      bool ga = false, gb = false;
+      for (;;) {
+        ga |= PassGap(a_, na_, i_);
+        gb |= PassGap(b_, nb_, j_);
+        // The divider the layout writes before a heading, on one side
+        // only, is passed over as the full check passes it: a comment,
+        // which parts the tokens on either side of it.
+        if (dropped_) {
+          ga = true;
+          dropped_ = false;
+        }
+        if (!commentsKept_) break;
+        const bool da = DividerAt(a_, na_, i_), db = DividerAt(b_, nb_, j_);
+        if (da == db) break;
+        if (da) {
+          i_ += DividerLine.size();
+          ga = true;
+        } else {
+          j_ += DividerLine.size();
+          gb = true;
+        }
+      }
+      if (i_ >= na_ || j_ >= nb_) {
+        if (i_ >= na_ && j_ >= nb_) return true;
+        if (i_ >= na_ || !DroppedSemicolon()) return false;
+        ++i_;
+        continue;
+      }
+      const unsigned char c = a_[i_];
+      if (Upper(static_cast<char>(c)) != Upper(static_cast<char>(b_[j_]))) {
+        if (!DroppedSemicolon()) return false;
+        // Gone from the output: the tokens on either side of it are still
+        // apart in the source.
+        ++i_;
+        continue;
+      }
+      if (ga != gb && MayJoin(c)) return false;
+      if (IsAlnum(c)) {
+        const size_t start = i_;
+        do {
+          ++i_;
+          ++j_;
+        } while (i_ < na_ && j_ < nb_ && IsAlnum(a_[i_]) && Upper(static_cast<char>(a_[i_])) == Upper(static_cast<char>(b_[j_])));
+        // Line ends and comments count inside an assembler block.
+        if (i_ - start == 3 && Upper(static_cast<char>(a_[start])) == 'A' && Upper(static_cast<char>(a_[start + 1])) == 'S' &&
+            Upper(static_cast<char>(a_[start + 2])) == 'M')
+          return false;
+        // Digits and one E: a sign after it may begin the exponent.
+        bool digits = i_ - start >= 2 && (a_[i_ - 1] == 'E' || a_[i_ - 1] == 'e');
+        for (size_t k = start; digits && k + 1 < i_; ++k) digits = IsDigit(a_[k]);
+        // A word, no piece of a constant ($FF, ^M) nor of an @name;
+        // whether it is reserved is asked only where a caret after it needs
+        // to know. After a caret a run is a control character and a word
+        // ("^TNode", where the caret cannot dereference) or one word: passed
+        // where neither reading opens or closes a block.
+        const bool prefixed = !ga && (last_ == '$' || last_ == '@' || last_ == '^');
+        const size_t n = i_ - start;
+        if (!ga && last_ == '^' && n > 1 && (BlockWord(start, n) || BlockWord(start + 1, n - 1))) return false;
+        const bool word = !IsDigit(a_[start]) && !prefixed;
+        blocks_.Take(Token{word ? Kind::Word : Kind::Number, 0, static_cast<uint32_t>(n)},
+                     word && n <= 8 ? Upper8(Load(reinterpret_cast<const char*>(a_ + start), n,
+                                                  reinterpret_cast<const char*>(a_ + na_)))
+                                    : 0);
+        // An @name is a word no reserved word can be.
+        const bool named = prefixed && last_ == '@';
+        Took(a_[i_ - 1], digits, false);
+        if (word || named) run_ = {start, i_, named};
+        continue;
+      }
+      if (c == '\'' || c == '"') {
+        // Exact to the closing quote.
+        const void* close = std::memchr(a_ + i_ + 1, c, na_ - i_ - 1);
+        if (!close) return false;
+        const size_t n = static_cast<size_t>(static_cast<const unsigned char*>(close) - (a_ + i_)) + 1;
+        if (j_ + n > nb_ || std::memcmp(a_ + i_, b_ + j_, n) != 0) return false;
+        i_ += n;
+        j_ += n;
+        blocks_.Take(Token{Kind::String, 0, 0}, 0);
+        Took(c, false, false);
+        continue;
+      }
+      const Opening oa = OpeningAt(a_, na_, i_), ob = OpeningAt(b_, nb_, j_);
+      if (oa != ob) return false;
+      if (oa != Opening::None) {
+        // A directive, or a comment that counts: a token of its own, which
+        // nothing before or after joins.
+        const size_t ea = EndOf(a_, na_, i_, oa), eb = EndOf(b_, nb_, j_, ob);
+        const std::string_view ta(reinterpret_cast<const char*>(a_ + i_), ea - i_);
+        const std::string_view tb(reinterpret_cast<const char*>(b_ + j_), eb - j_);
+        if (ta.size() == tb.size() && std::memcmp(ta.data(), tb.data(), ta.size()) == 0) {
+        } else if (oa == Opening::Directive || !SameComment(ta, tb)) {
+          return false;
+        }
+        i_ = ea;
+        j_ = eb;
+        blocks_.Take(Token{Kind::Comment, 0, 0}, 0);
+        Took(0, false, false);
+        continue;
+      }
+      // A caret after an identifier, ")" or "]" dereferences: it takes
+      // nothing after it.
+      const bool afterClose = last_ == ')' || last_ == ']';
+      const Run word = run_;
+      const bool afterCaret = last_ == '^' && !ga;
+      blocks_.Take(Token{Kind::Symbol, 0, 1}, 0);
+      ++i_;
+      ++j_;
+      Took(c, false, (c == '+' || c == '-') && exponentRun_ && !ga);
+      controlTail_ = afterCaret;
+      if (c == '^') {
+        caretAfterClose_ = afterClose;
+        caretAfter_ = word;
+      }
+    }
+  }
+
+ private:
+  enum class Opening : uint8_t { None, Comment, Directive };
+
+  // Past blanks, and comments that do not count; true when any was passed.
+  bool PassGap(const unsigned char* s, size_t n, size_t& p) const {
+    bool gap = false;
+    for (;;) {
+      if (p >= n) return gap;
+      const unsigned char c = s[p];
+      if (c <= 32) {
+        while (++p < n && s[p] <= 32) {
+        }
+        gap = true;
+        continue;
+      }
+      if (commentsKept_ || (c != '{' && c != '(' && c != '/')) return gap;
+      const Opening o = OpeningAt(s, n, p);
+      if (o != Opening::Comment) return gap;
+      p = EndOf(s, n, p, o);
+      gap = true;
+    }
+  }
+
+  // A word the blocks or the assembler look at.
+  bool BlockWord(size_t start, size_t n) const {
+    if (n < 2 || n > 6) return false;
+    switch (Upper8(Load(reinterpret_cast<const char*>(a_ + start), n, reinterpret_cast<const char*>(a_ + na_)))) {
+      case Key("BEGIN"):
+      case Key("ASM"):
+      case Key("RECORD"):
+      case Key("OBJECT"):
+      case Key("CASE"):
+      case Key("END"):
+      case Key("OF"): return true;
+      default: return false;
+    }
+  }
+
+  // The ";" the layout drops before the END of a record whose variant part
+  // is open: at i in the source, where the output has something else.
+  bool DroppedSemicolon() {
+    if (a_[i_] != ';' || !blocks_.InVariantRecord()) return false;
+    size_t k = i_ + 1;
+    for (;;) {
+      PassGap(a_, na_, k);
+      if (!commentsKept_ || k >= na_ || OpeningAt(a_, na_, k) != Opening::Comment) break;
+      k = EndOf(a_, na_, k, Opening::Comment);
+    }
+    if (k + 3 > na_ || Upper(static_cast<char>(a_[k])) != 'E' || Upper(static_cast<char>(a_[k + 1])) != 'N' ||
+        Upper(static_cast<char>(a_[k + 2])) != 'D' || (k + 3 < na_ && IsAlnum(a_[k + 3])))
+      return false;
+    blocks_.Take(Token{Kind::Symbol, 0, 1}, 0);
+    // The next token is apart from the one before, as the ";" kept them.
+    dropped_ = true;
+    return true;
+  }
+
+  static bool DividerAt(const unsigned char* s, size_t n, size_t p) {
+    return p < n && s[p] == '{' && std::string_view(reinterpret_cast<const char*>(s + p), n - p).starts_with(DividerLine);
+  }
+
+  static Opening OpeningAt(const unsigned char* s, size_t n, size_t p) {
+    const auto at = [&](size_t k) -> unsigned char { return k < n ? s[k] : 0; };
+    switch (s[p]) {
+      case '{': return at(p + 1) == '$' ? Opening::Directive : Opening::Comment;
+      case '(':
+        if (at(p + 1) != '*') return Opening::None;
+        return at(p + 2) == '$' ? Opening::Directive : Opening::Comment;
+      case '/': return at(p + 1) == '/' ? Opening::Comment : Opening::None;
+      default: return Opening::None;
+    }
+  }
+
+  // Where the comment or directive at p ends, as the tokenizer reads it.
+  static size_t EndOf(const unsigned char* s, size_t n, size_t p, Opening) {
+    const std::string_view text(reinterpret_cast<const char*>(s), n);
+    if (s[p] == '{') {
+      const size_t close = text.find('}', p + 1);
+      return close == std::string_view::npos ? n : close + 1;
+    }
+    if (s[p] == '(') {
+      const size_t close = text.find("*)", p + 2);
+      return close == std::string_view::npos ? n : close + 2;
+    }
+    while (p < n && s[p] != '\n' && s[p] != '\r') ++p;
+    return p;
+  }
+
+  // The last byte of code compared (0 where nothing joins what follows);
+  // whether it ends a run of digits and one E, or is a sign directly after
+  // such a run.
+  void Took(unsigned char last, bool exponentRun, bool exponentSign) {
+    last_ = last;
+    exponentRun_ = exponentRun;
+    exponentSign_ = exponentSign;
+    run_ = caretAfter_ = Run{};
+    caretAfterClose_ = controlTail_ = false;
+  }
+
+  // Whether a gap on one side only, between the last byte of code and c,
+  // might change a token: joining two into one, or ending one early.
+  bool MayJoin(unsigned char c) const {
+    const unsigned char x = last_;
+    if (x == 0) return false;  // after a directive or a comment that counts
+    if (x >= 0x80 || c >= 0x80) return true;
+    if (IsAlnum(x) && IsAlnum(c)) return true;
+    // Quoted pieces, #n and ^c go on a string constant whose last piece
+    // ended in a quote, a digit or a control letter.
+    if ((c == '\'' || c == '"' || c == '#' || c == '^') &&
+        (x == '\'' || x == '"' || IsAlnum(x) ||
+         (controlTail_ && (x == '[' || x == '\\' || x == ']' || x == '@' || x == '^'))))
+      return true;
+    // What a prefix takes: @name, $hex, #13 and #$0D, ^c.
+    if (x == '@') return c == '@' || IsAlnum(c);
+    if (x == '$') return IsAlnum(c);
+    if (x == '#') return IsDigit(c) || c == '$';
+    if (x == '^') {
+      if (!(IsAlnum(c) || c == '@' || c == '[' || c == '\\' || c == ']' || c == '^')) return false;
+      const bool dereferences =
+          caretAfterClose_ || caretAfter_.named ||
+          (caretAfter_.end > caretAfter_.start &&
+                               !IsReserved(std::string_view(reinterpret_cast<const char*>(a_ + caretAfter_.start),
+                                                            caretAfter_.end - caretAfter_.start)));
+      return !dereferences;
+    }
+    if (TwoCharSymbol(x, c) || (x == '(' && c == '*') || (x == '/' && c == '/')) return true;
+    // A real number: digits, ".", digits, and a signed exponent.
+    if (IsAlnum(x) && c == '.')
+      return (i_ + 1 < na_ && IsDigit(a_[i_ + 1])) || (j_ + 1 < nb_ && IsDigit(b_[j_ + 1]));
+    if (x == '.' && IsDigit(c)) return true;
+    if (c == '+' || c == '-') return exponentRun_;
+    if (IsDigit(c)) return exponentSign_;
+    return false;
+  }
+
+  const unsigned char* a_;
+  const unsigned char* b_;
+  size_t na_, nb_;
+  bool commentsKept_;
+  size_t i_, j_;
+  unsigned char last_ = 0;
+  bool exponentRun_ = false, exponentSign_ = false;
+  // The last run where it was a word; for a caret, the word before it, or
+  // whether a ")" or "]" was.
+  struct Run {
+    size_t start = 0, end = 0;
+    bool named = false;  // after an "@"
+  };
+  Run run_, caretAfter_;
+  bool caretAfterClose_ = false;
+  bool controlTail_ = false;  // the last byte directly follows a caret
+  OpenBlocks blocks_;
+  bool dropped_ = false;  // a ";" was passed over since the last token
+};
+
 }  // namespace
 
 TokenCheck CheckTokens(std::string_view source, std::string_view output, bool commentsKept) {
@@ -602,6 +894,7 @@ TokenCheck CheckTokens(std::string_view source, std::string_view output, bool co
   if (source.starts_with(SourceMark) != output.starts_with(SourceMark))
     return {false, 1, 1, source.substr(0, source.starts_with(SourceMark) ? 3 : 0),
             output.substr(0, output.starts_with(SourceMark) ? 3 : 0)};
+  if (QuickPass(source, output, commentsKept, source.starts_with(SourceMark) ? SourceMark.size() : 0).Same()) return {};
   // The two texts in lockstep, each tokenizer called at one place; each
   // side's last token taken, for the line where one ended first.
   Tokenizer in(source, commentsKept), out(output, commentsKept);
