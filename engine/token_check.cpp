@@ -524,39 +524,33 @@ class OpenBlocks {
 // the same line end, and blanks before a line end or the comment's end, or
 // after a line end, do not count.
 bool SameComment(std::string_view a, std::string_view b) {
+  // Line by line: the blanks at a line's end do not count, nor those at the
+  // start of every line but the first.
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  const auto lineEnd = [](std::string_view s, size_t e) {
+    while (e < s.size() && s[e] != '\n' && s[e] != '\r') ++e;
+    return e;
+  };
+  const auto nextLine = [](std::string_view s, size_t e) {
+    return e + (s[e] == '\r' && e + 1 < s.size() && s[e + 1] == '\n' ? 2 : 1);
+  };
   size_t i = 0, j = 0;
-  const auto lineEnd = [](std::string_view s, size_t& k) {
-    if (s[k] == '\n') return ++k, true;
-    if (s[k] != '\r') return false;
-    if (++k < s.size() && s[k] == '\n') ++k;
-    return true;
-  };
-  const auto passTrailingBlanks = [](std::string_view s, size_t& k) {
-    size_t e = k;
-    while (e < s.size() && (s[e] == ' ' || s[e] == '\t')) ++e;
-    if (e == s.size() || s[e] == '\n' || s[e] == '\r') k = e;
-  };
-  const auto passLeadingBlanks = [](std::string_view s, size_t& k) {
-    while (k < s.size() && (s[k] == ' ' || s[k] == '\t')) ++k;
-  };
-  for (;;) {
-    // Equal bytes that are neither blanks nor line ends, in one loop: what
-    // the steps below would do with each.
-    while (i < a.size() && j < b.size() && a[i] == b[j] && a[i] != ' ' && a[i] != '\t' && a[i] != '\n' &&
-           a[i] != '\r')
-      ++i, ++j;
-    passTrailingBlanks(a, i);
-    passTrailingBlanks(b, j);
-    if (i >= a.size() || j >= b.size()) break;
-    const bool endA = lineEnd(a, i), endB = lineEnd(b, j);
-    if (endA != endB) return false;
-    if (!endA && a[i++] != b[j++]) return false;
-    if (endA) {
-      passLeadingBlanks(a, i);
-      passLeadingBlanks(b, j);
+  for (bool first = true;; first = false) {
+    const size_t ea = lineEnd(a, i), eb = lineEnd(b, j);
+    size_t sa = i, sb = j, ta = ea, tb = eb;
+    if (!first) {
+      while (sa < ea && blank(a[sa])) ++sa;
+      while (sb < eb && blank(b[sb])) ++sb;
     }
+    while (ta > sa && blank(a[ta - 1])) --ta;
+    while (tb > sb && blank(b[tb - 1])) --tb;
+    if (ta - sa != tb - sb || std::memcmp(a.data() + sa, b.data() + sb, ta - sa) != 0) return false;
+    const bool moreA = ea < a.size(), moreB = eb < b.size();
+    if (moreA != moreB) return false;
+    if (!moreA) return true;
+    i = nextLine(a, ea);
+    j = nextLine(b, eb);
   }
-  return i == a.size() && j == b.size();
 }
 
 // The divider line the layout writes before a heading.
