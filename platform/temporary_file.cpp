@@ -6,6 +6,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -14,14 +15,23 @@
 
 namespace quorlin {
 
+namespace {
+std::atomic<bool> blockedEverywhere{false};
+}  // namespace
+
+void NoteEndSignalsBlockedEverywhere(bool blocked) { blockedEverywhere.store(blocked); }
+
 EndSignalsHeld::EndSignalsHeld() {
+  if (blockedEverywhere.load(std::memory_order_relaxed)) return;
   sigset_t held;
   sigemptyset(&held);
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
   pthread_sigmask(SIG_BLOCK, &held, &saved_);
+  changed_ = true;
 }
 
 EndSignalsHeld::~EndSignalsHeld() {
+  if (!changed_) return;
   const int savedErrno = errno;
   pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
   errno = savedErrno;

@@ -26,7 +26,14 @@ class EndSignalsHeld {
 
  private:
   sigset_t saved_;
+  bool changed_ = false;
 };
+
+// Said by a watch that holds the ending signals blocked from before the
+// process made any other thread until after it joined them all (each
+// thread made meanwhile inherits the mask): EndSignalsHeld then has nothing
+// to change and makes no call.
+void NoteEndSignalsBlockedEverywhere(bool blocked);
 
 class TemporaryFile {
  public:
