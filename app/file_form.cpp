@@ -13,6 +13,7 @@
 #include "app/memory_format.h"
 #include "app/project_config.h"
 #include "app/unified_diff.h"
+#include "engine/formatter.h"
 #include "engine/in_place_file.h"
 #include "platform/cp437.h"
 #include "platform/descriptor_io.h"
@@ -32,10 +33,12 @@ FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables,
   // go through the directory found.
   ParentDirectory dir;
   if (!dir.Open(name)) return Failed(Cp437TextToUtf8(SystemErrorReason(errno)));
-  std::string source, reason;
+  // The engine holds the source: read into its store, formatted there.
+  Formatter engine;
+  std::string reason;
   FileIdentity asRead;
   int reader = -1;
-  if (!ReadSourceFile(dir, source, asRead, reason, reader)) return Failed(reason);
+  if (!ReadSourceFile(dir, engine, asRead, reason, reader)) return Failed(reason);
   // Closed here unless the replacement takes it.
   struct Reader {
     int fd;
@@ -44,7 +47,8 @@ FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables,
     }
   } kept{reader};
   if (!asRead.Regular) return Failed(Cp437TextToUtf8("non \x8A un file regolare"));
-  const MemoryFormat formatted = FormatInMemory(source, tables, settings, verify);
+  const MemoryFormat formatted = FormatStored(engine, tables, settings, verify);
+  const std::string_view source = engine.StoredText();
   if (!formatted.Failure.empty()) return Failed(formatted.Failure);
   // An unchanged file is not written, so its modification time stays.
   if (formatted.Text == source) return {};

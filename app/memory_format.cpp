@@ -45,20 +45,27 @@ uint8_t LoadSharedTables(const FormatSettings& settings, WordTables& tables, std
 
 MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, const FormatSettings& settings,
                             bool verify) {
+  if (static_cast<int64_t>(source.size()) > MaxSourceBytes) return {{}, EngineErrorReason(ErrorSourceTooLarge)};
+  Formatter engine;
+  engine.AppendBytes(reinterpret_cast<const uint8_t*>(source.data()), source.size());
+  return FormatStored(engine, tables, settings, verify);
+}
+
+MemoryFormat FormatStored(Formatter& engine, const WordTables& tables, const FormatSettings& settings, bool verify) {
   MemoryFormat result;
-  if (static_cast<int64_t>(source.size()) > MaxSourceBytes) {
-    result.Failure = EngineErrorReason(ErrorSourceTooLarge);
+  if (engine.Aborted) {
+    result.Failure = EngineErrorReason(engine.Aborted);
     return result;
   }
   // A plain engine: nothing to show while it works, so no progress calls,
   // and no dictionary of its own.
-  Formatter engine;
   CopySettings(settings, engine);
   engine.ProgressWanted = false;
   engine.UseWordTables(tables);
+  const std::string_view source = engine.StoredText();
   // The layout rarely grows a text by more than an eighth: one allocation.
   result.Text.reserve(source.size() + source.size() / 8 + 256);
-  if (const uint8_t code = engine.FormatText(source, result.Text)) {
+  if (const uint8_t code = engine.FormatStoredText(result.Text)) {
     result.Failure = EngineErrorReason(code);
     return result;
   }
@@ -88,10 +95,8 @@ std::string TokenCheckFailure(std::string_view source, std::string_view text, co
 
 namespace {
 
-// Read straight into the text, in one read where the file's size is known;
-// with `keep`, the descriptor is handed over open instead of closed.
-bool ReadOpened(BufferedFile& input, bool opened, std::string& text, FileIdentity& identity, std::string& reason,
-                int* keep = nullptr) {
+// Read straight into the text, in one read where the file's size is known.
+bool ReadOpened(BufferedFile& input, bool opened, std::string& text, FileIdentity& identity, std::string& reason) {
   if (!opened) {
     // errno stays 0 when what opened was a directory.
     reason = Cp437TextToUtf8(errno ? SystemErrorReason(errno) : "\x8A una cartella");
@@ -101,10 +106,6 @@ bool ReadOpened(BufferedFile& input, bool opened, std::string& text, FileIdentit
   text.clear();
   text.resize(static_cast<size_t>(std::min<int64_t>(input.FileSize, MaxSourceBytes + 1)));
   text.resize(input.ReadInto(reinterpret_cast<uint8_t*>(text.data()), text.size()));
-  if (keep) {
-    *keep = input.Handle;
-    input.Handle = -1;
-  }
   input.Close();
   return true;
 }
@@ -120,15 +121,25 @@ bool ReadSourceFile(const std::string& name, std::string& text, FileIdentity& id
   return ReadOpened(input, opened, text, identity, reason);
 }
 
-bool ReadSourceFile(const ParentDirectory& dir, std::string& text, FileIdentity& identity, std::string& reason,
+bool ReadSourceFile(const ParentDirectory& dir, Formatter& engine, FileIdentity& identity, std::string& reason,
                     int& reader) {
   BufferedFile input;
   input.SetBufferSize(Formatter::RunBufferSize);
   input.SetStreamLimit(MaxSourceBytes + 1);
   errno = 0;
   reader = -1;
-  const bool opened = input.Adopt(dir.OpenLeaf(O_RDONLY | O_NONBLOCK), dir.Name(), ReadMode);
-  return ReadOpened(input, opened, text, identity, reason, &reader);
+  if (!input.Adopt(dir.OpenLeaf(O_RDONLY | O_NONBLOCK), dir.Name(), ReadMode)) {
+    // errno stays 0 when what opened was a directory.
+    reason = Cp437TextToUtf8(errno ? SystemErrorReason(errno) : "\x8A una cartella");
+    return false;
+  }
+  identity = input.Identity;
+  engine.ReadIntoStore(input);
+  // Kept open for the replacement: the descriptor is handed over.
+  reader = input.Handle;
+  input.Handle = -1;
+  input.Close();
+  return true;
 }
 
 }  // namespace quorlin
