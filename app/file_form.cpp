@@ -16,6 +16,7 @@
 #include "engine/formatter.h"
 #include "engine/in_place_file.h"
 #include "platform/cp437.h"
+#include "platform/deferred_close.h"
 #include "platform/descriptor_io.h"
 #include "platform/parent_directory.h"
 #include "platform/pending_files.h"
@@ -94,6 +95,8 @@ int RunFileForm(const FormatSettings& settings, const BatchRequest& request) {
   // handlers of the pending files see to that.
   InstallPendingFileHandlers();
   EndSignalWatch signals;
+  // The replaced files' last descriptors closed apart from the workers.
+  DeferredCloses closes;
   // Every file's settings before any is formatted: a bad quorlin.toml stops
   // the run with nothing written. A named directory's own file says which
   // files its walk takes.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/deferred_close.h"
 #include "platform/extended_attributes.h"
 #include "platform/file_steps.h"
 
@@ -64,7 +65,8 @@ bool SameFile(const struct stat& st, const FileIdentity& file) {
 
 InPlaceFile::~InPlaceFile() {
   CloseTarget();
-  if (reader_ >= 0) ::close(reader_);
+  // After a replacement this may be the last descriptor of the old file.
+  CloseDeferred(reader_);
 }
 
 void InPlaceFile::CloseTarget() {
