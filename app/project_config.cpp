@@ -167,7 +167,11 @@ std::string DirectoryOf(const std::string& name) {
 std::string ConfigCache::Search(const std::string& directory) {
   if (!userFile_) userFile_ = UserConfigFile();
   std::error_code ec;
-  std::filesystem::path dir = std::filesystem::absolute(directory, ec).lexically_normal();
+  // The current directory asked once, not for every directory of a tree.
+  if (!currentDirectory_) currentDirectory_ = std::filesystem::current_path(ec);
+  std::filesystem::path dir = !directory.empty() && directory[0] != '/' && !ec && !currentDirectory_->empty()
+                                  ? (*currentDirectory_ / directory).lexically_normal()
+                                  : std::filesystem::absolute(directory, ec).lexically_normal();
   if (ec) return *userFile_;
   std::vector<std::string> passed;
   std::string found;

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -67,6 +68,7 @@ class ConfigCache {
   std::string Search(const std::string& directory);
   std::map<std::string, std::string> searched_;  // absolute directory -> file ("" none)
   std::optional<std::string> userFile_;
+  std::optional<std::filesystem::path> currentDirectory_;
   std::string fixed_;
   bool none_;
   std::mutex mutex_;
