@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -47,6 +46,9 @@ void Count(BatchTotals& totals, const FileOutcome& outcome) {
 
 bool Stopping(const std::atomic<int>* stop) { return stop && stop->load() != 0; }
 
+// Finished files between two wake-ups of the reporter for the progress.
+constexpr size_t ProgressEvery = 16;
+
 BatchTotals RunInOrder(const std::vector<BatchItem>& items, const FileWork& work, BatchReport& report,
                        const std::atomic<int>* stop) {
   BatchTotals totals;
@@ -75,68 +77,68 @@ BatchTotals RunFileBatch(const std::vector<BatchItem>& items, unsigned jobs, con
                          BatchReport& report, const std::atomic<int>* stop) {
   if (jobs <= 1 || items.size() <= 1) return RunInOrder(items, work, report, stop);
 
+  // Each result in its own slot, marked ready; the reporter is woken only
+  // for the one it waits on, and now and then for the progress shown.
   std::vector<std::optional<FileOutcome>> results(items.size());
-  std::mutex mutex;
-  std::condition_variable finished;
-  std::atomic<size_t> next{0};
-  size_t done = 0, working = 0;
+  std::unique_ptr<std::atomic<bool>[]> ready(new std::atomic<bool>[items.size()]);
+  for (size_t i = 0; i < items.size(); ++i) ready[i].store(false, std::memory_order_relaxed);
+  std::atomic<size_t> next{0}, done{0}, waitingFor{0};
+  std::atomic<unsigned> working{0};
+  std::atomic<uint32_t> wake{0};
+  const auto rouse = [&] {
+    wake.fetch_add(1);
+    wake.notify_one();
+  };
   auto worker = [&] {
     for (size_t i; !Stopping(stop) && (i = next.fetch_add(1)) < items.size();) {
-      FileOutcome outcome = DoOne(items[i], work);
-      std::lock_guard<std::mutex> lock(mutex);
-      results[i] = std::move(outcome);
-      ++done;
-      finished.notify_one();
+      results[i] = DoOne(items[i], work);
+      ready[i].store(true);
+      const size_t finished = done.fetch_add(1) + 1;
+      if (waitingFor.load() == i || finished % ProgressEvery == 0) rouse();
     }
-    std::lock_guard<std::mutex> lock(mutex);
-    --working;
-    finished.notify_one();
+    working.fetch_sub(1);
+    rouse();
   };
   std::vector<std::thread> threads;
   try {
     while (threads.size() < jobs) {
-      {
-        std::lock_guard<std::mutex> lock(mutex);
-        ++working;
-      }
+      working.fetch_add(1);
       threads.emplace_back(worker);
     }
   } catch (const std::system_error&) {
     // Fewer threads than asked; none at all leaves the work to this one.
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      --working;
-    }
+    working.fetch_sub(1);
     if (threads.empty()) return RunInOrder(items, work, report, stop);
   }
 
   BatchTotals totals;
   size_t reported = 0, shownDone = 0;
+  const auto showProgress = [&] {
+    const size_t now = done.load();
+    if (now != shownDone) {
+      shownDone = now;
+      report.Progress(now, items.size());
+    }
+  };
   while (reported < items.size()) {
-    std::optional<FileOutcome> outcome;
-    size_t doneNow;
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      finished.wait(lock, [&] { return results[reported].has_value() || done != shownDone || working == 0; });
-      doneNow = done;
-      if (results[reported]) {
-        outcome = std::move(results[reported]);
-      } else if (working == 0 && doneNow == shownDone) {
-        // Every worker has stopped and this item was never begun.
+    const uint32_t seen = wake.load();
+    waitingFor.store(reported);
+    if (!ready[reported].load()) {
+      // Every worker has stopped and this item was never begun.
+      if (working.load() == 0 && !ready[reported].load()) {
         totals.Stopped = true;
         break;
       }
-      results[reported].reset();
+      wake.wait(seen);
+      showProgress();
+      continue;
     }
-    if (outcome) {
-      Count(totals, *outcome);
-      report.FileDone(items[reported], *outcome);
-      ++reported;
-    }
-    if (doneNow != shownDone) {
-      shownDone = doneNow;
-      report.Progress(doneNow, items.size());
-    }
+    const FileOutcome outcome = std::move(*results[reported]);
+    results[reported].reset();
+    Count(totals, outcome);
+    report.FileDone(items[reported], outcome);
+    ++reported;
+    showProgress();
   }
   for (std::thread& t : threads) t.join();
   return totals;

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <fnmatch.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -114,19 +116,27 @@ class Collector {
 
   void Walk(const std::string& name, const Identity& id) {
     std::vector<std::string> entries;
-    int error = 0;
-    if (!ReadDirectoryNames(name, entries, error)) {
+    int error = 0, fd = -1;
+    if (!ReadDirectoryNames(name, entries, error, &fd)) {
       Error(name, "cartella non leggibile (" + SystemErrorReason(error) + ")");
       return;
     }
+    // Its entries asked through it, not by their whole paths.
+    struct Opened {
+      int fd;
+      ~Opened() {
+        if (fd >= 0) ::close(fd);
+      }
+    } opened{fd};
     std::sort(entries.begin(), entries.end());
     open_.push_back(id);
     for (const std::string& entry : entries) {
       const std::string path = JoinName(name, entry);
-      PathStatus s = InspectPath(path);
-      // Deeper than a path can name: what it is can still be asked.
-      const bool tooLong = s.Kind == PathKind::Failed && s.Error == ENAMETOOLONG;
-      if (tooLong) s = InspectEntry(name, entry);
+      // A path the system refuses as too long (PATH_MAX bytes with its
+      // end) is one deeper than a path can name: what it is can still be
+      // asked.
+      const bool tooLong = path.size() >= PATH_MAX;
+      PathStatus s = tooLong ? InspectEntry(name, entry) : fd >= 0 ? InspectIn(fd, entry) : InspectPath(path);
       if (Excluded(path, entry)) continue;
       if (s.Kind == PathKind::Directory) {
         if (entry[0] == '.') continue;

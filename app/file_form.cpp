@@ -13,8 +13,10 @@
 #include "app/memory_format.h"
 #include "app/project_config.h"
 #include "app/unified_diff.h"
+#include "engine/formatter.h"
 #include "engine/in_place_file.h"
 #include "platform/cp437.h"
+#include "platform/deferred_close.h"
 #include "platform/descriptor_io.h"
 #include "platform/parent_directory.h"
 #include "platform/pending_files.h"
@@ -32,10 +34,12 @@ FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables,
   // go through the directory found.
   ParentDirectory dir;
   if (!dir.Open(name)) return Failed(Cp437TextToUtf8(SystemErrorReason(errno)));
-  std::string source, reason;
+  // The engine holds the source: read into its store, formatted there.
+  Formatter engine;
+  std::string reason;
   FileIdentity asRead;
   int reader = -1;
-  if (!ReadSourceFile(dir, source, asRead, reason, reader)) return Failed(reason);
+  if (!ReadSourceFile(dir, engine, asRead, reason, reader)) return Failed(reason);
   // Closed here unless the replacement takes it.
   struct Reader {
     int fd;
@@ -44,7 +48,8 @@ FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables,
     }
   } kept{reader};
   if (!asRead.Regular) return Failed(Cp437TextToUtf8("non \x8A un file regolare"));
-  const MemoryFormat formatted = FormatInMemory(source, tables, settings, verify, name);
+  const MemoryFormat formatted = FormatStored(engine, tables, settings, verify, name);
+  const std::string_view source = engine.StoredText();
   if (!formatted.Failure.empty()) return Failed(formatted.Failure);
   // An unchanged file is not written, so its modification time stays.
   if (formatted.Text == source) return {};
@@ -90,6 +95,8 @@ int RunFileForm(const FormatSettings& settings, const BatchRequest& request) {
   // handlers of the pending files see to that.
   InstallPendingFileHandlers();
   EndSignalWatch signals;
+  // The replaced files' last descriptors closed apart from the workers.
+  DeferredCloses closes;
   // Every file's settings before any is formatted: a bad quorlin.toml stops
   // the run with nothing written. A named directory's own file says which
   // files its walk takes.

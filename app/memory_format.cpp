@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "app/app_formatter.h"
@@ -48,23 +49,36 @@ uint8_t LoadSharedTables(const FormatSettings& settings, WordTables& tables, std
 
 MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, const FormatSettings& settings,
                             bool verify, std::string_view name, std::vector<WordPlace>* places) {
+  if (static_cast<int64_t>(source.size()) > MaxSourceBytes) return {{}, EngineErrorReason(ErrorSourceTooLarge)};
+  Formatter engine;
+  engine.AppendBytes(reinterpret_cast<const uint8_t*>(source.data()), source.size());
+  return FormatStored(engine, tables, settings, verify, name, places);
+}
+
+MemoryFormat FormatStored(Formatter& engine, const WordTables& tables, const FormatSettings& settings, bool verify,
+                          std::string_view name, std::vector<WordPlace>* places) {
   MemoryFormat result;
-  if (static_cast<int64_t>(source.size()) > MaxSourceBytes) {
-    result.Failure = EngineErrorReason(ErrorSourceTooLarge);
+  if (engine.Aborted) {
+    result.Failure = EngineErrorReason(engine.Aborted);
     return result;
   }
-  // A plain engine: nothing to show while it works, and no dictionary of its own.
-  Formatter engine;
+  // A plain engine: nothing to show while it works, so no progress calls,
+  // and no dictionary of its own.
   CopySettings(settings, engine);
   engine.InputName = name;
+  engine.ProgressWanted = false;
   engine.UseWordTables(tables);
   engine.WordPlaces = places;
-  if (const uint8_t code = engine.FormatText(source, result.Text)) {
+  const std::string_view source = engine.StoredText();
+  // The layout rarely grows a text by more than an eighth: one allocation.
+  result.Text.reserve(source.size() + source.size() / 8 + 256);
+  if (const uint8_t code = engine.FormatStoredText(result.Text)) {
     result.Failure = EngineErrorReason(code);
     return result;
   }
   result.Dialect = engine.Dialect;
-  if (verify) result.Failure = TokenCheckFailure(source, result.Text, settings, engine.Dialect);
+  // Identical bytes cannot change a token.
+  if (verify && result.Text != source) result.Failure = TokenCheckFailure(source, result.Text, settings, engine.Dialect);
   return result;
 }
 
@@ -90,6 +104,7 @@ std::string TokenCheckFailure(std::string_view source, std::string_view text, co
 
 namespace {
 
+// Read straight into the text, in one read where the file's size is known.
 bool ReadOpened(BufferedFile& input, bool opened, std::string& text, FileIdentity& identity, std::string& reason) {
   if (!opened) {
     // errno stays 0 when what opened was a directory.
@@ -98,12 +113,8 @@ bool ReadOpened(BufferedFile& input, bool opened, std::string& text, FileIdentit
   }
   identity = input.Identity;
   text.clear();
-  const uint8_t* p = nullptr;
-  while (static_cast<int64_t>(text.size()) <= MaxSourceBytes) {
-    const size_t n = input.TakeBytes(p);
-    if (n == 0) break;
-    text.append(reinterpret_cast<const char*>(p), n);
-  }
+  text.resize(static_cast<size_t>(std::min<int64_t>(input.FileSize, MaxSourceBytes + 1)));
+  text.resize(input.ReadInto(reinterpret_cast<uint8_t*>(text.data()), text.size()));
   input.Close();
   return true;
 }
@@ -119,19 +130,25 @@ bool ReadSourceFile(const std::string& name, std::string& text, FileIdentity& id
   return ReadOpened(input, opened, text, identity, reason);
 }
 
-bool ReadSourceFile(const ParentDirectory& dir, std::string& text, FileIdentity& identity, std::string& reason,
+bool ReadSourceFile(const ParentDirectory& dir, Formatter& engine, FileIdentity& identity, std::string& reason,
                     int& reader) {
   BufferedFile input;
   input.SetBufferSize(Formatter::RunBufferSize);
   input.SetStreamLimit(MaxSourceBytes + 1);
   errno = 0;
-  bool opened = input.Adopt(dir.OpenLeaf(O_RDONLY | O_NONBLOCK), dir.Name(), ReadMode);
-  reader = opened ? ::fcntl(input.Handle, F_DUPFD_CLOEXEC, 0) : -1;
-  if (opened && reader < 0) {
-    input.Close();
-    opened = false;
+  reader = -1;
+  if (!input.Adopt(dir.OpenLeaf(O_RDONLY | O_NONBLOCK), dir.Name(), ReadMode)) {
+    // errno stays 0 when what opened was a directory.
+    reason = Cp437TextToUtf8(errno ? SystemErrorReason(errno) : "\x8A una cartella");
+    return false;
   }
-  return ReadOpened(input, opened, text, identity, reason);
+  identity = input.Identity;
+  engine.ReadIntoStore(input);
+  // Kept open for the replacement: the descriptor is handed over.
+  reader = input.Handle;
+  input.Handle = -1;
+  input.Close();
+  return true;
 }
 
 }  // namespace quorlin

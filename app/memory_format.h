@@ -14,6 +14,7 @@
 
 namespace quorlin {
 
+class Formatter;
 class ParentDirectory;
 
 // The largest source the engine takes: 512 KB.
@@ -39,6 +40,10 @@ struct MemoryFormat {
 // given, gets where each word went (ranges, cursors).
 MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, const FormatSettings& settings,
                             bool verify, std::string_view name = {}, std::vector<WordPlace>* places = nullptr);
+// The same for a source an engine read into its store (ReadSourceFile with
+// an engine); the source stays there, readable as engine.StoredText().
+MemoryFormat FormatStored(Formatter& engine, const WordTables& tables, const FormatSettings& settings, bool verify,
+                          std::string_view name = {}, std::vector<WordPlace>* places = nullptr);
 
 // The check of FormatInMemory on its own: empty when the text has the
 // source's tokens as the settings' layout keeps them (comments counting when
@@ -51,9 +56,11 @@ std::string TokenCheckFailure(std::string_view source, std::string_view text, co
 // larger one can be told. False, with the reason (UTF-8), when it cannot be
 // opened. A read the system refuses throws FatalFileError.
 bool ReadSourceFile(const std::string& name, std::string& text, FileIdentity& identity, std::string& reason);
-// The same for the leaf of a directory held open; `reader` is then a copy of
-// the descriptor it was read through, the caller's to close.
-bool ReadSourceFile(const ParentDirectory& dir, std::string& text, FileIdentity& identity, std::string& reason,
+// The same for the leaf of a directory held open, read straight into the
+// engine's store (a source over the limit leaves error 101 in the engine,
+// for FormatStored to tell); `reader` is then the descriptor it was read
+// through, the caller's to close.
+bool ReadSourceFile(const ParentDirectory& dir, Formatter& engine, FileIdentity& identity, std::string& reason,
                     int& reader);
 
 // The one-line reason for an engine error code, UTF-8.

@@ -165,6 +165,40 @@ std::string DirectoryOf(const std::string& name) {
   return slash == 0 ? "/" : name.substr(0, slash);
 }
 
+std::string ConfigCache::Search(const std::string& directory) {
+  if (!userFile_) userFile_ = UserConfigFile();
+  std::error_code ec;
+  // The current directory asked once, not for every directory of a tree.
+  if (!currentDirectory_) currentDirectory_ = std::filesystem::current_path(ec);
+  std::filesystem::path dir = !directory.empty() && directory[0] != '/' && !ec && !currentDirectory_->empty()
+                                  ? (*currentDirectory_ / directory).lexically_normal()
+                                  : std::filesystem::absolute(directory, ec).lexically_normal();
+  if (ec) return *userFile_;
+  std::vector<std::string> passed;
+  std::string found;
+  for (;;) {
+    std::string key = dir.string();
+    if (const auto known = searched_.find(key); known != searched_.end()) {
+      found = known->second;
+      break;
+    }
+    passed.push_back(std::move(key));
+    const std::string candidate = (dir / ConfigFileName).string();
+    if (IsFile(candidate)) {
+      found = candidate;
+      break;
+    }
+    // A repository's top ends the search.
+    if (Exists((dir / ".git").string()) || dir == dir.root_path() || !dir.has_parent_path()) {
+      found = *userFile_;
+      break;
+    }
+    dir = dir.parent_path();
+  }
+  for (std::string& key : passed) searched_.emplace(std::move(key), found);
+  return found;
+}
+
 bool ConfigCache::For(const std::string& directory, const ConfigFile*& config, std::string& error) {
   std::lock_guard<std::mutex> lock(mutex_);
   config = &empty_;
@@ -172,7 +206,7 @@ bool ConfigCache::For(const std::string& directory, const ConfigFile*& config, s
   std::string path = fixed_;
   if (path.empty()) {
     auto found = pathOf_.find(directory);
-    if (found == pathOf_.end()) found = pathOf_.emplace(directory, FindConfigFile(directory)).first;
+    if (found == pathOf_.end()) found = pathOf_.emplace(directory, Search(directory)).first;
     path = found->second;
   }
   if (path.empty()) return true;

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -63,6 +64,13 @@ class ConfigCache {
   bool For(const std::string& directory, const ConfigFile*& config, std::string& error);
 
  private:
+  // FindConfigFile, keeping what each directory passed gave: the
+  // directories of a tree share their parents, and the user's file is
+  // looked for once.
+  std::string Search(const std::string& directory);
+  std::map<std::string, std::string> searched_;  // absolute directory -> file ("" none)
+  std::optional<std::string> userFile_;
+  std::optional<std::filesystem::path> currentDirectory_;
   std::string fixed_;
   bool none_;
   std::mutex mutex_;

@@ -79,9 +79,14 @@ bool BufferedFile::Adopt(int fd, const std::string& name, OpenMode mode) {
   SyncWriteLimit();
   struct stat st {};
   if (fd >= 0) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    // Opened without waiting; a regular file never waits, so only another
+    // kind has the flag taken off again.
+    bool usable = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    if (usable && !S_ISREG(st.st_mode)) {
+      const int flags = ::fcntl(fd, F_GETFL);
+      usable = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    }
+    if (!usable) {
       ::close(fd);
       fd = -1;
     }

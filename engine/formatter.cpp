@@ -153,13 +153,23 @@ void Formatter::FormatSource() {
 }
 
 uint8_t Formatter::FormatText(std::string_view source, std::string& output) {
-  if (AppendBytes(reinterpret_cast<const uint8_t*>(source.data()), source.size())) {
-    StringOutput out(output, RunBufferSize);
-    OutputFile = &out;
-    FormatSource();
-    out.Close();
-    OutputFile = nullptr;
-  }
+  if (AppendBytes(reinterpret_cast<const uint8_t*>(source.data()), source.size())) FormatStoredText(output);
+  return Aborted;
+}
+
+uint8_t Formatter::ReadIntoStore(BufferedFile& input) {
+  InputFile = &input;
+  LoadInput();
+  InputFile = nullptr;
+  return Aborted;
+}
+
+uint8_t Formatter::FormatStoredText(std::string& output) {
+  StringOutput out(output, RunBufferSize);
+  OutputFile = &out;
+  FormatSource();
+  out.Close();
+  OutputFile = nullptr;
   return Aborted;
 }
 

@@ -75,6 +75,17 @@ class Formatter : public SourceStore {
   // leaves `output` as it was). Returns the error code, 0 when none. Once
   // per engine, like Run.
   uint8_t FormatText(std::string_view source, std::string& output);
+  // The same for a source read into the store already (ReadIntoStore): it
+  // is not copied again.
+  uint8_t FormatStoredText(std::string& output);
+  // Reads an open input whole into the store, straight from the file (the
+  // input's stream limit one byte past the store's, so that a larger one is
+  // told): 0, or the error reported (101 for a source over 512 KB).
+  uint8_t ReadIntoStore(BufferedFile& input);
+  // The stored source as text.
+  std::string_view StoredText() const {
+    return {reinterpret_cast<const char*>(Data()), static_cast<size_t>(Length)};
+  }
   // Formats the loaded source into OutputFile until its end or an error:
   // the one scan-and-dispatch loop of every entry.
   void FormatSource();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/deferred_close.h"
 #include "platform/extended_attributes.h"
 #include "platform/file_steps.h"
 
@@ -64,7 +65,8 @@ bool SameFile(const struct stat& st, const FileIdentity& file) {
 
 InPlaceFile::~InPlaceFile() {
   CloseTarget();
-  if (reader_ >= 0) ::close(reader_);
+  // After a replacement this may be the last descriptor of the old file.
+  CloseDeferred(reader_);
 }
 
 void InPlaceFile::CloseTarget() {
@@ -90,7 +92,7 @@ bool InPlaceFile::Prepare(const FileIdentity& asRead, int reader, bool owned) {
     CloseTarget();
     return false;
   }
-  if (!MakeTemporary(temp_, targetFd_)) {
+  if (!MakeTemporary(temp_, targetFd_, st)) {
     // A directory this process may not write: the file is written directly.
     // So is a file whose copy could not have its owner or attributes.
     const bool direct = !temp_.Held() ? errno == EACCES || errno == EPERM : true;
@@ -101,9 +103,9 @@ bool InPlaceFile::Prepare(const FileIdentity& asRead, int reader, bool owned) {
   return true;
 }
 
-bool InPlaceFile::MakeTemporary(TemporaryFile& temp, int like) const {
-  struct stat st {};
-  if (::fstat(like, &st) != 0 || !temp.Create(dir_.Fd(), ".quorlin-")) return false;
+bool InPlaceFile::MakeTemporary(TemporaryFile& temp, int like, const struct stat& st) const {
+  // Made with the file's permission bits, so that most need no change.
+  if (!temp.Create(dir_.Fd(), ".quorlin-", st.st_mode)) return false;
   return temp.TakeOwnerAndMode(st) && CopyExtendedAttributes(like, temp.Fd());
 }
 
@@ -221,7 +223,8 @@ PlaceOutcome InPlaceFile::RenameInstead(std::string_view text, std::string_view 
 
 bool InPlaceFile::PutBackTheTextRead() {
   TemporaryFile back;
-  if (!MakeTemporary(back, reader_)) return false;
+  struct stat st {};
+  if (::fstat(reader_, &st) != 0 || !MakeTemporary(back, reader_, st)) return false;
   const auto copy = [&](std::string_view block, size_t at) {
     try {
       WriteAll(back.Fd(), block, static_cast<off_t>(at), dir_.Name());

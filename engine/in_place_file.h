@@ -77,7 +77,7 @@ class InPlaceFile {
   bool ReaderUnchanged(std::string_view original) const;
   bool NameHoldsTheFileRead(const std::string& name) const;
   // Makes the temporary file: the target's copy in all but its text.
-  bool MakeTemporary(TemporaryFile& temp, int like) const;
+  bool MakeTemporary(TemporaryFile& temp, int like, const struct stat& st) const;
   PlaceOutcome Exchange(std::string_view text, std::string_view original);
   PlaceOutcome RenameInstead(std::string_view text, std::string_view original);
   bool PutBackTheTextRead();

@@ -118,20 +118,23 @@ bool ControlCarets(std::string_view before) {
     controlCarets = ControlCarets(before);
     carets = controlCarets;
   }
-  // The word so far is the source from here: its pieces are added there.
+  // The word is the source from here to where the run ends, copied once
+  // at the end: a copy after every piece would make a long run of "^["
+  // pairs quadratic.
   const int32_t start = ReadPos;
   for (;;) {
     // The zeros after the source end the run there.
     int32_t end = ReadPos;
     while (IsIdentifierChar(src[end])) ++end;
-    word.AssignPadded(reinterpret_cast<const char*>(src + start), static_cast<size_t>(end - start));
     ReadPos = end;
+    const std::string_view run(reinterpret_cast<const char*>(src + start), static_cast<size_t>(end - start));
     const uint8_t c = src[end];
-    if (controlCarets && word.back() == '^' && (c == '[' || c == '\\' || c == ']')) {
+    if (controlCarets && end > start && src[end - 1] == '^' && (c == '[' || c == '\\' || c == ']')) {
       ++ReadPos;
-    } else if ((c == '+' || c == '-') && IsDigit(src[end + 1]) && IsExponentStart(word)) {
+    } else if ((c == '+' || c == '-') && IsDigit(src[end + 1]) && IsExponentStart(run)) {
       ++ReadPos;
     } else {
+      word.AssignPadded(run.data(), run.size());
       return;
     }
   }

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorlin {
 
@@ -11,23 +14,44 @@ namespace {
 
 enum class Kind : uint8_t { Word, Number, String, Symbol, Directive, Comment, AsmBreak };
 
+// A token's bytes in its text; an assembler break has none and stands at the
+// token after it. Lines are counted only once the texts part.
 struct Token {
   Kind kind;
-  uint32_t start, end;  // the token's bytes in its text; none for AsmBreak
-  int32_t line;
+  uint32_t start, end;
+  uint32_t size() const { return end - start; }
 };
 
 // Character classes by table: the check reads every byte of two texts.
 enum : uint8_t { Letter = 1, Digit = 2, HexLetter = 4 };
+// What a byte may begin, for the one switch of the tokenizer.
+enum Start : uint8_t { OtherStart, BlankStart, WordStart, DigitStart, QuoteStart, BraceStart, ParenStart, SlashStart,
+                       HashStart, CaretStart, DollarStart, AtStart, MarkStart, PrefixStart };
 constexpr struct ClassTable {
   uint8_t of[256] = {};
   char upper[256] = {};
+  Start start[256] = {};
   constexpr ClassTable() {
     for (int c = 0; c < 256; ++c) upper[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     for (int c = 'A'; c <= 'Z'; ++c) of[c] = of[c + 32] = Letter;
     of[static_cast<unsigned char>('_')] = Letter;
     for (int c = '0'; c <= '9'; ++c) of[c] = Digit;
     for (int c = 'A'; c <= 'F'; ++c) of[c] = of[c + 32] = Letter | HexLetter;
+    for (int c = 0; c <= 32; ++c) start[c] = BlankStart;
+    for (int c = 0; c < 256; ++c) {
+      if (of[c] & Letter) start[c] = WordStart;
+      if (of[c] & Digit) start[c] = DigitStart;
+    }
+    start[static_cast<unsigned char>('\'')] = start[static_cast<unsigned char>('"')] = QuoteStart;
+    start[static_cast<unsigned char>('{')] = BraceStart;
+    start[static_cast<unsigned char>('(')] = ParenStart;
+    start[static_cast<unsigned char>('/')] = SlashStart;
+    start[static_cast<unsigned char>('#')] = HashStart;
+    start[static_cast<unsigned char>('^')] = CaretStart;
+    start[static_cast<unsigned char>('$')] = DollarStart;
+    start[static_cast<unsigned char>('@')] = AtStart;
+    start[0xEF] = MarkStart;
+    start[static_cast<unsigned char>('&')] = start[static_cast<unsigned char>('%')] = PrefixStart;
   }
 } Classes;
 
@@ -36,6 +60,55 @@ bool IsDigit(unsigned char c) { return Classes.of[c] & Digit; }
 bool IsAlnum(unsigned char c) { return Classes.of[c] & (Letter | Digit); }
 bool IsHexDigit(unsigned char c) { return Classes.of[c] & (Digit | HexLetter); }
 char Upper(char c) { return Classes.upper[static_cast<unsigned char>(c)]; }
+bool IsBinaryDigit(unsigned char c) { return c == '0' || c == '1'; }
+bool IsOctalDigit(unsigned char c) { return c >= '0' && c <= '7'; }
+
+// Eight bytes with a..z made upper case, the rest as they are.
+uint64_t Upper8(uint64_t x) {
+  constexpr uint64_t Ones = 0x0101010101010101u;
+  const uint64_t low7 = x & (0x7F * Ones);
+  const uint64_t fromA = low7 + (0x80 - 'a') * Ones;     // top bit: at least 'a'
+  const uint64_t pastZ = low7 + (0x80 - 'z' - 1) * Ones;  // top bit: past 'z'
+  const uint64_t lower = fromA & ~pastZ & ~x & (0x80 * Ones);
+  return x - (lower >> 2);
+}
+
+constexpr struct MaskTable {
+  uint64_t of[9] = {};
+  constexpr MaskTable() {
+    for (int n = 0; n < 8; ++n) of[n] = (uint64_t{1} << (8 * n)) - 1;
+    of[8] = ~uint64_t{0};
+  }
+} Masks;
+
+// Up to eight bytes at p as one number, the bytes past n zero. Reads eight
+// at once where the text has them.
+uint64_t Load(const char* p, size_t n, const char* textEnd) {
+  uint64_t v = 0;
+  if (textEnd - p >= 8) {
+    std::memcpy(&v, p, 8);
+    return v & Masks.of[n < 8 ? n : 8];
+  }
+  std::memcpy(&v, p, n < 8 ? n : 8);
+  return v;
+}
+
+// Two texts of one size, letter case aside: eight bytes at a time.
+bool EqualNoCase(const char* a, const char* aEnd, const char* b, const char* bEnd, size_t n) {
+  for (size_t i = 0; i < n; i += 8) {
+    const size_t k = n - i < 8 ? n - i : 8;
+    if (Upper8(Load(a + i, k, aEnd)) != Upper8(Load(b + i, k, bEnd))) return false;
+  }
+  return true;
+}
+
+// A word of up to eight letters as its upper-case key, for the few words
+// the check names.
+constexpr uint64_t Key(std::string_view w) {
+  uint64_t k = 0;
+  for (size_t i = w.size(); i-- > 0;) k = k << 8 | static_cast<unsigned char>(w[i]);
+  return k;
+}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -97,120 +170,181 @@ bool TwoCharSymbol(unsigned char a, unsigned char b) {
 // text only; anywhere else it is a token, which it refuses.
 constexpr std::string_view SourceMark = "\xEF\xBB\xBF";
 
-bool IsBinaryDigit(unsigned char c) { return c == '0' || c == '1'; }
-bool IsOctalDigit(unsigned char c) { return c >= '0' && c <= '7'; }
-
-// The prefixes Free Pascal's objfpc and Delphi modes read: "&" before a
-// name makes a reserved word a name (&end), "%" and "&" before digits
-// write binary and octal numbers. Each is one token with what follows.
-struct DialectPrefix {
-  unsigned char prefix;
-  bool (*takes)(unsigned char);
-  Kind kind;
-};
-constexpr DialectPrefix DialectPrefixes[] = {
-    {'&', IsLetter, Kind::Word}, {'&', IsOctalDigit, Kind::Number}, {'%', IsBinaryDigit, Kind::Number}};
-
-// The text's tokens one at a time.
+// The text's tokens one at a time, nothing queued but the token an
+// assembler break stands before. A copy is a look-ahead.
 class Tokenizer {
  public:
   Tokenizer(std::string_view s, bool commentsKept, bool objectPascal)
       : s_(s), commentsKept_(commentsKept), objectPascal_(objectPascal),
         pos_(s.starts_with(SourceMark) ? SourceMark.size() : 0) {}
 
-  bool Next(Token& t) {
-    while (queued_ == 0 && pos_ < s_.size()) Step();
-    if (queued_ == 0) return false;
-    t = queue_[0];
-    queue_[0] = queue_[1];
-    --queued_;
-    return true;
+  // Inlined where the check takes each text's next token; what is rare
+  // (comments, constants, numbers, carets) is called.
+  [[gnu::always_inline]] inline bool Next(Token& t) {
+    if (held_) [[unlikely]] {
+      held_ = false;
+      t = heldToken_;
+      return true;
+    }
+    // The position in a local while the byte loops run: a member would be
+    // stored after every byte, since the bytes read might alias it.
+    const size_t n = s_.size();
+    const unsigned char* const b = Bytes();
+    size_t p = pos_;
+    for (;;) {
+      if (p >= n) {
+        pos_ = p;
+        return false;
+      }
+      const unsigned char c = b[p];
+      const Start kind = Classes.start[c];
+      if (kind == BlankStart) {
+        // Line ends count only inside an assembler block.
+        if (inAsm_) {
+          p = SkipBlanks(b, p, n);
+        } else {
+          while (++p < n && b[p] <= 32) {
+          }
+        }
+        continue;
+      }
+      if (kind == WordStart) {
+        pos_ = SkipAlnum(b, p + 1, n);
+        return Emit(Kind::Word, p, t);
+      }
+      if (kind == OtherStart) {
+        pos_ = p + (TwoCharSymbol(c, At(p + 1)) ? 2 : 1);
+        return Emit(Kind::Symbol, p, t);
+      }
+      pos_ = p;
+      if (NextRare(kind, t)) return true;
+      p = pos_;
+    }
   }
+
   std::string_view Text(const Token& t) const { return s_.substr(t.start, t.end - t.start); }
+  const char* Begin(const Token& t) const { return s_.data() + t.start; }
+  const char* TextEnd() const { return s_.data() + s_.size(); }
+  // 1-based, as the check reports it: the line of a token's first byte.
+  int32_t LineAt(size_t pos) const {
+    int32_t line = 1;
+    for (const char* p = s_.data(), *e = p + pos; (p = static_cast<const char*>(std::memchr(p, '\n', e - p))); ++p)
+      ++line;
+    return line;
+  }
 
  private:
-  unsigned char At(size_t i) const { return i < s_.size() ? static_cast<unsigned char>(s_[i]) : 0; }
+  const unsigned char* Bytes() const { return reinterpret_cast<const unsigned char*>(s_.data()); }
+  unsigned char At(size_t i) const { return i < s_.size() ? Bytes()[i] : 0; }
 
-  void Step() {
-    const unsigned char c = At(pos_);
+  // The tokens that begin with anything but a blank, a letter or a plain
+  // symbol; false, past it, for a comment that is no token.
+  [[gnu::noinline]] bool NextRare(Start kind, Token& t) {
+    const size_t start = pos_;
     const unsigned char next = At(pos_ + 1);
-    if (c <= 32) {
-      // The whole run of blanks at once.
-      do {
-        if (s_[pos_] == '\n') {
-          ++line_;
-          gapBreak_ = true;
+    switch (kind) {
+      case DigitStart: return Number(start, t);
+      case QuoteStart: return StringConstant(start, t);
+      case BraceStart: return Comment(start, 1, s_.find('}', pos_ + 1), 1, t);
+      case ParenStart:
+        if (next == '*') return Comment(start, 2, s_.find("*)", pos_ + 2), 2, t);
+        break;
+      case SlashStart:
+        if (next == '/') {
+          const unsigned char* const b = Bytes();
+          size_t p = pos_;
+          while (p < s_.size() && b[p] != '\n' && b[p] != '\r') ++p;
+          pos_ = p;
+          return OrdinaryComment(start, t);
         }
-      } while (++pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) <= 32);
-    } else if (c == '{') {
-      Comment(1, s_.find('}', pos_ + 1), 1);
-    } else if (c == '(' && next == '*') {
-      Comment(2, s_.find("*)", pos_ + 2), 2);
-    } else if (c == '/' && next == '/') {
-      const size_t start = Begin();
-      while (pos_ < s_.size() && At(pos_) != '\n' && At(pos_) != '\r') ++pos_;
-      OrdinaryComment(start);
-    } else if (c == '\'' || c == '"' || (c == '#' && (IsDigit(next) || next == '$')) ||
-               (c == '^' && ControlCaretHere())) {
-      StringConstant();
-    } else if (IsLetter(c) || (c == '@' && (next == '@' || IsAlnum(next)))) {
-      const size_t start = Begin();
-      while (At(pos_) == '@') ++pos_;
-      SkipAlnum();
-      Emit(Kind::Word, start);
-    } else if (IsDigit(c) || (c == '$' && IsAlnum(next))) {
-      Number();
-    } else if (const DialectPrefix* d = objectPascal_ ? PrefixAt(c, next) : nullptr) {
-      const size_t start = Begin();
-      ++pos_;
-      SkipAlnum();
-      Emit(d->kind, start);
-    } else {
-      const size_t start = Begin();
-      const bool mark = c == 0xEF && s_.substr(pos_).starts_with(SourceMark);
-      pos_ += mark ? SourceMark.size() : TwoCharSymbol(c, next) ? 2 : 1;
-      Emit(Kind::Symbol, start);
+        break;
+      case HashStart:
+        if (IsDigit(next) || next == '$') return StringConstant(start, t);
+        break;
+      case CaretStart:
+        if (ControlCaretHere()) return StringConstant(start, t);
+        break;
+      case DollarStart:
+        if (IsAlnum(next)) return Number(start, t);
+        break;
+      case AtStart:
+        if (next == '@' || IsAlnum(next)) {
+          size_t p = pos_;
+          while (At(p) == '@') ++p;
+          pos_ = SkipAlnum(Bytes(), p, s_.size());
+          return Emit(Kind::Word, start, t);
+        }
+        break;
+      // Free Pascal's objfpc and Delphi modes: "&" before a name makes a
+      // reserved word a name (&end), "%" and "&" before digits write binary
+      // and octal numbers; each is one token with what follows.
+      case PrefixStart:
+        if (objectPascal_ && (At(start) == '&' ? IsLetter(next) || IsOctalDigit(next) : IsBinaryDigit(next))) {
+          pos_ = SkipAlnum(Bytes(), pos_ + 1, s_.size());
+          return Emit(At(start) == '&' && IsLetter(next) ? Kind::Word : Kind::Number, start, t);
+        }
+        break;
+      case MarkStart:
+        if (s_.substr(pos_).starts_with(SourceMark)) {
+          pos_ += SourceMark.size();
+          return Emit(Kind::Symbol, start, t);
+        }
+        break;
+      default: break;
     }
+    pos_ += TwoCharSymbol(At(pos_), next) ? 2 : 1;
+    return Emit(Kind::Symbol, start, t);
   }
 
-  static const DialectPrefix* PrefixAt(unsigned char c, unsigned char next) {
-    for (const DialectPrefix& d : DialectPrefixes)
-      if (d.prefix == c && d.takes(next)) return &d;
-    return nullptr;
+  // Past a run of blanks, noting a line end among them.
+  size_t SkipBlanks(const unsigned char* b, size_t p, size_t n) {
+    bool lineEnd = false;
+    do {
+      lineEnd |= b[p] == '\n';
+    } while (++p < n && b[p] <= 32);
+    gapBreak_ |= lineEnd;
+    return p;
   }
 
-  void SkipAlnum() {
-    while (pos_ < s_.size() && IsAlnum(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+  static size_t SkipAlnum(const unsigned char* b, size_t p, size_t n) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the text has them: letters (either
+    // case), digits and "_", as the table has them.
+    while (p + 16 <= n) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + p));
+      const auto within = [](__m128i x, char low, char count) {
+        // x - low below count, unsigned, by a signed compare shifted by 128.
+        return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(128 - low))),
+                              _mm_set1_epi8(static_cast<char>(-128 + count)));
+      };
+      const __m128i letter = within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);
+      const __m128i alnum = _mm_or_si128(_mm_or_si128(letter, within(v, '0', 10)), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+      const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(alnum)) & 0xFFFF;
+      if (other) return p + static_cast<size_t>(__builtin_ctz(other));
+      p += 16;
+    }
+#endif
+    while (p < n && IsAlnum(b[p])) ++p;
+    return p;
   }
-
-  size_t Begin() {
-    startLine_ = line_;
-    return pos_;
-  }
+  void SkipAlnum() { pos_ = SkipAlnum(Bytes(), pos_, s_.size()); }
 
   // Up to its close (or the end of the text): a directive when "$" follows
-  // the opening, else an ordinary comment.
-  void Comment(size_t open, size_t close, size_t closeLength) {
-    const size_t start = Begin();
-    const size_t end = close == std::string_view::npos ? s_.size() : close + closeLength;
-    for (const char* p = s_.data() + pos_; (p = static_cast<const char*>(std::memchr(p, '\n', s_.data() + end - p)));
-         ++p)
-      ++line_;
-    pos_ = end;
-    if (At(start + open) == '$') {
-      Emit(Kind::Directive, start);
-    } else {
-      OrdinaryComment(start);
-    }
+  // the opening, else an ordinary comment. True when it is a token.
+  bool Comment(size_t start, size_t open, size_t close, size_t closeLength, Token& t) {
+    pos_ = close == std::string_view::npos ? s_.size() : close + closeLength;
+    if (At(start + open) == '$') return Emit(Kind::Directive, start, t);
+    return OrdinaryComment(start, t);
   }
 
   // Ends an assembler instruction like a line end; a token of its own when
   // the layout keeps comments. Not through Emit: it is no code, so it
   // neither takes nor gives an instruction break.
-  void OrdinaryComment(size_t start) {
+  bool OrdinaryComment(size_t start, Token& t) {
     gapBreak_ = true;
-    if (commentsKept_)
-      queue_[queued_++] = Token{Kind::Comment, static_cast<uint32_t>(start), static_cast<uint32_t>(pos_), startLine_};
+    if (!commentsKept_) return false;
+    t = Token{Kind::Comment, static_cast<uint32_t>(start), static_cast<uint32_t>(pos_)};
+    return true;
   }
 
   // Turbo Pascal's ^c control characters: a letter or one of @[\]^_.
@@ -222,8 +356,7 @@ class Tokenizer {
   // ")", "]", ".)" or another "^".
   bool ControlCaretHere() const {
     if (pos_ + 1 >= s_.size() || !ControlLetter(At(pos_ + 1))) return false;
-    if (!haveLastCode_) return true;
-    const std::string_view last = s_.substr(lastCode_.start, lastCode_.end - lastCode_.start);
+    const std::string_view last = Text(lastCode_);
     switch (lastCode_.kind) {
       case Kind::Word: return IsReserved(last);
       case Kind::Number: return false;
@@ -233,20 +366,20 @@ class Tokenizer {
   }
 
   // Quoted pieces, #n and ^c written without a gap are one constant.
-  void StringConstant() {
-    const size_t start = Begin();
+  bool StringConstant(size_t start, Token& t) {
+    const size_t n = s_.size();
     for (;;) {
       const unsigned char c = At(pos_);
-      if (pos_ < s_.size() && (c == '\'' || c == '"')) {
+      if (pos_ < n && (c == '\'' || c == '"')) {
         ++pos_;
         for (;;) {
-          while (pos_ < s_.size() && At(pos_) != c) {
-            if (s_[pos_] == '\n') ++line_;
-            ++pos_;
+          const void* close = std::memchr(s_.data() + pos_, c, n - pos_);
+          if (!close) {
+            pos_ = n;
+            break;
           }
-          if (pos_ >= s_.size()) break;
-          ++pos_;
-          if (pos_ >= s_.size() || At(pos_) != c) break;
+          pos_ = static_cast<size_t>(static_cast<const char*>(close) - s_.data()) + 1;
+          if (pos_ >= n || At(pos_) != c) break;
           ++pos_;  // a doubled quote stays inside
         }
       } else if (c == '#' && (IsDigit(At(pos_ + 1)) || At(pos_ + 1) == '$')) {
@@ -254,20 +387,19 @@ class Tokenizer {
         const bool hex = At(pos_ + 1) == '$';
         pos_ += 2;
         while (hex ? IsHexDigit(At(pos_)) : IsDigit(At(pos_))) ++pos_;
-      } else if (c == '^' && pos_ + 1 < s_.size() && ControlLetter(At(pos_ + 1))) {
+      } else if (c == '^' && pos_ + 1 < n && ControlLetter(At(pos_ + 1))) {
         pos_ += 2;
       } else {
         break;
       }
     }
-    Emit(Kind::String, start);
+    return Emit(Kind::String, start, t);
   }
 
   // Decimal and real numbers, $hex, and the assembler's 0FFh and 1010b: a
   // number runs over every letter and digit. A signed exponent follows
   // digits and one E: "5E-3", not "5AE-3".
-  void Number() {
-    const size_t start = Begin();
+  bool Number(size_t start, Token& t) {
     const bool hex = At(pos_) == '$';
     if (hex) ++pos_;
     SkipAlnum();
@@ -285,119 +417,105 @@ class Tokenizer {
         SkipAlnum();
       }
     }
-    Emit(Kind::Number, start);
+    return Emit(Kind::Number, start, t);
   }
 
   // In an assembler block a line end or comment between two instructions
   // ends the first: it is a token there, unless a ";", a ":" or a directive
   // stands on either side of it.
-  static bool SeparatesAsm(Kind kind, std::string_view text) {
-    return kind != Kind::Directive && text != ";" && text != ":";
+  bool SeparatesAsm(Kind kind, size_t start) const {
+    if (kind == Kind::Directive) return false;
+    return !(kind == Kind::Symbol && pos_ - start == 1 && (s_[start] == ';' || s_[start] == ':'));
   }
 
-  void Emit(Kind kind, size_t start) {
-    const Token t{kind, static_cast<uint32_t>(start), static_cast<uint32_t>(pos_), startLine_};
-    const std::string_view text = Text(t);
-    const bool word3 = kind == Kind::Word && text.size() == 3;
-    const bool closesAsm = inAsm_ && word3 && EqualNoCase(text, "END");
-    if (inAsm_ && gapBreak_ && !closesAsm && asmTokens_ > 0 && lastSeparates_ && SeparatesAsm(kind, text))
-      queue_[queued_++] = Token{Kind::AsmBreak, t.start, t.start, startLine_};
+  bool IsWord3(Kind kind, size_t start, uint64_t key) const {
+    return kind == Kind::Word && pos_ - start == 3 &&
+           (Upper8(static_cast<unsigned char>(s_[start]) | static_cast<unsigned char>(s_[start + 1]) << 8 |
+                   static_cast<uint64_t>(static_cast<unsigned char>(s_[start + 2])) << 16) == key);
+  }
+
+  bool Emit(Kind kind, size_t start, Token& t) {
+    t = Token{kind, static_cast<uint32_t>(start), static_cast<uint32_t>(pos_)};
+    if (kind != Kind::Directive) lastCode_ = t;
+    if (inAsm_ || (kind == Kind::Word && pos_ - start == 3)) [[unlikely]]
+      AssemblerBlock(kind, start, t);
     gapBreak_ = false;
-    if (closesAsm) {
-      inAsm_ = false;
-    } else if (inAsm_) {
-      ++asmTokens_;
-    } else if (word3 && EqualNoCase(text, "ASM")) {
+    return true;
+  }
+
+  // Where an assembler block opens and closes, and the breaks inside it.
+  [[gnu::noinline]] void AssemblerBlock(Kind kind, size_t start, Token& t) {
+    if (inAsm_) {
+      const bool closesAsm = IsWord3(kind, start, Key("END"));
+      const bool separates = SeparatesAsm(kind, start);
+      if (gapBreak_ && !closesAsm && asmTokens_ && lastSeparates_ && separates) {
+        heldToken_ = t;
+        held_ = true;
+        t = Token{Kind::AsmBreak, t.start, t.start};
+      }
+      if (closesAsm) {
+        inAsm_ = false;
+      } else {
+        asmTokens_ = true;
+      }
+      lastSeparates_ = separates;
+    } else if (IsWord3(kind, start, Key("ASM"))) {
       inAsm_ = true;
-      asmTokens_ = 0;
+      asmTokens_ = false;
+      lastSeparates_ = SeparatesAsm(kind, start);
     }
-    if (inAsm_ || closesAsm) lastSeparates_ = SeparatesAsm(kind, text);
-    if (kind != Kind::Directive) {
-      lastCode_ = t;
-      haveLastCode_ = true;
-    }
-    queue_[queued_++] = t;
   }
 
   std::string_view s_;
   bool commentsKept_;
   bool objectPascal_;
   size_t pos_ = 0;
-  int32_t line_ = 1;
-  int32_t startLine_ = 1;
   bool gapBreak_ = false;  // a line end or comment since the last token
   bool inAsm_ = false;
-  size_t asmTokens_ = 0;   // tokens since the block's ASM
+  bool asmTokens_ = false;  // a token since the block's ASM
   bool lastSeparates_ = false;
-  Token lastCode_{};       // the last token that is not a directive
-  bool haveLastCode_ = false;
-  Token queue_[2];
-  int queued_ = 0;
+  bool held_ = false;
+  // The last token that is not a directive; an assembler break's kind
+  // while there is none.
+  Token lastCode_{Kind::AsmBreak, 0, 0};
+  Token heldToken_{};
 };
 
-// A tokenizer with a look at the token after the current one.
-// A tokenizer with a look at the tokens after the current one: past a run
-// of comments, when they are kept.
-class TokenStream {
- public:
-  TokenStream(std::string_view s, bool commentsKept, bool objectPascal) : tokens_(s, commentsKept, objectPascal) {}
-  const Token* Peek(size_t i) {
-    while (buffer_.size() - head_ <= i) {
-      Token t;
-      if (!tokens_.Next(t)) return nullptr;
-      buffer_.push_back(t);
-    }
-    return &buffer_[head_ + i];
-  }
-  // The first token from i on that is not a comment.
-  const Token* PeekCode(size_t i) {
-    const Token* t;
-    while ((t = Peek(i)) && t->kind == Kind::Comment) ++i;
-    return t;
-  }
-  void Drop() {
-    lastLine_ = buffer_[head_].line;
-    if (++head_ == buffer_.size()) {
-      buffer_.clear();
-      head_ = 0;
-    }
-  }
-  std::string_view Text(const Token& t) const { return tokens_.Text(t); }
-  int32_t LastLine() const { return lastLine_; }
-
- private:
-  Tokenizer tokens_;
-  std::vector<Token> buffer_;
-  size_t head_ = 0;
-  int32_t lastLine_ = 1;
-};
+// The upper-case key of a word of up to eight bytes; 0 for any other token.
+uint64_t WordKey(const Tokenizer& s, const Token& t) {
+  if (t.kind != Kind::Word || t.size() > 8) return 0;
+  return Upper8(Load(s.Begin(t), t.size(), s.TextEnd()));
+}
 
 // The blocks open in the source, to tell the one ";" the layout drops: the
 // one directly before the END of a record whose variant part is open.
 class OpenBlocks {
  public:
-  void Take(const Token& t, std::string_view text) {
+  OpenBlocks() { stack_.reserve(64); }
+  void Take(const Token& t, uint64_t key) {
     // Only words of two to six letters open or close a block.
-    if (t.kind == Kind::Word && text.size() >= 2 && text.size() <= 6 && !(InAsm() && !EqualNoCase(text, "END"))) {
-      if (EqualNoCase(text, "BEGIN")) {
-        stack_.push_back({Block::Begin, false});
-      } else if (EqualNoCase(text, "ASM")) {
-        stack_.push_back({Block::Asm, false});
-      } else if (EqualNoCase(text, "RECORD")) {
-        stack_.push_back({Block::Record, false});
-      } else if (EqualNoCase(text, "OBJECT")) {
-        if (!previousOf_) stack_.push_back({Block::Object, false});  // "procedure of object" opens nothing
-      } else if (EqualNoCase(text, "CASE")) {
-        if (!stack_.empty() && stack_.back().kind == Block::Record) {
-          stack_.back().variant = true;
-        } else {
-          stack_.push_back({Block::Case, false});
-        }
-      } else if (EqualNoCase(text, "END")) {
-        if (!stack_.empty()) stack_.pop_back();
+    if (t.kind == Kind::Word && t.size() >= 2 && t.size() <= 6 && !(InAsm() && key != Key("END"))) {
+      switch (key) {
+        case Key("BEGIN"): stack_.push_back({Block::Begin, false}); break;
+        case Key("ASM"): stack_.push_back({Block::Asm, false}); break;
+        case Key("RECORD"): stack_.push_back({Block::Record, false}); break;
+        case Key("OBJECT"):
+          if (!previousOf_) stack_.push_back({Block::Object, false});  // "procedure of object" opens nothing
+          break;
+        case Key("CASE"):
+          if (!stack_.empty() && stack_.back().kind == Block::Record) {
+            stack_.back().variant = true;
+          } else {
+            stack_.push_back({Block::Case, false});
+          }
+          break;
+        case Key("END"):
+          if (!stack_.empty()) stack_.pop_back();
+          break;
+        default: break;
       }
     }
-    previousOf_ = t.kind == Kind::Word && EqualNoCase(text, "OF");
+    previousOf_ = key == Key("OF");
   }
   bool InVariantRecord() const {
     return !stack_.empty() && stack_.back().kind == Block::Record && stack_.back().variant;
@@ -420,52 +538,68 @@ class OpenBlocks {
 // the same line end, and blanks before a line end or the comment's end, or
 // after a line end, do not count.
 bool SameComment(std::string_view a, std::string_view b) {
+  // Line by line: the blanks at a line's end do not count, nor those at the
+  // start of every line but the first.
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  const auto lineEnd = [](std::string_view s, size_t e) {
+    while (e < s.size() && s[e] != '\n' && s[e] != '\r') ++e;
+    return e;
+  };
+  const auto nextLine = [](std::string_view s, size_t e) {
+    return e + (s[e] == '\r' && e + 1 < s.size() && s[e + 1] == '\n' ? 2 : 1);
+  };
   size_t i = 0, j = 0;
-  const auto lineEnd = [](std::string_view s, size_t& k) {
-    if (s[k] == '\n') return ++k, true;
-    if (s[k] != '\r') return false;
-    if (++k < s.size() && s[k] == '\n') ++k;
-    return true;
-  };
-  const auto passTrailingBlanks = [](std::string_view s, size_t& k) {
-    size_t e = k;
-    while (e < s.size() && (s[e] == ' ' || s[e] == '\t')) ++e;
-    if (e == s.size() || s[e] == '\n' || s[e] == '\r') k = e;
-  };
-  const auto passLeadingBlanks = [](std::string_view s, size_t& k) {
-    while (k < s.size() && (s[k] == ' ' || s[k] == '\t')) ++k;
-  };
-  for (;;) {
-    passTrailingBlanks(a, i);
-    passTrailingBlanks(b, j);
-    if (i >= a.size() || j >= b.size()) break;
-    const bool endA = lineEnd(a, i), endB = lineEnd(b, j);
-    if (endA != endB) return false;
-    if (!endA && a[i++] != b[j++]) return false;
-    if (endA) {
-      passLeadingBlanks(a, i);
-      passLeadingBlanks(b, j);
+  for (bool first = true;; first = false) {
+    const size_t ea = lineEnd(a, i), eb = lineEnd(b, j);
+    size_t sa = i, sb = j, ta = ea, tb = eb;
+    if (!first) {
+      while (sa < ea && blank(a[sa])) ++sa;
+      while (sb < eb && blank(b[sb])) ++sb;
     }
+    while (ta > sa && blank(a[ta - 1])) --ta;
+    while (tb > sb && blank(b[tb - 1])) --tb;
+    if (ta - sa != tb - sb || std::memcmp(a.data() + sa, b.data() + sb, ta - sa) != 0) return false;
+    const bool moreA = ea < a.size(), moreB = eb < b.size();
+    if (moreA != moreB) return false;
+    if (!moreA) return true;
+    i = nextLine(a, ea);
+    j = nextLine(b, eb);
   }
-  return i == a.size() && j == b.size();
 }
 
 // The divider line the layout writes before a heading.
 constexpr std::string_view DividerLine =
     "{============================================================================}";
 
-bool IsDivider(const Token& t, std::string_view text) { return t.kind == Kind::Comment && text == DividerLine; }
+bool IsDivider(const Tokenizer& s, const Token& t) { return t.kind == Kind::Comment && s.Text(t) == DividerLine; }
 
-bool SameToken(const Token& a, std::string_view textA, const Token& b, std::string_view textB) {
-  if (a.kind != b.kind) return false;
+// Strings and comments whose bytes differ may still be the same.
+bool SameOtherwise(const Tokenizer& sa, const Token& a, const Tokenizer& sb, const Token& b) {
   switch (a.kind) {
-    case Kind::Word:
-    case Kind::Number: return EqualNoCase(textA, textB);
-    case Kind::String: return SameStringConstant(textA, textB);
-    case Kind::Comment: return SameComment(textA, textB);
-    case Kind::AsmBreak: return true;
-    default: return textA == textB;
+    case Kind::String: return SameStringConstant(sa.Text(a), sb.Text(b));
+    case Kind::Comment: return SameComment(sa.Text(a), sb.Text(b));
+    default: return false;
   }
+}
+
+// Tokens other than words and numbers: most come out byte for byte.
+bool SameText(const Tokenizer& sa, const Token& a, const Tokenizer& sb, const Token& b) {
+  const uint32_t n = a.size();
+  if (n != b.size()) return a.kind == Kind::String || a.kind == Kind::Comment ? SameOtherwise(sa, a, sb, b) : false;
+  if (n <= 8) {
+    if (Load(sa.Begin(a), n, sa.TextEnd()) == Load(sb.Begin(b), n, sb.TextEnd())) return true;
+  } else if (std::memcmp(sa.Begin(a), sb.Begin(b), n) == 0) {
+    return true;
+  }
+  return SameOtherwise(sa, a, sb, b);
+}
+
+// The next token that is no comment, from a copy of the tokenizer.
+[[gnu::noinline]] bool NextCode(Tokenizer ahead, Token& t) {
+  bool have;
+  while ((have = ahead.Next(t)) && t.kind == Kind::Comment) {
+  }
+  return have;
 }
 
 }  // namespace
@@ -476,43 +610,69 @@ TokenCheck CheckTokens(std::string_view source, std::string_view output, bool co
   if (source.starts_with(SourceMark) != output.starts_with(SourceMark))
     return {false, 1, 1, source.substr(0, source.starts_with(SourceMark) ? 3 : 0),
             output.substr(0, output.starts_with(SourceMark) ? 3 : 0)};
-  TokenStream in(source, commentsKept, objectPascal), out(output, commentsKept, objectPascal);
+  // The two texts in lockstep, each tokenizer called at one place; each
+  // side's last token taken, for the line where one ended first.
+  Tokenizer in(source, commentsKept, objectPascal), out(output, commentsKept, objectPascal);
+  Token a{}, b{};
+  bool haveA = false, haveB = false, takeA = true, takeB = true;
+  uint32_t lastA = 0, lastB = 0;
   OpenBlocks blocks;
   for (;;) {
-    const Token* a = in.Peek(0);
-    const Token* b = out.Peek(0);
-    if (!a && !b) return {};
-    if (a && b && SameToken(*a, in.Text(*a), *b, out.Text(*b))) {
-      blocks.Take(*a, in.Text(*a));
-      in.Drop();
-      out.Drop();
-      continue;
+    if (takeA) haveA = in.Next(a);
+    if (takeB) haveB = out.Next(b);
+    takeA = takeB = true;
+    if (!haveA && !haveB) return {};
+    if (haveA && haveB && a.kind == b.kind) {
+      bool same;
+      uint64_t key = 0;  // a short word's, for the blocks
+      const uint32_t n = a.size();
+      if (a.kind == Kind::Word || a.kind == Kind::Number) {
+        if (n != b.size()) {
+          same = false;
+        } else if (n <= 8) {
+          key = Upper8(Load(in.Begin(a), n, in.TextEnd()));
+          same = key == Upper8(Load(out.Begin(b), n, out.TextEnd()));
+          if (a.kind != Kind::Word) key = 0;
+        } else {
+          same = EqualNoCase(in.Begin(a), in.TextEnd(), out.Begin(b), out.TextEnd(), n);
+        }
+      } else {
+        same = a.kind == Kind::AsmBreak || SameText(in, a, out, b);
+      }
+      if (same) {
+        blocks.Take(a, key);
+        lastA = a.start;
+        lastB = b.start;
+        continue;
+      }
     }
     // The layout writes its own divider before a heading, in place of one
     // an earlier run wrote.
-    if (b && IsDivider(*b, out.Text(*b))) {
-      out.Drop();
+    if (haveB && IsDivider(out, b)) {
+      lastB = b.start;
+      takeA = false;
       continue;
     }
-    if (a && IsDivider(*a, in.Text(*a))) {
-      in.Drop();
+    if (haveA && IsDivider(in, a)) {
+      lastA = a.start;
+      takeB = false;
       continue;
     }
-    if (a && a->kind == Kind::Symbol && in.Text(*a) == ";" && blocks.InVariantRecord()) {
-      const Token semicolon = *a;
-      const Token* next = in.PeekCode(1);
-      if (next && next->kind == Kind::Word && EqualNoCase(in.Text(*next), "END")) {
-        blocks.Take(semicolon, ";");
-        in.Drop();
+    if (haveA && a.kind == Kind::Symbol && a.size() == 1 && source[a.start] == ';' && blocks.InVariantRecord()) {
+      Token next{};
+      if (NextCode(in, next) && WordKey(in, next) == Key("END")) {
+        blocks.Take(a, 0);
+        lastA = a.start;
+        takeB = false;
         continue;
       }
-      a = in.Peek(0);
     }
     // An assembler line break has no text of its own: it reads as a line end.
-    const auto text = [](const TokenStream& s, const Token* t) {
-      return !t ? std::string_view() : t->kind == Kind::AsmBreak ? std::string_view("\n") : s.Text(*t);
+    const auto text = [](const Tokenizer& s, bool have, const Token& t) {
+      return !have ? std::string_view() : t.kind == Kind::AsmBreak ? std::string_view("\n") : s.Text(t);
     };
-    return {false, a ? a->line : in.LastLine(), b ? b->line : out.LastLine(), text(in, a), text(out, b)};
+    return {false, in.LineAt(haveA ? a.start : lastA), out.LineAt(haveB ? b.start : lastB), text(in, haveA, a),
+            text(out, haveB, b)};
   }
 }
 

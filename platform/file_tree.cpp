@@ -45,6 +45,8 @@ PathStatus InspectAt(int directory, const char* name) {
 
 PathStatus InspectPath(const std::string& path) { return InspectAt(AT_FDCWD, path.c_str()); }
 
+PathStatus InspectIn(int directory, const std::string& name) { return InspectAt(directory, name.c_str()); }
+
 PathStatus InspectEntry(const std::string& directory, const std::string& name) {
   const int fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Refused(errno, false);
@@ -64,8 +66,9 @@ bool ResolvePath(const std::string& path, std::string& resolved, int& error) {
   return true;
 }
 
-bool ReadDirectoryNames(const std::string& path, std::vector<std::string>& names, int& error) {
+bool ReadDirectoryNames(const std::string& path, std::vector<std::string>& names, int& error, int* opened) {
   names.clear();
+  if (opened) *opened = -1;
   DIR* dir = ::opendir(path.c_str());
   if (!dir) {
     error = errno;
@@ -80,6 +83,7 @@ bool ReadDirectoryNames(const std::string& path, std::vector<std::string>& names
     names.emplace_back(n);
   }
   error = errno;
+  if (opened && error == 0) *opened = ::fcntl(::dirfd(dir), F_DUPFD_CLOEXEC, 0);
   ::closedir(dir);
   if (error != 0) names.clear();
   return error == 0;

@@ -39,6 +39,13 @@ bool ResolvePath(const std::string& path, std::string& resolved, int& error);
 
 // The names in a directory, "." and ".." left out, in the order the system
 // gives them. False, with errno in error, when it cannot be read whole.
-bool ReadDirectoryNames(const std::string& path, std::vector<std::string>& names, int& error);
+// With `opened`, the directory stays open there for InspectIn (-1 after a
+// failure); the caller closes it.
+bool ReadDirectoryNames(const std::string& path, std::vector<std::string>& names, int& error,
+                        int* opened = nullptr);
+
+// InspectPath for the path of `name` in the open directory, asked through
+// the directory: the path is not walked again for every entry.
+PathStatus InspectIn(int directory, const std::string& name);
 
 }  // namespace quorlin

@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#if defined(SYS_openat2)
+#include <linux/openat2.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -55,6 +59,35 @@ bool LinkText(int directory, const std::string& name, std::string& text) {
 
 int OpenRoot(bool absolute) { return ::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC); }
 
+// The directory of a plain leaf in one call, where no link lies on the way
+// and the directory may be read: what the walk below finds then, without a
+// call for each component. -1 where the walk must decide (a link, no read
+// access, a system without the call), the leaf's name in `leaf` otherwise.
+int OpenWithoutLinks(const std::string& name, std::string& leaf) {
+#if defined(SYS_openat2) && defined(RESOLVE_NO_SYMLINKS)
+  const size_t slash = name.rfind('/');
+  leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (leaf.empty() || leaf == "." || leaf == "..") return -1;
+  const std::string path = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+  struct open_how how {};
+  how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  const int fd = static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how));
+  if (fd < 0) return -1;
+  // A leaf that is a link is the walk's to follow.
+  struct stat st {};
+  if (::fstatat(fd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+#else
+  (void)name;
+  (void)leaf;
+  return -1;
+#endif
+}
+
 }  // namespace
 
 ParentDirectory::~ParentDirectory() { Close(); }
@@ -90,6 +123,17 @@ bool ParentDirectory::Open(const std::string& name) {
     return false;
   }
   AtFileStep(FileStep::WalkStarted);
+  {
+    std::string leaf;
+    const int direct = OpenWithoutLinks(name, leaf);
+    if (direct >= 0) {
+      fd_ = direct;
+      leaf_ = std::move(leaf);
+      name_ = name;
+      AtFileStep(FileStep::DirectoryOpened);
+      return true;
+    }
+  }
   std::deque<std::string> parts;
   PushComponents(name, parts);
   int dir = OpenRoot(name[0] == '/');

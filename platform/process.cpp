@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/pending_files.h"
+#include "platform/temporary_file.h"
 
 namespace quorlin {
 
@@ -39,6 +40,7 @@ EndSignalWatch::EndSignalWatch() {
     return;
   }
   watcher_ = std::thread([this] { Watch(); });
+  NoteEndSignalsBlockedEverywhere(true);
 }
 
 void EndSignalWatch::Watch() {
@@ -58,6 +60,7 @@ void EndSignalWatch::Watch() {
 }
 
 EndSignalWatch::~EndSignalWatch() {
+  NoteEndSignalsBlockedEverywhere(false);
   if (watcher_.joinable()) {
     const uint64_t one = 1;
     (void)!::write(wakeFd_, &one, sizeof one);

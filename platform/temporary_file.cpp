@@ -6,6 +6,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -14,14 +15,23 @@
 
 namespace quorlin {
 
+namespace {
+std::atomic<bool> blockedEverywhere{false};
+}  // namespace
+
+void NoteEndSignalsBlockedEverywhere(bool blocked) { blockedEverywhere.store(blocked); }
+
 EndSignalsHeld::EndSignalsHeld() {
+  if (blockedEverywhere.load(std::memory_order_relaxed)) return;
   sigset_t held;
   sigemptyset(&held);
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
   pthread_sigmask(SIG_BLOCK, &held, &saved_);
+  changed_ = true;
 }
 
 EndSignalsHeld::~EndSignalsHeld() {
+  if (!changed_) return;
   const int savedErrno = errno;
   pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
   errno = savedErrno;
@@ -52,14 +62,14 @@ TemporaryFile::~TemporaryFile() {
   if (kept_ >= 0) ::close(kept_);
 }
 
-bool TemporaryFile::Create(int directory, const std::string& prefix) {
+bool TemporaryFile::Create(int directory, const std::string& prefix, mode_t mode) {
   Remove();
   if (kept_ >= 0) ::close(kept_);
   kept_ = -1;
   for (int tries = 0; tries < 100; ++tries) {
     std::string name = prefix + RandomLetters();
     EndSignalsHeld held;
-    const int fd = ::openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return false;
@@ -77,6 +87,9 @@ bool TemporaryFile::Create(int directory, const std::string& prefix) {
     name_ = std::move(name);
     device_ = made.st_dev;
     inode_ = made.st_ino;
+    owner_ = made.st_uid;
+    group_ = made.st_gid;
+    mode_ = made.st_mode & 07777;
     slot_ = HoldPendingFile(directory_, name_.c_str());
     AtFileStep(FileStep::TemporaryMade);
     return true;
@@ -87,8 +100,12 @@ bool TemporaryFile::Create(int directory, const std::string& prefix) {
 
 bool TemporaryFile::TakeOwnerAndMode(const struct stat& of, bool ownerRequired) {
   // Owner first: changing it clears the set-id bits that fchmod then sets.
+  // The status as made stands until a change of owner: only then is it
+  // asked again.
   struct stat made {};
-  if (::fstat(fd_, &made) != 0) return false;
+  made.st_uid = owner_;
+  made.st_gid = group_;
+  made.st_mode = mode_;
   if (made.st_uid != of.st_uid || made.st_gid != of.st_gid) {
     if (::fchown(fd_, of.st_uid, of.st_gid) != 0) {
       if (ownerRequired) return false;
@@ -99,7 +116,10 @@ bool TemporaryFile::TakeOwnerAndMode(const struct stat& of, bool ownerRequired) 
   mode_t mode = of.st_mode & 07777;
   if (made.st_uid != of.st_uid) mode &= ~S_ISUID;
   if (made.st_gid != of.st_gid) mode &= ~S_ISGID;
-  return ::fchmod(fd_, mode) == 0;
+  if ((made.st_mode & 07777) == mode) return true;
+  if (::fchmod(fd_, mode) != 0) return false;
+  mode_ = mode;
+  return true;
 }
 
 bool TemporaryFile::Close() {

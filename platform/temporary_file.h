@@ -26,7 +26,14 @@ class EndSignalsHeld {
 
  private:
   sigset_t saved_;
+  bool changed_ = false;
 };
+
+// Said by a watch that holds the ending signals blocked from before the
+// process made any other thread until after it joined them all (each
+// thread made meanwhile inherits the mask): EndSignalsHeld then has nothing
+// to change and makes no call.
+void NoteEndSignalsBlockedEverywhere(bool blocked);
 
 class TemporaryFile {
  public:
@@ -36,9 +43,10 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   // Makes the file in the open directory `directory` (which must stay open
-  // while this is held), named `prefix` and six random letters. False, with
-  // errno, when the directory refuses it.
-  bool Create(int directory, const std::string& prefix);
+  // while this is held), named `prefix` and six random letters, with the
+  // permission bits `mode` (less the umask). False, with errno, when the
+  // directory refuses it.
+  bool Create(int directory, const std::string& prefix, mode_t mode = 0600);
   // The file exists under its name and is ours to rename or remove.
   bool Held() const { return !name_.empty(); }
   int Fd() const { return fd_; }
@@ -74,6 +82,10 @@ class TemporaryFile {
   std::string name_;
   dev_t device_ = 0;
   ino_t inode_ = 0;
+  // As made: TakeOwnerAndMode changes only what differs.
+  uid_t owner_ = 0;
+  gid_t group_ = 0;
+  mode_t mode_ = 0;
 };
 
 }  // namespace quorlin

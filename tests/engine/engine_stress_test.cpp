@@ -58,4 +58,14 @@ TEST(ObjectDeclaration, RunsOfClosingParenthesesAreLinear) {
   EXPECT_EQ(100000u, Count(out, ")"));
 }
 
+// A run of control characters is one word however long: each "^[" adds
+// its two bytes to the word, it does not copy the word again.
+TEST(ControlCharacters, ALongRunOfCaretPairsIsOneWord) {
+  std::string run;
+  for (int i = 0; i < 100000; ++i) run += "^[";
+  const std::string out = Format("s := " + run + "; t := #27" + run + "'x';");
+  EXPECT_NE(std::string::npos, out.find(":= " + run + ";")) << out.substr(0, 80);
+  EXPECT_NE(std::string::npos, out.find(":= #27" + run + "'x';")) << out.substr(0, 80);
+}
+
 }  // namespace

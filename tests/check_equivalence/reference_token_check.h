@@ -1,0 +1,12 @@
+// The reference check the streaming one is compared with.
+#pragma once
+#include <string_view>
+
+#include "engine/token_check.h"
+
+namespace quorlin::reference {
+
+TokenCheck CheckTokens(std::string_view source, std::string_view output, bool commentsKept = false,
+                       bool objectPascal = false);
+
+}  // namespace quorlin::reference
