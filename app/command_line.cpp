@@ -200,6 +200,8 @@ std::string LongOptionRefusal(std::string_view p) {
   if (p.starts_with("--eol=")) return "serve auto, lf o crlf (--eol=lf)";
   if (p.starts_with("--config=") || p.starts_with("--stdin-filename=")) return "manca il nome del file dopo \"=\"";
   if (p == "--jobs" || p == "--eol" || p == "--config" || p == "--stdin-filename") return "manca il valore dopo \"=\"";
+  // The window is the interactive face: it formats nothing of the command line.
+  if (p == "--window") return "la finestra si apre senza altri parametri: quorlin --window";
   return "opzione sconosciuta";
 }
 
@@ -329,6 +331,7 @@ std::vector<std::string> HelpLines() {
       "  --no-verify     ( scrive senza confrontare i simboli con il sorgente )",
       "  --follow-links  ( nelle cartelle segue anche i collegamenti che ne escono",
       "                    o che portano a file di altri nomi )",
+      "  --window        ( l'interfaccia in una finestra propria; da solo )",
       "  --help          ( questo testo )",
       "  --version       ( la versione del programma )",
       "Queste forme mantengono i commenti (-c- li elimina) e le fine riga del",

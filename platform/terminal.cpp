@@ -12,10 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 
 #include "platform/descriptor_io.h"
-#include "platform/key_queue.h"
+#include "platform/key_intake.h"
 #include "platform/mouse_latch.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_output.h"
@@ -49,10 +48,6 @@ bool QuerySize(int fd, int& columns, int& rows) {
   rows = ws.ws_row;
   return true;
 }
-
-// Keys that came while the program was reading keys and found the buffer
-// full wait here rather than being lost; past this many they are lost too.
-constexpr size_t MaxWaitingKeys = 4096;
 
 class Terminal : public Platform {
  public:
@@ -148,7 +143,7 @@ class Terminal : public Platform {
   void ReadMouse(uint16_t& x, uint16_t& y, uint8_t& buttons) override {
     // A page loop polls without pause; the wait keeps it from spinning.
     // Nothing reads keys meanwhile, so a full buffer loses the new ones.
-    Pump(1, Overflow::Lose);
+    Pump(1, KeyIntake::Overflow::Lose);
     Present(false);
     const MouseLatch::State seen = Latch_.Poll();
     const int column = std::clamp(seen.Column, 1, ScreenColumns);
@@ -161,42 +156,40 @@ class Terminal : public Platform {
   void SetMouseSensitivity(uint16_t, uint16_t, uint16_t) override {}
 
   bool KeyAvailable() override {
-    Pump(0, Overflow::Wait);
+    Pump(0, KeyIntake::Overflow::Wait);
     Present(false);
     return !Keys_.Empty();
   }
   uint8_t ReadKey() override {
     Present(true);
-    QueueWaitingKeys(Overflow::Wait);
+    QueueKeys(KeyIntake::Overflow::Wait);
     while (Keys_.Empty()) {
-      Pump(Decoder_.Pending() ? static_cast<int>(EscapeMilliseconds) : 250, Overflow::Wait);
+      Pump(Decoder_.Pending() ? static_cast<int>(EscapeMilliseconds) : 250, KeyIntake::Overflow::Wait);
       Present(false);
     }
-    const uint8_t code = Keys_.Take();
-    QueueWaitingKeys(Overflow::Wait);
-    return code;
+    return Keys_.Take();
   }
   KeyEventInfo LastKeyEvent() override {
-    Pump(0, Overflow::Wait);
-    return LastKey_;
+    Pump(0, KeyIntake::Overflow::Wait);
+    return Keys_.LastKey();
   }
   void WaitForInput(unsigned milliseconds) override {
     Present(true);
-    QueueWaitingKeys(Overflow::Wait);
+    QueueKeys(KeyIntake::Overflow::Wait);
     const int rows = Rows_;
     const uint64_t until = NowMilliseconds() + milliseconds;
     while (Keys_.Empty() && Rows_ == rows) {
       const uint64_t now = NowMilliseconds();
       if (now >= until) break;
       const uint64_t wait = Decoder_.Pending() ? std::min<uint64_t>(until - now, EscapeMilliseconds) : until - now;
-      Pump(static_cast<int>(wait), Overflow::Wait);
+      Pump(static_cast<int>(wait), KeyIntake::Overflow::Wait);
       Present(false);
     }
   }
   void ForgetUnseenInput() override {
-    Pump(0, Overflow::Wait);   // what has come so far is part of it
+    Pump(0, KeyIntake::Overflow::Wait);   // what has come so far is part of it
     Latch_.Forget();
-    LastKey_ = {};
+    Keys_.ForgetLastKey();
   }
 
   void Sound(unsigned) override { Bell(); }
@@ -207,18 +200,13 @@ class Terminal : public Platform {
     for (;;) {
       const uint64_t now = NowMilliseconds();
       if (now >= until) break;
-      Pump(static_cast<int>(std::min<uint64_t>(until - now, EscapeMilliseconds)), Overflow::Wait);
+      Pump(static_cast<int>(std::min<uint64_t>(until - now, EscapeMilliseconds)), KeyIntake::Overflow::Wait);
       Present(false);
     }
   }
   uint64_t Milliseconds() override { return NowMilliseconds(); }
 
  private:
-  // What happens to a key that finds the buffer full: lost with a beep
-  // while nothing reads keys, kept back while the program is reading them
-  // (a name pasted into a field is not cut at 15 characters).
-  enum class Overflow { Lose, Wait };
-
   void Bell() {
     if (TerminalTaken()) WriteAll(OutputFd_, "\a");
   }
@@ -253,7 +241,7 @@ class Terminal : public Platform {
     TooSmall_ = small;
   }
 
-  void Pump(int timeoutMs, Overflow overflow) {
+  void Pump(int timeoutMs, KeyIntake::Overflow overflow) {
     if (!TerminalTaken()) return;
     const std::string lost = TerminalLostReason();
     if (!lost.empty()) TerminalFailure(lost);
@@ -279,30 +267,16 @@ class Terminal : public Platform {
     while (Decoder_.Next(e)) {
       if (e.Type == TerminalEvent::Kind::Mouse) {
         Latch_.Report(e.Column, e.Row, e.Buttons);
-      } else {
-        // The controller reports a key whether or not the buffer takes it.
-        LastKey_ = {e.ScanCode, e.Alt};
-        if (Waiting_.size() < MaxWaitingKeys)
-          Waiting_.push_back(e);
-        else
-          lostKey = true;
+      } else if (!Keys_.Report(e.Key())) {
+        lostKey = true;
       }
     }
     if (lostKey) Bell();
-    QueueWaitingKeys(overflow);
+    QueueKeys(overflow);
   }
 
-  void QueueWaitingKeys(Overflow overflow) {
-    bool lost = false;
-    while (!Waiting_.empty()) {
-      const TerminalEvent& key = Waiting_.front();
-      if (!Keys_.Add(key.Codes, key.CodeCount)) {
-        if (overflow == Overflow::Wait) break;
-        lost = true;
-      }
-      Waiting_.pop_front();
-    }
-    if (lost) Bell();
+  void QueueKeys(KeyIntake::Overflow overflow) {
+    if (!Keys_.Queue(overflow)) Bell();
   }
 
   const int InputFd_, OutputFd_;
@@ -321,9 +295,7 @@ class Terminal : public Platform {
   TerminalOutputWriter Writer_;
   std::string Out_;
   TerminalInputDecoder Decoder_;
-  KeyQueue Keys_;
-  std::deque<TerminalEvent> Waiting_;
-  KeyEventInfo LastKey_;
+  KeyIntake Keys_;
   const bool MouseOffered_;
   MouseLatch Latch_;
 };
