@@ -315,7 +315,11 @@ Platform* WindowPlatform(std::string* why) {
   if (!sdl) return refuse(reason);
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!display || !*display) && (!wayland || !*wayland)) return refuse("nessuno schermo grafico (DISPLAY non impostato)");
+  const bool x11 = display && *display, onWayland = wayland && *wayland;
+  if (!x11 && !onWayland) return refuse("nessuno schermo grafico (DISPLAY non impostato)");
+  // Only the display named: a missing X server must not lead SDL on to the
+  // console's own drivers.
+  sdl->SDL_SetHint(SDL_HINT_VIDEODRIVER, onWayland ? (x11 ? "wayland,x11" : "wayland") : "x11");
   // The program ends on its own terms: SDL neither turns signals into
   // events nor keeps the screen saver off.
   sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -324,7 +328,7 @@ Platform* WindowPlatform(std::string* why) {
   // with no graphics driver loaded behind it.
   sdl->SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (sdl->SDL_Init(SDL_INIT_VIDEO) != 0)
-    return refuse(std::string("SDL non apre lo schermo: ") + sdl->SDL_GetError());
+    return refuse(std::string("SDL non apre lo schermo ") + (x11 ? display : wayland) + ": " + sdl->SDL_GetError());
   SDL_Rect area{0, 0, FrameWidth, FrameHeight};
   if (sdl->SDL_GetDisplayUsableBounds(0, &area) != 0) area = {0, 0, FrameWidth, FrameHeight};
   const int scale = FrameScaleFor(area.w, area.h);
