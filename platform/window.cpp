@@ -1,17 +1,15 @@
 #include "platform/window.h"
 
 #include <poll.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "platform/key_intake.h"
 #include "platform/key_codes.h"
-#include "platform/mouse_latch.h"
 #include "platform/pending_files.h"
+#include "platform/polled_platform.h"
 #include "platform/sdl_library.h"
 #include "platform/window_display.h"
 #include "platform/window_frame.h"
@@ -21,18 +19,10 @@ namespace quorlin {
 
 namespace {
 
-// Shortest frame interval: about 60 frames a second.
-constexpr uint64_t FrameMilliseconds = 16;
 // After any event, or a frame shown, SDL itself is asked for events this
 // long: what comes other than through the display's connection (an input
 // method's text) arrives in that time.
 constexpr uint64_t AwakeMilliseconds = 250;
-
-uint64_t NowMilliseconds() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
-}
 
 // The driver's button bits from SDL's button mask.
 uint8_t DriverButtons(uint32_t mask) {
@@ -40,7 +30,7 @@ uint8_t DriverButtons(uint32_t mask) {
                               ((mask & SDL_BUTTON_MMASK) ? 4 : 0));
 }
 
-class Window : public Platform {
+class Window : public PolledPlatform {
  public:
   Window(const SdlLibrary& sdl, SDL_Window* window, int scale)
       : Sdl_(sdl), Window_(window), Scale_(scale), Pixels_(static_cast<size_t>(FrameWidth) * FrameHeight) {
@@ -58,7 +48,7 @@ class Window : public Platform {
     Sdl_.SDL_RaiseWindow(Window_);
     Sdl_.SDL_StartTextInput();
     Shown_ = false;
-    AwakeUntil_ = NowMilliseconds() + AwakeMilliseconds;
+    AwakeUntil_ = MonotonicMilliseconds() + AwakeMilliseconds;
   }
 
   void EndSession() override {
@@ -91,12 +81,7 @@ class Window : public Platform {
   }
 
   void Present(bool force) override {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-    const uint64_t now = static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
-    if (!force && now - LastFrame_ < FrameMilliseconds) return;
-    LastFrame_ = now;
-    if (!Active_) return;
+    if (!FrameDue(force) || !Active_) return;
     FrameState state;
     state.Cells = Memory_;
     state.Rows = Rows_;
@@ -125,67 +110,11 @@ class Window : public Platform {
   }
   // The window's own pointer stands for the driver's.
   void SetPointerVisible(bool) override {}
-  void ReadMouse(uint16_t& x, uint16_t& y, uint8_t& buttons) override {
-    // A page loop polls without pause; the wait keeps it from spinning.
-    // Nothing reads keys meanwhile, so a full buffer loses the new ones.
-    Pump(1, KeyIntake::Overflow::Lose);
-    Present(false);
-    const MouseLatch::State seen = Latch_.Poll();
-    x = static_cast<uint16_t>((std::clamp(seen.Column, 1, ScreenColumns) - 1) * 8);
-    y = static_cast<uint16_t>((std::clamp(seen.Row, 1, Rows_) - 1) * 8);
-    buttons = seen.Buttons;
-  }
   void SetMouseSensitivity(uint16_t, uint16_t, uint16_t) override {}
-
-  bool KeyAvailable() override {
-    Pump(0, KeyIntake::Overflow::Wait);
-    Present(false);
-    return !Keys_.Empty();
-  }
-  uint8_t ReadKey() override {
-    Present(true);
-    QueueKeys(KeyIntake::Overflow::Wait);
-    while (Keys_.Empty()) {
-      Pump(250, KeyIntake::Overflow::Wait);
-      Present(false);
-    }
-    return Keys_.Take();
-  }
-  KeyEventInfo LastKeyEvent() override {
-    Pump(0, KeyIntake::Overflow::Wait);
-    return Keys_.LastKey();
-  }
-  void WaitForInput(unsigned milliseconds) override {
-    Present(true);
-    QueueKeys(KeyIntake::Overflow::Wait);
-    const uint64_t until = NowMilliseconds() + milliseconds;
-    while (Keys_.Empty()) {
-      const uint64_t now = NowMilliseconds();
-      if (now >= until) break;
-      Pump(static_cast<int>(until - now), KeyIntake::Overflow::Wait);
-      Present(false);
-    }
-  }
-  void ForgetUnseenInput() override {
-    Pump(0, KeyIntake::Overflow::Wait);
-    Latch_.Forget();
-    Keys_.ForgetLastKey();
-  }
 
   // A window has no speaker; the beeps are silent.
   void Sound(unsigned) override {}
   void NoSound() override {}
-  void Delay(unsigned milliseconds) override {
-    Present(true);
-    const uint64_t until = NowMilliseconds() + milliseconds;
-    for (;;) {
-      const uint64_t now = NowMilliseconds();
-      if (now >= until) break;
-      Pump(static_cast<int>(until - now), KeyIntake::Overflow::Wait);
-      Present(false);
-    }
-  }
-  uint64_t Milliseconds() override { return NowMilliseconds(); }
 
  private:
   void ClearCells() {
@@ -217,10 +146,8 @@ class Window : public Platform {
     Sdl_.SDL_FreeSurface(frame);
     Sdl_.SDL_UpdateWindowSurface(Window_);
     // Waiting for the display's answers may have brought events along.
-    AwakeUntil_ = NowMilliseconds() + AwakeMilliseconds;
+    AwakeUntil_ = MonotonicMilliseconds() + AwakeMilliseconds;
   }
-
-  void QueueKeys(KeyIntake::Overflow overflow) { Keys_.Queue(overflow); }
 
   void Mouse(int x, int y, uint8_t buttons) {
     const int cellHeight = FrameHeight / Rows_;
@@ -232,16 +159,16 @@ class Window : public Platform {
   // Idle, the wait is one poll of the display's connection: asking SDL
   // reads the connection a dozen times over, which at a thousand polls a
   // second cost more than the terminal face's whole idle loop.
-  void Pump(int timeoutMs, KeyIntake::Overflow overflow) {
+  void Pump(int timeoutMs, KeyIntake::Overflow overflow) override {
     if (!Active_) return;
-    if (DisplayFd_ >= 0 && NowMilliseconds() >= AwakeUntil_) {
+    if (DisplayFd_ >= 0 && MonotonicMilliseconds() >= AwakeUntil_) {
       pollfd p{DisplayFd_, POLLIN, 0};
       if (poll(&p, 1, timeoutMs) <= 0) return;
       timeoutMs = 0;
     }
     SDL_Event e;
     bool have = timeoutMs > 0 ? Sdl_.SDL_WaitEventTimeout(&e, timeoutMs) : Sdl_.SDL_PollEvent(&e);
-    if (have) AwakeUntil_ = NowMilliseconds() + AwakeMilliseconds;
+    if (have) AwakeUntil_ = MonotonicMilliseconds() + AwakeMilliseconds;
     for (; have; have = Sdl_.SDL_PollEvent(&e)) {
       switch (e.type) {
         case SDL_QUIT:
@@ -286,15 +213,12 @@ class Window : public Platform {
   bool Blinking_ = true;
   CursorShape Cursor_;
   int CursorColumn_ = 1, CursorRow_ = 1;
-  uint64_t LastFrame_ = 0;
   // What the window shows now.
   bool Shown_ = false, Exposed_ = false;
   uint8_t ShownCells_[TextMemorySize];
   FrameState ShownState_;
   std::vector<uint32_t> Pixels_;
-  KeyIntake Keys_;
   WindowKeyboard Keyboard_;
-  MouseLatch Latch_;
   uint32_t Buttons_ = 0;
   int DisplayFd_ = -1;   // the X connection; -1 elsewhere, where SDL is always asked
   uint64_t AwakeUntil_ = 0;

@@ -13,11 +13,13 @@
 #include "app/screen_report.h"
 #include "app/settings.h"
 #include "platform/headless.h"
+#include "tests/support/sample_program.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/screen_png.h"
 #include "ui/screen.h"
 
 using namespace quorlin;
+using quorlin::testing::SampleProgram;
 
 namespace {
 
@@ -46,15 +48,6 @@ class RenderingPlatform : public ScriptedPlatform {
   }
   std::function<void()> OnKey;  // runs at the next key read (the batch face's wait)
 };
-
-const char* const SampleProgram =
-    "program Demo;\r\n"
-    "uses crt;\r\n"
-    "const n=10;\r\n"
-    "var i,total:integer;\r\n"
-    "procedure show(x:integer); begin writeln('valore: ',x) end;\r\n"
-    "begin total:=0; for i:=1 to n do begin total:=total+i; if total>20 then show(total) end;\r\n"
-    "repeat dec(total,7) until total<0; writeln('fine') end.\r\n";
 
 }  // namespace
 

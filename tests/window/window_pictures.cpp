@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/sample_program.h"
 #include "tests/support/x_session.h"
 
 using namespace quorlin;
@@ -16,15 +17,6 @@ using namespace quorlin::testing;
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const SampleProgram =
-    "program Demo;\r\n"
-    "uses crt;\r\n"
-    "const n=10;\r\n"
-    "var i,total:integer;\r\n"
-    "procedure show(x:integer); begin writeln('valore: ',x) end;\r\n"
-    "begin total:=0; for i:=1 to n do begin total:=total+i; if total>20 then show(total) end;\r\n"
-    "repeat dec(total,7) until total<0; writeln('fine') end.\r\n";
 
 // Saves the window once it has stayed the same for a moment: the page has
 // finished drawing.
