@@ -98,11 +98,12 @@ class XSession {
   }
 
   // A left click at the centre of a cell of the screen, 1-based, for the
-  // number of rows the screen has.
+  // number of rows the screen has, at the window's scale.
   void Click(int column, int row, int rows = 25) {
-    const int height = 400 / rows;
-    Run("xdotool mousemove --window " + std::to_string(Window) + " " + std::to_string((column - 1) * 8 + 4) + " " +
-        std::to_string((row - 1) * height + height / 2) + " click 1");
+    const int width = 8 * Scale, height = 400 / rows * Scale;
+    Run("xdotool mousemove --window " + std::to_string(Window) + " " +
+        std::to_string((column - 1) * width + width / 2) + " " + std::to_string((row - 1) * height + height / 2) +
+        " click 1");
     Pause(100);
   }
   // Keys by xdotool's names ("Escape", "alt+x"), and text typed as it is.
@@ -135,6 +136,7 @@ class XSession {
 
   std::string Display;
   unsigned long Window = 0;
+  int Scale = 1;   // the window's pixels to one of the frame's
 
  private:
   // A command on this display; its standard output, trailing line end cut.

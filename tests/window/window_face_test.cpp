@@ -127,7 +127,7 @@ std::string FirstDifference(const ScreenImage& shown, const ScreenImage& expecte
 class WindowFace : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!X.Start()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (!X.Start(ScreenWidth, ScreenHeight)) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     for (const char* dict : {"TPASCAL7.WRD", "BASM.WRD"})
       fs::copy_file(fs::path(QUORLIN_SOURCE_DIR) / "data" / dict, Dir.Path() / dict);
   }
@@ -173,6 +173,7 @@ class WindowFace : public ::testing::Test {
             << what << " at " << column << "," << row << ", line " << line << " pixel " << px;
   }
 
+  int ScreenWidth = 1024, ScreenHeight = 768;
   TempDir Dir;
   XSession X;
 };
@@ -255,6 +256,42 @@ TEST_F(WindowFace, ViewerShowsFiftyRowsInTheEightLineFont) {
   EXPECT_EQ("", WaitForScreen(viewer, MaxScreenRows));
   X.Keys("Escape");   // back to the run page, in 25 rows and the program's font
   EXPECT_EQ("", WaitForScreen(run));
+}
+
+// A screen that holds the frame twice over in both directions: every pixel
+// of the frame is a 2 x 2 square, and a click still finds its cell.
+class WindowFaceScaled : public WindowFace {
+ protected:
+  WindowFaceScaled() {
+    ScreenWidth = 1400;
+    ScreenHeight = 1000;
+  }
+  std::string WaitForScaledScreen(const Screen& expected) {
+    const ScreenImage want = Drawn(expected);
+    std::string difference;
+    for (int waited = 0; waited <= 10000; waited += 50) {
+      ScreenImage shown;
+      if (!X.Grab(shown)) return "the window cannot be read";
+      if (shown.Width != 2 * FrameWidth || shown.Height != 2 * FrameHeight)
+        return "window of " + std::to_string(shown.Width) + "x" + std::to_string(shown.Height);
+      difference.clear();
+      for (int y = 0; y < shown.Height && difference.empty(); ++y)
+        for (int x = 0; x < shown.Width && difference.empty(); ++x)
+          if (shown.Pixel(x, y) != want.Pixel(x / 2, y / 2))
+            difference = "pixel " + std::to_string(x) + "," + std::to_string(y);
+      if (difference.empty()) return "";
+      XSession::Pause(50);
+    }
+    return difference;
+  }
+};
+
+TEST_F(WindowFaceScaled, WholeScaleThatFitsKeepsTheAspect) {
+  StartWindow();
+  X.Scale = 2;
+  EXPECT_EQ("", WaitForScaledScreen(ExpectedScreen(Dir.Path(), {})));
+  X.Click(20, 4);   // "Opzioni"
+  EXPECT_EQ("", WaitForScaledScreen(ExpectedScreen(Dir.Path(), {{20, 4}})));
 }
 
 class WindowFaceEnd : public WindowFace, public ::testing::WithParamInterface<const char*> {};
