@@ -64,10 +64,12 @@ class XSession {
 
   // The program with these arguments in cwd, on this display, with its
   // per-user settings in cwd so that nothing of the machine's user shows.
+  // Each of environment is NAME=VALUE.
   void StartProgram(const std::string& program, const std::vector<std::string>& args,
-                    const std::filesystem::path& cwd) {
+                    const std::filesystem::path& cwd, const std::vector<std::string>& environment = {}) {
     Program_ = ::fork();
     if (Program_ == 0) {
+      for (const std::string& e : environment) ::putenv(const_cast<char*>(e.c_str()));
       ::setenv("DISPLAY", Display.c_str(), 1);
       ::setenv("XDG_CONFIG_HOME", cwd.c_str(), 1);
       ::unsetenv("WAYLAND_DISPLAY");

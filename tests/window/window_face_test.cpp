@@ -131,8 +131,8 @@ class WindowFace : public ::testing::Test {
     for (const char* dict : {"TPASCAL7.WRD", "BASM.WRD"})
       fs::copy_file(fs::path(QUORLIN_SOURCE_DIR) / "data" / dict, Dir.Path() / dict);
   }
-  void StartWindow() {
-    X.StartProgram(QUORLIN_BINARY, {"--window"}, Dir.Path());
+  void StartWindow(const std::vector<std::string>& args = {"--window"}, const std::vector<std::string>& env = {}) {
+    X.StartProgram(QUORLIN_BINARY, args, Dir.Path(), env);
     ASSERT_NE(0u, X.WaitForWindow()) << "no window on " << X.Display;
   }
   // Waits until the window shows the screen; the first difference if it
@@ -304,6 +304,34 @@ TEST_P(WindowFaceEnd, KeyEndsTheProgramWithExit0) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AltX, WindowFaceEnd, ::testing::Values("alt+x", "alt+F4"));
+
+TEST_F(WindowFace, QuorlinFaceWindowWithoutParametersOpensTheWindow) {
+  StartWindow({}, {"QUORLIN_FACE=window"});
+  EXPECT_EQ("", WaitForScreen(ExpectedScreen(Dir.Path(), {})));
+  X.Keys("alt+x");
+  EXPECT_EQ(0, X.WaitForExit());
+}
+
+// The batch face keeps its terminal, or its plain lines without one,
+// whatever QUORLIN_FACE says; a value it does not know is refused.
+TEST(WindowChoice, QuorlinFaceLeavesTheBatchFaceAloneAndRefusesUnknownValues) {
+  TempDir dir;
+  for (const char* dict : {"TPASCAL7.WRD", "BASM.WRD"})
+    fs::copy_file(fs::path(QUORLIN_SOURCE_DIR) / "data" / dict, dir.Path() / dict);
+  std::ofstream(dir.Path() / "a.pas") << "begin end.";
+  const auto run = [&](const std::string& face, const std::string& args) {
+    const fs::path err = dir.Path() / "err";
+    const std::string command = "cd '" + dir.Path().string() + "' && QUORLIN_FACE=" + face + " DISPLAY= '" +
+                                QUORLIN_BINARY + "' " + args + " </dev/null >/dev/null 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    return std::pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(err));
+  };
+  EXPECT_EQ(0, run("window", "-ia.pas -ob.pas").first);
+  EXPECT_TRUE(fs::exists(dir.Path() / "b.pas"));
+  const auto [code, text] = run("finestra", "");
+  EXPECT_EQ(2, code);
+  EXPECT_EQ("QUORLIN_FACE=finestra: serve terminal o window\n", text);
+}
 
 // Where no window can be opened: one Italian line and exit 3, no terminal
 // face in its place.
