@@ -19,9 +19,9 @@ namespace quorlin {
 
 namespace {
 
-// After any event, or a frame shown, SDL itself is asked for events this
-// long: what comes other than through the display's connection (an input
-// method's text) arrives in that time.
+// After any event SDL itself is asked for events this long: what comes
+// other than through the display's connection (an input method's text)
+// arrives in that time.
 constexpr uint64_t AwakeMilliseconds = 250;
 
 // The driver's button bits from SDL's button mask.
@@ -48,7 +48,7 @@ class Window : public PolledPlatform {
     Sdl_.SDL_RaiseWindow(Window_);
     Sdl_.SDL_StartTextInput();
     Shown_ = false;
-    AwakeUntil_ = MonotonicMilliseconds() + AwakeMilliseconds;
+    AskSdl_ = true;
   }
 
   void EndSession() override {
@@ -145,8 +145,10 @@ class Window : public PolledPlatform {
     Sdl_.SDL_UpperBlitScaled(frame, nullptr, target, &to);
     Sdl_.SDL_FreeSurface(frame);
     Sdl_.SDL_UpdateWindowSurface(Window_);
-    // Waiting for the display's answers may have brought events along.
-    AwakeUntil_ = MonotonicMilliseconds() + AwakeMilliseconds;
+    // Waiting for the display's answers may have read events along with
+    // them, which no poll of the connection would see now; a frame shown
+    // during a run may lie a long time before the next wait.
+    AskSdl_ = true;
   }
 
   void Mouse(int x, int y, uint8_t buttons) {
@@ -161,11 +163,12 @@ class Window : public PolledPlatform {
   // second cost more than the terminal face's whole idle loop.
   void Pump(int timeoutMs, KeyIntake::Overflow overflow) override {
     if (!Active_) return;
-    if (DisplayFd_ >= 0 && MonotonicMilliseconds() >= AwakeUntil_) {
+    if (DisplayFd_ >= 0 && !AskSdl_ && MonotonicMilliseconds() >= AwakeUntil_) {
       pollfd p{DisplayFd_, POLLIN, 0};
       if (poll(&p, 1, timeoutMs) <= 0) return;
       timeoutMs = 0;
     }
+    AskSdl_ = false;
     SDL_Event e;
     bool have = timeoutMs > 0 ? Sdl_.SDL_WaitEventTimeout(&e, timeoutMs) : Sdl_.SDL_PollEvent(&e);
     if (have) AwakeUntil_ = MonotonicMilliseconds() + AwakeMilliseconds;
@@ -222,6 +225,7 @@ class Window : public PolledPlatform {
   uint32_t Buttons_ = 0;
   int DisplayFd_ = -1;   // the X connection; -1 elsewhere, where SDL is always asked
   uint64_t AwakeUntil_ = 0;
+  bool AskSdl_ = true;   // SDL may hold events already read from the connection
 };
 
 Window* Instance = nullptr;

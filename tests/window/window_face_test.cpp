@@ -337,7 +337,7 @@ TEST(WindowChoice, QuorlinFaceLeavesTheBatchFaceAloneAndRefusesUnknownValues) {
 // face in its place.
 TEST(WindowRefusal, NoDisplayIsOneLineAndExit3) {
   TempDir dir;
-  for (const char* display : {"", ":97"}) {   // none set; one with no server behind it
+  for (const char* display : {"", ":4097"}) {   // none set; one with no server behind it
     const fs::path err = dir.Path() / "err";
     const std::string command = std::string("cd '") + dir.Path().string() + "' && env -u WAYLAND_DISPLAY DISPLAY=" +
                                 display + " '" + QUORLIN_BINARY + "' --window </dev/null >/dev/null 2>'" +
