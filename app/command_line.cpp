@@ -243,6 +243,8 @@ std::string LongOptionRefusal(std::string_view p) {
   if (p == "--jobs" || p == "--eol" || p == "--dialect" || p == "--config" || p == "--stdin-filename" || p == "--lines" ||
       p == "--cursor")
     return "manca il valore dopo \"=\"";
+  // The window is the interactive face: it formats nothing of the command line.
+  if (p == "--window") return "la finestra si apre senza altri parametri: quorlin --window";
   return "opzione sconosciuta";
 }
 
@@ -390,6 +392,7 @@ std::vector<std::string> HelpLines() {
       "  --lsp           ( server di formattazione per gli editor (LSP) )",
       "  --follow-links  ( nelle cartelle segue anche i collegamenti che ne escono",
       "                    o che portano a file di altri nomi )",
+      "  --window        ( l'interfaccia in una finestra propria; da solo )",
       "  --help          ( questo testo )",
       "  --version       ( la versione del programma )",
       "Queste forme mantengono i commenti (-c- li elimina) e le fine riga del",

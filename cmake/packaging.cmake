@@ -22,4 +22,6 @@ elseif(QUORLIN_STATIC_RUNTIME)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6")
 endif()
+# The window face opens SDL2 when asked for; the rest needs it not.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0")
 include(CPack)

@@ -12,11 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 
 #include "platform/descriptor_io.h"
-#include "platform/key_queue.h"
-#include "platform/mouse_latch.h"
+#include "platform/polled_platform.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_output.h"
 #include "platform/terminal_session.h"
@@ -26,16 +24,8 @@ namespace quorlin {
 
 namespace {
 
-// Shortest frame interval: about 60 frames a second.
-constexpr uint64_t FrameMilliseconds = 16;
 // How long a lone Esc waits for the rest of a sequence.
-constexpr uint64_t EscapeMilliseconds = 25;
-
-uint64_t NowMilliseconds() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
-}
+constexpr int EscapeMilliseconds = 25;
 
 void AppendCapability(const char* name, const char* fallback, std::string& out) {
   const char* value = TerminfoString(name);
@@ -50,11 +40,7 @@ bool QuerySize(int fd, int& columns, int& rows) {
   return true;
 }
 
-// Keys that came while the program was reading keys and found the buffer
-// full wait here rather than being lost; past this many they are lost too.
-constexpr size_t MaxWaitingKeys = 4096;
-
-class Terminal : public Platform {
+class Terminal : public PolledPlatform {
  public:
   Terminal(int inputFd, int outputFd, bool mouse) : InputFd_(inputFd), OutputFd_(outputFd), MouseOffered_(mouse) {
     for (int i = 0; i < TextMemorySize; i += 2) {
@@ -115,13 +101,7 @@ class Terminal : public Platform {
   }
 
   void Present(bool force) override {
-    // The coarse clock is a few nanoseconds to read and fine enough for the cap.
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-    const uint64_t now = static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
-    if (!force && now - LastFrame_ < FrameMilliseconds) return;
-    LastFrame_ = now;
-    if (!TerminalTaken()) return;
+    if (!FrameDue(force) || !TerminalTaken()) return;
     CheckFit();
     if (TooSmall_) return;
     ScreenFrame frame;
@@ -145,82 +125,20 @@ class Terminal : public Platform {
   }
   // The terminal draws its own pointer; there is nothing to hide.
   void SetPointerVisible(bool) override {}
-  void ReadMouse(uint16_t& x, uint16_t& y, uint8_t& buttons) override {
-    // A page loop polls without pause; the wait keeps it from spinning.
-    // Nothing reads keys meanwhile, so a full buffer loses the new ones.
-    Pump(1, Overflow::Lose);
-    Present(false);
-    const MouseLatch::State seen = Latch_.Poll();
-    const int column = std::clamp(seen.Column, 1, ScreenColumns);
-    const int row = std::clamp(seen.Row, 1, Rows_);
-    x = static_cast<uint16_t>((column - 1) * 8);
-    y = static_cast<uint16_t>((row - 1) * 8);
-    // While the screen is not shown nothing on it can be clicked.
-    buttons = TooSmall_ ? 0 : seen.Buttons;
-  }
   void SetMouseSensitivity(uint16_t, uint16_t, uint16_t) override {}
-
-  bool KeyAvailable() override {
-    Pump(0, Overflow::Wait);
-    Present(false);
-    return !Keys_.Empty();
-  }
-  uint8_t ReadKey() override {
-    Present(true);
-    QueueWaitingKeys(Overflow::Wait);
-    while (Keys_.Empty()) {
-      Pump(Decoder_.Pending() ? static_cast<int>(EscapeMilliseconds) : 250, Overflow::Wait);
-      Present(false);
-    }
-    const uint8_t code = Keys_.Take();
-    QueueWaitingKeys(Overflow::Wait);
-    return code;
-  }
-  KeyEventInfo LastKeyEvent() override {
-    Pump(0, Overflow::Wait);
-    return LastKey_;
-  }
-  void WaitForInput(unsigned milliseconds) override {
-    Present(true);
-    QueueWaitingKeys(Overflow::Wait);
-    const int rows = Rows_;
-    const uint64_t until = NowMilliseconds() + milliseconds;
-    while (Keys_.Empty() && Rows_ == rows) {
-      const uint64_t now = NowMilliseconds();
-      if (now >= until) break;
-      const uint64_t wait = Decoder_.Pending() ? std::min<uint64_t>(until - now, EscapeMilliseconds) : until - now;
-      Pump(static_cast<int>(wait), Overflow::Wait);
-      Present(false);
-    }
-  }
-  void ForgetUnseenInput() override {
-    Pump(0, Overflow::Wait);   // what has come so far is part of it
-    Latch_.Forget();
-    LastKey_ = {};
-  }
 
   void Sound(unsigned) override { Bell(); }
   void NoSound() override {}
-  void Delay(unsigned milliseconds) override {
-    Present(true);
-    const uint64_t until = NowMilliseconds() + milliseconds;
-    for (;;) {
-      const uint64_t now = NowMilliseconds();
-      if (now >= until) break;
-      Pump(static_cast<int>(std::min<uint64_t>(until - now, EscapeMilliseconds)), Overflow::Wait);
-      Present(false);
-    }
-  }
-  uint64_t Milliseconds() override { return NowMilliseconds(); }
 
  private:
-  // What happens to a key that finds the buffer full: lost with a beep
-  // while nothing reads keys, kept back while the program is reading them
-  // (a name pasted into a field is not cut at 15 characters).
-  enum class Overflow { Lose, Wait };
-
-  void Bell() {
+  void Bell() override {
     if (TerminalTaken()) WriteAll(OutputFd_, "\a");
+  }
+
+  bool ScreenShown() const override { return !TooSmall_; }
+
+  int LongestWait(int milliseconds) override {
+    return Decoder_.Pending() ? std::min(milliseconds, EscapeMilliseconds) : milliseconds;
   }
 
   void UpdateSize() {
@@ -253,14 +171,14 @@ class Terminal : public Platform {
     TooSmall_ = small;
   }
 
-  void Pump(int timeoutMs, Overflow overflow) {
+  void Pump(int timeoutMs, KeyIntake::Overflow overflow) override {
     if (!TerminalTaken()) return;
     const std::string lost = TerminalLostReason();
     if (!lost.empty()) TerminalFailure(lost);
     CheckFit();
     pollfd p{InputFd_, POLLIN, 0};
     const int ready = poll(&p, 1, timeoutMs);
-    const uint64_t now = NowMilliseconds();
+    const uint64_t now = MonotonicMilliseconds();
     if (ready > 0) {
       uint8_t buffer[1024];
       const ssize_t n = read(InputFd_, buffer, sizeof buffer);
@@ -279,31 +197,14 @@ class Terminal : public Platform {
     while (Decoder_.Next(e)) {
       if (e.Type == TerminalEvent::Kind::Mouse) {
         Latch_.Report(e.Column, e.Row, e.Buttons);
-      } else {
-        // The controller reports a key whether or not the buffer takes it.
-        LastKey_ = {e.ScanCode, e.Alt};
-        if (Waiting_.size() < MaxWaitingKeys)
-          Waiting_.push_back(e);
-        else
-          lostKey = true;
+      } else if (!Keys_.Report(e.Key())) {
+        lostKey = true;
       }
     }
     if (lostKey) Bell();
-    QueueWaitingKeys(overflow);
+    QueueKeys(overflow);
   }
 
-  void QueueWaitingKeys(Overflow overflow) {
-    bool lost = false;
-    while (!Waiting_.empty()) {
-      const TerminalEvent& key = Waiting_.front();
-      if (!Keys_.Add(key.Codes, key.CodeCount)) {
-        if (overflow == Overflow::Wait) break;
-        lost = true;
-      }
-      Waiting_.pop_front();
-    }
-    if (lost) Bell();
-  }
 
   const int InputFd_, OutputFd_;
   uint8_t Memory_[TextMemorySize];
@@ -316,16 +217,11 @@ class Terminal : public Platform {
   bool Blinking_ = true;
   bool CursorVisible_ = true, CursorBlock_ = false;
   int CursorColumn_ = 1, CursorRow_ = 1;
-  uint64_t LastFrame_ = 0;
   uint64_t LastByte_ = 0;
   TerminalOutputWriter Writer_;
   std::string Out_;
   TerminalInputDecoder Decoder_;
-  KeyQueue Keys_;
-  std::deque<TerminalEvent> Waiting_;
-  KeyEventInfo LastKey_;
   const bool MouseOffered_;
-  MouseLatch Latch_;
 };
 
 Terminal* Instance = nullptr;

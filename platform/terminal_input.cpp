@@ -2,6 +2,7 @@
 
 #include "platform/glyph_map.h"
 #include "platform/key_codes.h"
+#include "platform/pc_keys.h"
 
 namespace quorlin {
 
@@ -11,75 +12,36 @@ constexpr uint8_t Esc = KeyEscape;
 // A sequence longer than this is not one we know; it is thrown away.
 constexpr size_t MaxSequence = 48;
 
-// Make codes of the US layout for the printable characters.
-uint8_t ScanCodeOf(uint8_t c) {
-  static const char* const rows[] = {"1234567890-=", "!@#$%^&*()_+", "qwertyuiop[]", "QWERTYUIOP{}",
-                                     "asdfghjkl;'`", "ASDFGHJKL:\"~", "zxcvbnm,./",   "ZXCVBNM<>?"};
-  static const uint8_t first[] = {0x02, 0x02, 0x10, 0x10, 0x1E, 0x1E, 0x2C, 0x2C};
-  if (c == ' ') return ScanSpace;
-  if (c == '\\' || c == '|') return 0x2B;
-  for (int r = 0; r < 8; ++r)
-    for (int i = 0; rows[r][i]; ++i)
-      if (static_cast<uint8_t>(rows[r][i]) == c) return static_cast<uint8_t>(first[r] + i);
-  return 0;
-}
-
-// Keys that only exist as sequences.
-enum SpecialKey { Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del, F1 };  // F1 + n: F(n+1)
-
-// The make code, then the second code alone and with Shift, Ctrl and Alt,
-// as the BIOS reports them. For these keys the plain second code is the
-// make code itself, F11 and F12 apart.
-struct SpecialCodes {
-  uint8_t Scan, Plain, Shift, Ctrl, Alt;
-};
-constexpr SpecialCodes Specials[] = {
-    {KeyHome, KeyHome, KeyHome, 119, 151},
-    {KeyUp, KeyUp, KeyUp, 141, 152},
-    {KeyPgUp, KeyPgUp, KeyPgUp, 132, 153},
-    {KeyLeft, KeyLeft, KeyLeft, KeyCtrlLeft, 155},
-    {KeyRight, KeyRight, KeyRight, KeyCtrlRight, 157},
-    {KeyEnd, KeyEnd, KeyEnd, 117, 159},
-    {KeyDown, KeyDown, KeyDown, 145, 160},
-    {KeyPgDn, KeyPgDn, KeyPgDn, 118, 161},
-    {KeyIns, KeyIns, KeyIns, 146, 162},
-    {KeyDel, KeyDel, KeyDel, 147, 163},
-    {KeyF1, KeyF1, 84, 94, 104},  {0x3C, 0x3C, 85, 95, 105},  {0x3D, 0x3D, 86, 96, 106},
-    {ScanF4, ScanF4, 87, 97, 107}, {0x3F, 0x3F, 88, 98, 108},  {0x40, 0x40, 89, 99, 109},
-    {0x41, 0x41, 90, 100, 110},   {0x42, 0x42, 91, 101, 111}, {0x43, 0x43, 92, 102, 112},
-    {0x44, 0x44, 93, 103, 113},   {0x57, 133, 135, 137, 139}, {0x58, 134, 136, 138, 140},
-};
-
 // xterm's modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl, 8 meta).
 constexpr int ModShift = 1, ModAlt = 2, ModCtrl = 4, ModMeta = 8;
 
 int TildeKey(int n) {
   switch (n) {
-    case 1: case 7: return Home;
-    case 2: return Ins;
-    case 3: return Del;
-    case 4: case 8: return End;
-    case 5: return PgUp;
-    case 6: return PgDn;
-    case 11: case 12: case 13: case 14: case 15: return F1 + (n - 11);
-    case 17: case 18: case 19: case 20: case 21: return F1 + 5 + (n - 17);
-    case 23: case 24: return F1 + 10 + (n - 23);
+    case 1: case 7: return NavHome;
+    case 2: return NavIns;
+    case 3: return NavDel;
+    case 4: case 8: return NavEnd;
+    case 5: return NavPgUp;
+    case 6: return NavPgDn;
+    case 11: case 12: case 13: case 14: case 15: return NavF1 + (n - 11);
+    case 17: case 18: case 19: case 20: case 21: return NavF1 + 5 + (n - 17);
+    case 23: case 24: return NavF1 + 10 + (n - 23);
     default: return -1;
   }
 }
 
 int LetterKey(char c) {
   switch (c) {
-    case 'A': return Up;
-    case 'B': return Down;
-    case 'C': return Right;
-    case 'D': return Left;
-    case 'H': return Home;
-    case 'F': return End;
-    case 'P': return F1;
-    case 'Q': return F1 + 1;
-    case 'R': return F1 + 2;
-    case 'S': return F1 + 3;
+    case 'A': return NavUp;
+    case 'B': return NavDown;
+    case 'C': return NavRight;
+    case 'D': return NavLeft;
+    case 'H': return NavHome;
+    case 'F': return NavEnd;
+    case 'P': return NavF1;
+    case 'Q': return NavF1 + 1;
+    case 'R': return NavF1 + 2;
+    case 'S': return NavF1 + 3;
     default: return -1;
   }
 }
@@ -182,7 +144,7 @@ size_t TerminalInputDecoder::ParseCsi() {
   if (Pending_.size() >= 3 && Pending_[2] == '[') {
     if (Pending_.size() < 4) return 0;
     const char f = Pending_[3];
-    if (f >= 'A' && f <= 'E') EmitSpecial(F1 + (f - 'A'), 0);
+    if (f >= 'A' && f <= 'E') EmitSpecial(NavF1 + (f - 'A'), 0);
     return 4;
   }
   size_t end = 2;
@@ -232,73 +194,38 @@ size_t TerminalInputDecoder::ParseCsi() {
   return used;
 }
 
-void TerminalInputDecoder::EmitPlain(uint8_t code, uint8_t scanCode) {
+void TerminalInputDecoder::Emit(const PcKey& key) {
   TerminalEvent e;
-  e.Codes[0] = code;
-  e.CodeCount = 1;
-  e.ScanCode = scanCode;
+  e.Codes[0] = key.Codes[0];
+  e.Codes[1] = key.Codes[1];
+  e.CodeCount = key.CodeCount;
+  e.ScanCode = key.ScanCode;
+  e.Alt = key.Alt;
   Events_.push_back(e);
 }
+
+void TerminalInputDecoder::EmitPlain(uint8_t code, uint8_t scanCode) { Emit(PlainKey(code, scanCode)); }
 
 void TerminalInputDecoder::EmitExtended(uint8_t code, uint8_t scanCode, bool alt) {
-  TerminalEvent e;
-  e.Codes[0] = 0;
-  e.Codes[1] = code;
-  e.CodeCount = 2;
-  e.ScanCode = scanCode;
-  e.Alt = alt;
-  Events_.push_back(e);
+  Emit(ExtendedKey(code, scanCode, alt));
 }
 
-void TerminalInputDecoder::EmitAscii(uint8_t byte) {
-  switch (byte) {
-    case 0x00: EmitExtended(KeyCtrlAt, 0x03, false); return;
-    case 0x08: case 0x7F: EmitPlain(KeyBackspace, ScanBackspace); return;
-    case '\t': EmitPlain(KeyTab, ScanTab); return;
-    case '\r': EmitPlain(KeyEnter, ScanEnter); return;
-    case '\n': EmitPlain(KeyLineFeed, ScanEnter); return;
-    case Esc: EmitPlain(Esc, ScanEscape); return;
-    default: break;
-  }
-  if (byte < 0x20) {   // Ctrl+letter
-    EmitPlain(byte, ScanCodeOf(static_cast<uint8_t>('a' + byte - 1)));
-    return;
-  }
-  EmitPlain(byte, ScanCodeOf(byte));
-}
+void TerminalInputDecoder::EmitAscii(uint8_t byte) { Emit(AsciiKey(byte)); }
 
 void TerminalInputDecoder::EmitAltAscii(uint8_t byte) {
-  uint8_t lower = byte >= 'A' && byte <= 'Z' ? static_cast<uint8_t>(byte + 32) : byte;
-  const uint8_t scan = ScanCodeOf(lower);
-  if (lower >= 'a' && lower <= 'z') {
-    EmitExtended(scan, scan, true);
-  } else if (lower >= '1' && lower <= '9') {
-    EmitExtended(static_cast<uint8_t>(KeyAlt1 + (lower - '1')), scan, true);
-  } else if (lower == '0') {
-    EmitExtended(KeyAlt0, scan, true);
-  } else if (lower == '-') {
-    EmitExtended(KeyAltMinus, scan, true);
-  } else if (lower == '=') {
-    EmitExtended(KeyAltEquals, scan, true);
-  } else if (lower == 0x7F || lower == 0x08) {
-    EmitExtended(KeyAltBackspace, ScanBackspace, true);
-  } else if (lower == '\r') {
-    EmitExtended(KeyAltEnter, ScanEnter, true);
-  } else if (lower == '\t') {
-    EmitExtended(KeyAltTab, ScanTab, true);
-  } else if (scan != 0) {   // Alt + punctuation: the PC reports its scan code
-    EmitExtended(scan, scan, true);
-  } else {
-    EmitPlain(Esc, ScanEscape);
-    EmitAscii(byte);
+  const PcKey key = AltAsciiKey(byte);
+  if (key.CodeCount) {
+    Emit(key);
+    return;
   }
+  // No Alt code for it on the PC: the Esc and the character as typed.
+  EmitPlain(Esc, ScanEscape);
+  EmitAscii(byte);
 }
 
 void TerminalInputDecoder::EmitSpecial(int key, int modifiers) {
-  const SpecialCodes& s = Specials[key];
-  const bool alt = modifiers & (ModAlt | ModMeta);
-  const uint8_t code = alt ? s.Alt : (modifiers & ModCtrl) ? s.Ctrl : (modifiers & ModShift) ? s.Shift : s.Plain;
-  EmitExtended(code, s.Scan, alt);
+  Emit(NavigationKeyCodes(static_cast<NavigationKey>(key), modifiers & ModShift, modifiers & ModCtrl,
+                          modifiers & (ModAlt | ModMeta)));
 }
 
 void TerminalInputDecoder::EmitMouse(int button, int column, int row, bool release) {

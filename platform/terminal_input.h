@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc_keys.h"
+
 namespace quorlin {
 
 struct TerminalEvent {
@@ -26,6 +28,16 @@ struct TerminalEvent {
   // report, in the driver's bits (0 left, 1 right, 2 middle).
   int Column = 0, Row = 0;
   uint8_t Buttons = 0;
+
+  PcKey Key() const {
+    PcKey key;
+    key.Codes[0] = Codes[0];
+    key.Codes[1] = Codes[1];
+    key.CodeCount = CodeCount;
+    key.ScanCode = ScanCode;
+    key.Alt = Alt;
+    return key;
+  }
 };
 
 class TerminalInputDecoder {
@@ -45,6 +57,7 @@ class TerminalInputDecoder {
   size_t ParseEscape();
   size_t ParseCsi();
   size_t ParseUtf8();
+  void Emit(const PcKey& key);
   void EmitPlain(uint8_t code, uint8_t scanCode);
   void EmitAscii(uint8_t byte);
   void EmitAltAscii(uint8_t byte);

@@ -137,6 +137,9 @@ TEST(ParseCommandLine, NewFormsBesideTheClassicOptions) {
       {{"--jobs=2x"}, false, {}, false},
       {{"--jobs=9999999999"}, false, {}, false},
       {{"--frobnicate"}, false, {}, false},
+      // The window is the interactive face: it takes no other parameter.
+      {{"--window", "-ia.pas"}, false, {}, false},
+      {{"a.pas", "--window"}, false, {"a.pas"}, true},
       {{"---"}, false, {}, false},
       // A classic option still refuses what it refused.
       {{"a.pas", "-k5"}, false, {"a.pas"}, true},

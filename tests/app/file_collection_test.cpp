@@ -52,6 +52,13 @@ struct Expected {
   bool note = false;      // the line is a note, not an error
 };
 
+PathNames Paths(std::vector<std::string> names, bool followLinks = false) {
+  PathNames p;
+  p.Names = std::move(names);
+  p.FollowLinks = followLinks;
+  return p;
+}
+
 void ExpectItems(const std::vector<Expected>& want, const std::vector<BatchItem>& got) {
   ASSERT_EQ(want.size(), got.size());
   for (size_t i = 0; i < want.size(); ++i) {
@@ -92,7 +99,7 @@ TEST_F(CollectFilesTest, DirectoryStandsForItsSourcesInByteOrder) {
                {root + "/sub/g.pp", ""},
                {root + "/sub.pas/in.pas", ""},
                {root + "/zsub", "gi\xC3\xA0 percorsa", true}},
-              CollectFiles({{root}}));
+              CollectFiles(Paths({root})));
 }
 
 TEST_F(CollectFilesTest, NamedFilesComeFirstAndOnce) {
@@ -103,8 +110,8 @@ TEST_F(CollectFilesTest, NamedFilesComeFirstAndOnce) {
                {P("t/a.pas"), ""},
                {P("missing.pas"), "inesistente"},
                {P("notes.txt/x"), "cartella"}},
-              CollectFiles({{P("t/b.pas"), P("notes.txt"), P("t") + "/", P("t/a.pas"), P("alias"), P("missing.pas"),
-                             P("missing.pas"), P("t"), P("notes.txt/x")}}));
+              CollectFiles(Paths({P("t/b.pas"), P("notes.txt"), P("t") + "/", P("t/a.pas"), P("alias"), P("missing.pas"),
+                                 P("missing.pas"), P("t"), P("notes.txt/x")})));
 }
 
 TEST_F(CollectFilesTest, NamedLinksAreFollowedOrReported) {
@@ -116,7 +123,7 @@ TEST_F(CollectFilesTest, NamedLinksAreFollowedOrReported) {
   ExpectItems({{P("dirlink") + "/x.pas", ""},
                {P("dangling.pas"), "collegamento simbolico"},
                {P("a"), "ciclo"}},
-              CollectFiles({{P("dirlink"), P("real/x.pas"), P("dangling.pas"), P("a")}}));
+              CollectFiles(Paths({P("dirlink"), P("real/x.pas"), P("dangling.pas"), P("a")})));
 }
 
 // Below a named directory a link is followed only inside it and, to a file,
@@ -176,7 +183,7 @@ TEST_F(CollectFilesTest, LinksMetInTheWalk) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.names[0] + (c.follow ? " --follow-links" : ""));
-    ExpectItems(c.want, CollectFiles({c.names, c.follow}));
+    ExpectItems(c.want, CollectFiles(Paths(c.names, c.follow)));
   }
 }
 
@@ -188,15 +195,15 @@ TEST_F(CollectFilesTest, DirectoryBeyondThePathLimitIsAnError) {
   const auto tooLong = std::find_if(levels.begin(), levels.end(), [](const std::string& p) { return p.size() >= PATH_MAX; });
   ASSERT_NE(levels.end(), tooLong);
   ExpectItems({{P("deep/a.pas"), ""}, {*tooLong, "cartella non percorsa: il suo percorso \xC3\xA8 pi\xC3\xB9 lungo"}},
-              CollectFiles({{P("deep")}}));
+              CollectFiles(Paths({P("deep")})));
 }
 
 // Permissions do not stop root, so the walk runs as an ordinary user.
 std::vector<BatchItem> CollectUnprivileged(const std::vector<std::string>& names) {
-  if (::geteuid() != 0) return CollectFiles({names});
+  if (::geteuid() != 0) return CollectFiles(Paths(names));
   const quorlin::testing::ChildOutcome child = quorlin::testing::RunInChild([&](auto write) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 1;
-    for (const BatchItem& item : CollectFiles({names})) write(item.Name + '\t' + item.Error + '\n');
+    for (const BatchItem& item : CollectFiles(Paths(names))) write(item.Name + '\t' + item.Error + '\n');
     return 0;
   });
   EXPECT_EQ(child.code, 0);

@@ -1,25 +1,25 @@
-// Draws the interactive face's screens with the program's own pages on the
-// headless backend and saves them as pictures for docs/:
+// Draws the batch face's screens on a terminal with the program's own code
+// on the headless backend and saves them as pictures for docs/:
 // render_interface <directory>. It works in /tmp/quorlin-esempi with a
-// sample program and the dictionaries of the source tree.
+// sample program and the dictionaries of the source tree. The interactive
+// face's pictures come from the window face itself (scripts/window-pictures).
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include "app/batch_face.h"
-#include "app/main_window.h"
 #include "app/screen_report.h"
 #include "app/settings.h"
 #include "platform/headless.h"
+#include "tests/support/sample_program.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/screen_png.h"
-#include "ui/mouse.h"
 #include "ui/screen.h"
 
 using namespace quorlin;
+using quorlin::testing::SampleProgram;
 
 namespace {
 
@@ -35,8 +35,7 @@ void Save(const uint8_t* cells, int rows, const char* name) {
   AllSaved &= ok;
 }
 
-// The viewer's first key read saves the taller screen; the batch face's key
-// wait saves its screen.
+// The batch face's key wait saves its screen.
 class RenderingPlatform : public ScriptedPlatform {
  public:
   uint8_t ReadKey() override {
@@ -44,26 +43,11 @@ class RenderingPlatform : public ScriptedPlatform {
       auto action = std::move(OnKey);
       OnKey = nullptr;
       action();
-      return HeadlessPlatform::ReadKey();
-    }
-    if (!ViewerSaved) {
-      Save(TextMemory(), TextRows(), "interface_viewer.png");
-      ViewerSaved = true;
     }
     return HeadlessPlatform::ReadKey();
   }
-  bool ViewerSaved = false;
   std::function<void()> OnKey;  // runs at the next key read (the batch face's wait)
 };
-
-const char* const SampleProgram =
-    "program Demo;\r\n"
-    "uses crt;\r\n"
-    "const n=10;\r\n"
-    "var i,total:integer;\r\n"
-    "procedure show(x:integer); begin writeln('valore: ',x) end;\r\n"
-    "begin total:=0; for i:=1 to n do begin total:=total+i; if total>20 then show(total) end;\r\n"
-    "repeat dec(total,7) until total<0; writeln('fine') end.\r\n";
 
 }  // namespace
 
@@ -73,7 +57,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   OutputDirectory = fs::absolute(argv[1]).string();
-  // A fixed place, so the viewer's title line is the same on every machine.
+  // A fixed place, the same as the window face's pictures.
   const fs::path work = "/tmp/quorlin-esempi";
   fs::remove_all(work);
   fs::create_directories(work);
@@ -82,40 +66,9 @@ int main(int argc, char** argv) {
   fs::copy_file(QUORLIN_SOURCE_DIR "/data/TPASCAL7.WRD", "TPASCAL7.WRD");
   fs::copy_file(QUORLIN_SOURCE_DIR "/data/BASM.WRD", "BASM.WRD");
 
-  CurrentSettings = DefaultSettings();
-  CurrentSettings.InputName = "DEMO.PAS";
-  CurrentSettings.OutputName = "DEMO_OUT.PAS";
-
   RenderingPlatform screen;
-  screen.SetDisplayRows(50);
   SetCurrentPlatform(&screen);
-  UiStartup();
-  TextAttribute = 0x07;
-  auto step = [&](int column, int row, uint8_t buttons, std::function<void()> action = {}) {
-    screen.Steps.push_back({column, row, buttons, std::move(action)});
-  };
-  auto saveScreen = [&](const char* name) { return [&screen, name] { Save(screen.TextMemory(), 25, name); }; };
-  step(40, 15, 0);
-  step(40, 15, 0, saveScreen("interface_main_window.png"));
-  step(36, 4, LeftButton);   // "Avvia"
-  step(36, 4, 0);
-  step(40, 15, 0, saveScreen("interface_run_page.png"));
-  step(50, 20, LeftButton, [&] { screen.PushKeys({0, 80, 27}); });   // "Visualizza file di output"
-  step(50, 20, 0);
-  step(62, 4, LeftButton);   // "Info."
-  step(62, 4, 0);
-  step(40, 15, 0, saveScreen("interface_info_page.png"));
-  step(1, 1, LeftButton);    // the control box
-  try {
-    ShowMainWindow();
-  } catch (const ScriptExhausted& e) {
-    std::fprintf(stderr, "render_interface: %s\n", e.what());
-    AllSaved = false;
-  }
-  UiShutdown();
-
   // The batch face on a terminal: a run to the end, and a missing input.
-  screen.SetDisplayRows(25);
   for (const auto& [params, name] : {std::pair{std::vector<std::string>{"-iDEMO.PAS", "-oDEMO_OUT.PAS"},
                                                "batch_run.png"},
                                      std::pair{std::vector<std::string>{"-iMANCANTE.PAS"}, "batch_error.png"}}) {
@@ -127,5 +80,5 @@ int main(int argc, char** argv) {
   SetCurrentPlatform(nullptr);
   fs::current_path("/");
   fs::remove_all(work);
-  return AllSaved && screen.ViewerSaved ? 0 : 1;
+  return AllSaved ? 0 : 1;
 }

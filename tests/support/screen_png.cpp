@@ -15,20 +15,20 @@ uint32_t PaletteColour(int colour) {
   return palette[colour & 15];
 }
 
-ScreenImage RenderCells(const uint8_t* cells, int columns, int rows, const uint8_t* font) {
+ScreenImage RenderCells(const uint8_t* cells, int columns, int rows, const uint8_t* font, int glyphHeight) {
   ScreenImage image;
   image.Width = columns * 8;
-  image.Height = rows * 16;
+  image.Height = rows * glyphHeight;
   image.Rgb.assign(static_cast<size_t>(image.Width) * image.Height * 3, 0);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       const uint8_t ch = cells[(r * columns + c) * 2], attr = cells[(r * columns + c) * 2 + 1];
       const uint32_t ink = PaletteColour(attr & 15), paper = PaletteColour(attr >> 4);
-      for (int line = 0; line < 16; ++line) {
-        const uint8_t bits = font[ch * 16 + line];
+      for (int line = 0; line < glyphHeight; ++line) {
+        const uint8_t bits = font[ch * glyphHeight + line];
         for (int px = 0; px < 8; ++px) {
           const uint32_t rgb = (bits & (0x80 >> px)) ? ink : paper;
-          uint8_t* p = &image.Rgb[((static_cast<size_t>(r) * 16 + line) * image.Width + c * 8 + px) * 3];
+          uint8_t* p = &image.Rgb[((static_cast<size_t>(r) * glyphHeight + line) * image.Width + c * 8 + px) * 3];
           p[0] = static_cast<uint8_t>(rgb >> 16);
           p[1] = static_cast<uint8_t>(rgb >> 8);
           p[2] = static_cast<uint8_t>(rgb);

@@ -21,8 +21,9 @@ struct ScreenImage {
 uint32_t PaletteColour(int colour);
 
 // Attribute bit 7 is a bright background (blinking is off, as the
-// interface runs).
-ScreenImage RenderCells(const uint8_t* cells, int columns, int rows, const uint8_t* font);
+// interface runs). Glyphs are glyphHeight lines high, 16 or 8 (the taller
+// text mode).
+ScreenImage RenderCells(const uint8_t* cells, int columns, int rows, const uint8_t* font, int glyphHeight = 16);
 bool WritePng(const ScreenImage& image, const std::string& path);
 bool ReadPng(const std::string& path, ScreenImage& image);
 
