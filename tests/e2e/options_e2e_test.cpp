@@ -1,6 +1,7 @@
 // The options page for real: a copy of the program in tmux, the Pascal
 // dictionary typed on the File page, the choices clicked, "Salva Opzioni",
 // Exit; then the file, a second start and a batch run with -d.
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -26,6 +27,20 @@ class OptionsEndToEnd : public TmuxFixture {
  protected:
   // Held shorter than the 200 ms pace of the arrows, so an arrow steps once.
   void Click(int column, int row) { TmuxFixture::Click(column, row, 60, 250); }
+  // The indentation stepped to `spaces` with the arrows; a loaded machine
+  // may hold a click past the pace and step twice, so each step is read
+  // back and the other arrow mends an overshoot.
+  bool SetIndentation(int spaces) {
+    for (int tries = 0; tries < 12; ++tries) {
+      const std::string row = Row(20);
+      const size_t arrow = row.find("Spazi di rientro:");
+      if (arrow == std::string::npos) return false;
+      const int now = std::atoi(row.c_str() + row.find_first_of("0123456789", arrow));
+      if (now == spaces) return true;
+      Click(now < spaces ? 52 : 45, 20);
+    }
+    return false;
+  }
 };
 
 TEST_F(OptionsEndToEnd, SavedChoicesComeBackAtTheNextStartAndWithD) {
@@ -52,11 +67,9 @@ TEST_F(OptionsEndToEnd, SavedChoicesComeBackAtTheNextStartAndWithD) {
   ASSERT_TRUE(WaitForRow(10, "Formato Parole Riservate")) << Screen();
   Click(18, 13);   // reserved words: MAIUSCOLO
   Click(55, 15);   // identifiers: Ignora
-  Click(51, 20);   // indentation 3
-  Click(52, 20);   // 4
+  ASSERT_TRUE(SetIndentation(4)) << Screen();
   Click(35, 21);   // divider off
   Click(35, 22);   // "Mantieni commenti" on
-  ASSERT_TRUE(WaitForRow(20, " 4")) << Screen();
   ASSERT_TRUE(WaitForRow(22, Picture("\xD2\xB9") + " Mantieni commenti")) << Screen();
   Click(60, 19);   // "Salva Opzioni"
   // Saved once the program file has changed; no error window meanwhile.

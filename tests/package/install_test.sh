@@ -52,9 +52,13 @@ click() {
 wait_for "INPUT.PAS"
 click 20 4          # "Opzioni"
 wait_for "Formato Parole Riservate"
-click 52 20         # indentation 3
-wait_for "  3 "
-click 52 20         # 4
+# The indentation to 4 with the arrows, each step read back: a loaded
+# machine may hold a click past the arrows' pace and step twice.
+for _ in $(seq 12); do
+  now=$(screen | sed -n 20p | sed 's/.*Spazi di rientro:[^0-9]*\([0-9]*\).*/\1/')
+  [ "$now" = 4 ] && break
+  if [ "${now:-0}" -lt 4 ]; then click 52 20; else click 45 20; fi
+done
 wait_for "  4 "
 click 60 19         # "Salva Opzioni"
 saved="$home/.config/quorlin/saved-options"
