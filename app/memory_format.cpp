@@ -68,7 +68,8 @@ MemoryFormat FormatInMemory(std::string_view source, const WordTables& tables, c
 
 std::string TokenCheckFailure(std::string_view source, std::string_view text, const FormatSettings& settings,
                               uint8_t dialect) {
-  const TokenCheck check = CheckTokens(source, text, settings.KeepComments != 0, IsObjectPascal(dialect));
+  const TokenCheck check =
+      CheckTokens(source, text, settings.KeepComments != 0, IsObjectPascal(dialect), NestsComments(dialect));
   if (check.Same) return {};
   // The tokens themselves, cut short: a comment may be long.
   const auto shown = [](std::string_view token) {

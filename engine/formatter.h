@@ -193,6 +193,9 @@ class Formatter : public SourceStore {
   int32_t CurrentWordStart() const;
   // Past the ordinary comment at pos: false, pos unchanged, when none begins there.
   bool SkipComment(int32_t& pos) const;
+  // Comments nest (objfpc): the end of the one at pos, and whether it closes.
+  bool NestsComments() const { return nestComments_; }
+  int32_t NestedCommentEnd(int32_t pos, bool* closed = nullptr) const;
   const WordText& PeekWord();
   uint8_t PeekChar();
   // ShowProgress(1), unless the position is the one reported last, no
@@ -363,6 +366,8 @@ class Formatter : public SourceStore {
   // The ";" before the current word stayed on its heading's line for the
   // directive after it.
   bool modifierDue_ = false;
+  // Comments nest, as in Free Pascal's objfpc mode: { { } } is one.
+  bool nestComments_ = false;
   // ASM blocks hold AT&T code ({$asmmode att}, objfpc's default): their
   // source line ends stand.
   bool asmAtt_ = false;

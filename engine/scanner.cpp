@@ -55,10 +55,14 @@ bool Formatter::SkipComment(int32_t& pos) const {
   const uint8_t next = At(pos + 1);
   if (c == '{' && next != '$') {
     // Up to and including the first "}".
-    pos = std::min(Length, FindByte(pos + 1, '}') + 1);
+    pos = nestComments_ ? NestedCommentEnd(pos) : std::min(Length, FindByte(pos + 1, '}') + 1);
     return true;
   }
   if (c == '(' && next == '*' && At(pos + 2) != '$') {
+    if (nestComments_) {
+      pos = NestedCommentEnd(pos);
+      return true;
+    }
     // The "*" that closes must come after the opening "(*": "(*)" opens.
     for (int32_t close = pos + 2;; ++close) {
       close = FindByte(close, ')');
@@ -79,6 +83,35 @@ bool Formatter::SkipComment(int32_t& pos) const {
     return true;
   }
   return false;
+}
+
+// Free Pascal's objfpc mode nests comments of one kind: a "{" inside braces
+// opens a level, and so does a "(*" inside "(* *)" unless its "*" closes at
+// once ("(*)" closes a level, as the compiler reads it). A directive in
+// braces nests as well, one in "(*$ *)" does not. The end of the comment or
+// brace directive at pos, past its last close (Length when it stays open).
+int32_t Formatter::NestedCommentEnd(int32_t pos, bool* closed) const {
+  const uint8_t* const src = Data();
+  const bool paren = src[pos] == '(';
+  int32_t depth = 1;
+  // The zeros after the source cover the reads past it.
+  for (int32_t i = pos + (paren ? 2 : 1); i < Length;) {
+    const uint8_t c = src[i];
+    if (paren ? c == '*' && src[i + 1] == ')' : c == '}') {
+      i += paren ? 2 : 1;
+      if (--depth == 0) {
+        if (closed) *closed = true;
+        return std::min(i, Length);
+      }
+    } else if (paren ? c == '(' && src[i + 1] == '*' && src[i + 2] != ')' : c == '{') {
+      ++depth;
+      i += paren ? 2 : 1;
+    } else {
+      ++i;
+    }
+  }
+  if (closed) *closed = false;
+  return Length;
 }
 
 uint8_t Formatter::NextWordFirstChar() const {
@@ -347,7 +380,7 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
   } else if (c == '{') {
     raw.clear();
     // A directive: comments were passed above.
-    const int32_t end = std::min(Length, FindByte(ReadPos + 1, '}') + 1);
+    const int32_t end = nestComments_ ? NestedCommentEnd(ReadPos) : std::min(Length, FindByte(ReadPos + 1, '}') + 1);
     AppendSource(raw, ReadPos, end);
     ReadPos = end;
   } else if (c == '(' && next == '*') {
