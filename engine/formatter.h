@@ -276,6 +276,8 @@ class Formatter : public SourceStore {
   void ClassMethodRule();
   void ClassBody();
   void DialectVisibilityRule();
+  void GenericHeadingRule();
+  void CloseMemberSection();
   void TryRule();
   void OnRule();
   void PropertyRule();
@@ -378,6 +380,7 @@ class Formatter : public SourceStore {
   std::vector<int32_t> genericCloses_;
   bool GenericAhead(int32_t pos);
   bool IsGenericClose(int32_t pos) const;
+  bool SpacedAfterGeneric(int32_t pos) const;
   // The keywords CurWordUpper and NextWordUpper are, classified by their scan.
   Keyword curKeyword_ = Keyword::None;
   Keyword nextKeyword_ = Keyword::None;

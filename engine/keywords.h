@@ -32,7 +32,7 @@ enum class Keyword : uint8_t {
   AttributeOpen,
   // The Object Pascal dialects' words (ClassifyDialectKeyword): none of
   // them is a keyword in tp.
-  Class, DispInterface, Try, Except, Finally, On, Property, Operator,
+  Class, DispInterface, Try, Except, Finally, On, Property, Operator, Generic,
   Protected, Published, Automated, Strict,
   Initialization, Finalization,
   ResourceString, ThreadVar, Exports, Package, Requires, Contains,

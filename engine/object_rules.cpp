@@ -20,6 +20,15 @@ bool Formatter::DispatchDialectWord() {
       AnonymousMethodRule();
       return true;
     case Keyword::Operator: HeadingRule(); return true;
+    case Keyword::Generic:
+      // GENERIC before a routine's heading; before a type's name a plain word.
+      PeekWord();
+      if (IsHeadingKeyword(nextKeyword_) || nextKeyword_ == Keyword::Class) {
+        GenericHeadingRule();
+      } else {
+        WritePlainWord();
+      }
+      return true;
     case Keyword::Record:
       if (PeekWord() == "helper" || NextWordUpper == "HELPER") {
         ClassRule();
@@ -208,16 +217,22 @@ void Formatter::ClassBody() {
   ProcTypeHeading = 0;
 }
 
-// CLASS before a heading, a property or a variable: one line with it.
+// CLASS before a heading or a property: one line with it. CLASS VAR opens
+// a section of its own, as VAR does.
 void Formatter::ClassMethodRule() {
+  CloseMemberSection();
   if (!inClassBody_) HeadingLead(false);
-  WriteIndentedWord();
   const Keyword next = nextKeyword_;
   if (next == Keyword::Var || next == Keyword::Const || next == Keyword::ThreadVar) {
-    // Its variables follow on the line, as after a field's name.
+    WriteIndentedWord();
     ScanWord();
-    return WriteText(" ", WordOut);
+    WriteLine(" ", WordOut);
+    ForceSemicolon();
+    Indent();
+    SectionOpen = 1;
+    return;
   }
+  WriteIndentedWord();
   if (next == Keyword::Property) {
     ScanWord();
     WriteText(" ", WordOut);
@@ -226,12 +241,30 @@ void Formatter::ClassMethodRule() {
   classPrefix_ = true;
 }
 
+// GENERIC before PROCEDURE, FUNCTION or CLASS PROCEDURE: the heading's
+// lead, then one line with it.
+void Formatter::GenericHeadingRule() {
+  CloseMemberSection();
+  if (!inClassBody_) HeadingLead(false);
+  WriteIndentedWord();
+  if (nextKeyword_ == Keyword::Class) {
+    ScanWord();
+    WriteText(" ", WordOut);
+  }
+  classPrefix_ = true;
+}
+
+// A section among a type's members (var, const, type, class var) ends at
+// the next member that is none of its entries.
+void Formatter::CloseMemberSection() {
+  if (!inClassBody_ || !SectionOpen) return;
+  SectionOpen = 0;
+  Outdent();
+}
+
 // The visibility words among a type's members stand at the type's level.
 void Formatter::DialectVisibilityRule() {
-  if (SectionOpen) {
-    SectionOpen = 0;
-    Outdent();
-  }
+  CloseMemberSection();
   Outdent();
   EndOpenLine();
   if (curKeyword_ == Keyword::Strict) {
@@ -276,7 +309,12 @@ void Formatter::OnRule() { ForRule(); }
 
 // A property on one line; DEFAULT after its ";" stays there.
 void Formatter::PropertyRule() {
-  WritePlainWord();
+  if (inClassBody_ && SectionOpen) {
+    CloseMemberSection();
+    WriteIndentedWord();
+  } else {
+    WritePlainWord();
+  }
   PropertyRest();
 }
 

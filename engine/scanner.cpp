@@ -286,8 +286,12 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
         break;
       case '>':
         // A generic's closing bracket takes no blank: the next word's rule
-        // gives one where it is due (TList<Integer>; TList<Integer> = ...).
-        if (objectPascal_ && IsGenericClose(pos - 1)) break;
+        // gives one where it is due (TList<Integer>; TList<Integer> = ...),
+        // but for a "(", ")" or ":", which would join it: Add<T> ( x : T ).
+        if (objectPascal_ && IsGenericClose(pos - 1)) {
+          if (SpacedAfterGeneric(pos)) word.push_back(' ');
+          break;
+        }
         if (next != '=' && ((next != '<' && next != '>') || ReadPairs(src, from, pos - 1).EndsInBoth))
           word.push_back(' ');
         break;
@@ -489,6 +493,15 @@ bool Formatter::GenericAhead(int32_t pos) {
     }
   }
   return false;
+}
+
+// Whether the first byte from pos on that is no blank is a "(" (no
+// comment's), a ")" or a ":" (no ":="), as after a name: a blank comes before it.
+bool Formatter::SpacedAfterGeneric(int32_t pos) const {
+  const uint8_t* const src = Data();
+  while (src[pos] == ' ' || src[pos] == '\t') ++pos;
+  const uint8_t c = src[pos], next = src[pos + 1];
+  return (c == '(' && next != '*') || c == ')' || (c == ':' && next != '=');
 }
 
 bool Formatter::IsGenericClose(int32_t pos) const {
