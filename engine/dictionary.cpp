@@ -52,7 +52,7 @@ int WordTable::Search(std::string_view upper, int count) const {
   return 0;
 }
 
-void WordTable::BuildIndex(int count) {
+void WordTable::BuildIndex(int count, bool dialectWords) {
   static_assert(std::is_trivially_default_constructible_v<IndexSlot>, "the index is taken from calloc");
   // At most a quarter full, so a probe for a word the table lacks (most
   // words) mostly ends at the first slot; never more slots than the
@@ -87,6 +87,7 @@ void WordTable::BuildIndex(int count) {
         s.Found = static_cast<int16_t>(strictlySorted ? n : Search(key, count));
         s.Length = static_cast<uint8_t>(e.size());
         s.Kind = ClassifyKeyword(key);
+        if (dialectWords && s.Kind == Keyword::None) s.Kind = ClassifyDialectKeyword(key);
         if (s.Kind != Keyword::None) ++keywords;
         std::memcpy(s.Upper, upper, sizeof s.Upper);
         break;
@@ -97,7 +98,7 @@ void WordTable::BuildIndex(int count) {
   }
   IndexedCount = count;
   // Each form has one slot, so every class counted once means all are there.
-  HoldsEveryKeyword = keywords == KeywordKinds;
+  HoldsEveryKeyword = keywords == KeywordKinds + (dialectWords ? DialectKeywordCount : 0);
 }
 
 namespace {
@@ -143,7 +144,7 @@ int16_t MergeWordTables(WordTable& into, int intoCount, const WordTable& from, i
     if (i > 0 && CompareUpper(words[i - 1], words[i]) == 0) continue;
     into.SetEntry(++count, words[i]);
   }
-  into.BuildIndex(count);
+  into.BuildIndex(count, true);
   return static_cast<int16_t>(count);
 }
 

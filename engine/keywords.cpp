@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "engine/copy_bytes.h"
@@ -84,6 +85,8 @@ constexpr Entry DialectWords[] = {
     {"INITIALIZATION", Keyword::Initialization}, {"RESOURCESTRING", Keyword::ResourceString},
 };
 }  // namespace
+
+const int DialectKeywordCount = static_cast<int>(std::size(DialectWords));
 
 Keyword ClassifyDialectKeyword(std::string_view upper) {
   // Only words of two to fourteen letters are any; most words are none.

@@ -90,5 +90,7 @@ inline bool IsHeadingModifier(Keyword k) {
 // form; None for any other word. Asked only in those dialects, for words
 // the classic classes do not know.
 Keyword ClassifyDialectKeyword(std::string_view upper);
+// How many words ClassifyDialectKeyword tells.
+extern const int DialectKeywordCount;
 
 }  // namespace quorlin

@@ -398,7 +398,7 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
     const int32_t end = std::min(Length, close + 1);
     AppendSource(raw, ReadPos, end);
     ReadPos = end;
-  } else if (objectPascal_ && (c == '&' || c == '%') && IsIdentifierChar(next)) {
+  } else if ((c == '&' || c == '%') && objectPascal_ && IsIdentifierChar(next)) {
     // &end, &17, %1010: one word with its prefix, as the compiler reads it,
     // respelled by no rule (its first character is no identifier's).
     int32_t end = ReadPos + 1;
@@ -417,9 +417,9 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
       const size_t n = raw.size();
       if (n >= 2 && raw[n - 1] == ':' && raw[n - 2] == ' ') return found(Keyword::OperatorColon);
     }
-    if (objectPascal_ && raw.size() == 1 && c == '<' && pos > 0 && IsIdentifierChar(src[pos - 1]) && GenericAhead(pos + 1))
+    if (c == '<' && objectPascal_ && raw.size() == 1 && pos > 0 && IsIdentifierChar(src[pos - 1]) && GenericAhead(pos + 1))
       return found(Keyword::GenericOpen);
-    if (objectPascal_ && c == '[') return found(Keyword::AttributeOpen);
+    if (c == '[' && objectPascal_) return found(Keyword::AttributeOpen);
     return found(Keyword::None);
   }
   // The word lies in the source from pos on as it stands. The upper-case
@@ -436,8 +436,15 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
   // The lookup gives the keyword class too when the table tells it.
   int8_t kind;
   RespellInto(out, raw, text, upperForm, first, last, kind);
-  Keyword k = kind >= 0 ? static_cast<Keyword>(kind) : ClassifyKeyword(first, last, n);
-  if (objectPascal_ && k == Keyword::None) k = ClassifyDialectKeyword(upperForm.view());
+  // The dialects' table tells their words' classes as well: only a word
+  // the index cannot tell is classified here.
+  Keyword k;
+  if (kind >= 0) {
+    k = static_cast<Keyword>(kind);
+  } else {
+    k = ClassifyKeyword(first, last, n);
+    if (objectPascal_ && k == Keyword::None) k = ClassifyDialectKeyword(upperForm.view());
+  }
   found(k);
 }
 
