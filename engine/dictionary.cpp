@@ -57,8 +57,9 @@ void WordTable::BuildIndex(int count, bool dialectWords) {
   // At most a quarter full, so a probe for a word the table lacks (most
   // words) mostly ends at the first slot; never more slots than the
   // largest table takes at half full.
+  const int extra = dialectWords ? DialectKeywordCount : 0;
   uint32_t slots = 16;
-  while (slots < 4u * static_cast<uint32_t>(std::max(count, 0)) && slots < 8192) slots *= 2;
+  while (slots < 4u * static_cast<uint32_t>(std::max(count, 0) + extra) && slots < 8192) slots *= 2;
   // Zeroed by calloc: fresh pages are not cleared a second time. Without
   // room, no index: lookups take the binary search, which answers the same.
   Index.reset(static_cast<IndexSlot*>(std::calloc(slots, sizeof(IndexSlot))));
@@ -73,8 +74,10 @@ void WordTable::BuildIndex(int count, bool dialectWords) {
   bool strictlySorted = true;
   for (int n = 2; n <= count && strictlySorted; ++n) strictlySorted = CompareUpper(Entry(n - 1), Entry(n)) < 0;
   int keywords = 0;
-  for (int n = 1; n <= count; ++n) {
-    const std::string_view e = Entry(n);
+  // The entries' forms; then, for the dialects, their words as classes alone.
+  for (int n = 1; n <= count + extra; ++n) {
+    const bool entry = n <= count;
+    const std::string_view e = entry ? Entry(n) : DialectKeyword(n - count - 1);
     char upper[32] = {};
     for (size_t i = 0; i < e.size(); ++i) upper[i] = static_cast<char>(UpperTable[static_cast<uint8_t>(e[i])]);
     const std::string_view key(upper, e.size());
@@ -83,8 +86,8 @@ void WordTable::BuildIndex(int count, bool dialectWords) {
       IndexSlot& s = Index[i & IndexMask];
       if (s.Key == 0) {
         s.Hash = hash;
-        s.Key = static_cast<int16_t>(n);
-        s.Found = static_cast<int16_t>(strictlySorted ? n : Search(key, count));
+        s.Key = static_cast<int16_t>(entry ? n : -1);
+        s.Found = static_cast<int16_t>(!entry ? 0 : strictlySorted ? n : Search(key, count));
         s.Length = static_cast<uint8_t>(e.size());
         s.Kind = ClassifyKeyword(key);
         if (dialectWords && s.Kind == Keyword::None) s.Kind = ClassifyDialectKeyword(key);

@@ -302,8 +302,11 @@ class Formatter : public SourceStore {
     WordText Raw, Out, Upper;
     ScanFacts Facts;
   };
+  template <bool ObjectPascal>
   void ScanInto(WordText& raw, WordText& out, WordText& upper, ScanFacts& facts, std::string_view before);
+  void ScanDialectInto(WordText& raw, WordText& out, WordText& upper, ScanFacts& facts, std::string_view before);
   int32_t SkipWhiteSpace(int32_t pos, bool& lineEnd) const;
+  template <bool ObjectPascal>
   void ScanOperatorRun(WordText& word, ScanFacts& facts);
   void ScanIdentifierRun(WordText& word, int8_t& carets, std::string_view before);
   // What a scan from here would depend on; the carets before the word

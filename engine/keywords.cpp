@@ -65,7 +65,11 @@ constexpr KeywordIndex MakeIndex() {
 constexpr KeywordIndex Keywords = MakeIndex();
 
 namespace {
-constexpr Entry DialectWords[] = {
+struct DialectEntry {
+  std::string_view word;
+  Keyword keyword;
+};
+constexpr DialectEntry DialectWords[] = {
     {"ON", Keyword::On},
     {"TRY", Keyword::Try},
     {"CDECL", Keyword::Modifier}, {"CLASS", Keyword::Class}, {"FINAL", Keyword::Modifier}, {"DISPID", Keyword::Modifier},
@@ -91,9 +95,11 @@ const int DialectKeywordCount = static_cast<int>(std::size(DialectWords));
 Keyword ClassifyDialectKeyword(std::string_view upper) {
   // Only words of two to fourteen letters are any; most words are none.
   if (upper.size() < 2 || upper.size() > 14 || upper[0] < 'A' || upper[0] > 'W') return Keyword::None;
-  for (const Entry& e : DialectWords)
+  for (const DialectEntry& e : DialectWords)
     if (e.word[0] == upper[0] && upper == e.word) return e.keyword;
   return Keyword::None;
 }
+
+std::string_view DialectKeyword(int i) { return DialectWords[i].word; }
 
 }  // namespace quorlin

@@ -90,7 +90,9 @@ inline bool IsHeadingModifier(Keyword k) {
 // form; None for any other word. Asked only in those dialects, for words
 // the classic classes do not know.
 Keyword ClassifyDialectKeyword(std::string_view upper);
-// How many words ClassifyDialectKeyword tells.
+// How many words ClassifyDialectKeyword tells, and each of them (0 to
+// DialectKeywordCount - 1).
 extern const int DialectKeywordCount;
+std::string_view DialectKeyword(int i);
 
 }  // namespace quorlin

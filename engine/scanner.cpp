@@ -93,22 +93,25 @@ bool Formatter::SkipComment(int32_t& pos) const {
 int32_t Formatter::NestedCommentEnd(int32_t pos, bool* closed) const {
   const uint8_t* const src = Data();
   const bool paren = src[pos] == '(';
+  // Openings and closes never share a byte but in "(*)", which only closes:
+  // the comment ends at the first close where as many closed as opened.
+  // Each stretch up to a close is searched for openings with memchr.
   int32_t depth = 1;
-  // The zeros after the source cover the reads past it.
-  for (int32_t i = pos + (paren ? 2 : 1); i < Length;) {
-    const uint8_t c = src[i];
-    if (paren ? c == '*' && src[i + 1] == ')' : c == '}') {
-      i += paren ? 2 : 1;
-      if (--depth == 0) {
-        if (closed) *closed = true;
-        return std::min(i, Length);
-      }
-    } else if (paren ? c == '(' && src[i + 1] == '*' && src[i + 2] != ')' : c == '{') {
-      ++depth;
-      i += paren ? 2 : 1;
-    } else {
-      ++i;
+  for (int32_t from = pos + (paren ? 2 : 1);;) {
+    int32_t close = FindByte(from, paren ? ')' : '}');
+    if (paren)
+      while (close < Length && (close - 1 < from || src[close - 1] != '*')) close = FindByte(close + 1, ')');
+    if (close >= Length) break;
+    const int32_t closeStart = paren ? close - 1 : close;
+    for (const uint8_t* open = src + from;
+         (open = static_cast<const uint8_t*>(std::memchr(open, paren ? '(' : '{', src + closeStart - open)));
+         ++open)
+      if (!paren || (open[1] == '*' && open[2] != ')')) ++depth;
+    if (--depth == 0) {
+      if (closed) *closed = true;
+      return close + 1;
     }
+    from = close + 1;
   }
   if (closed) *closed = false;
   return Length;
@@ -220,6 +223,7 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
 
 }  // namespace
 
+template <bool ObjectPascal>
 [[gnu::always_inline]] inline void Formatter::ScanOperatorRun(WordText& word, ScanFacts& facts) {
   const uint8_t* const src = Data();
   const int32_t from = ReadPos;
@@ -231,14 +235,14 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
     const uint8_t next = src[pos + 1];  // the source character after the one taken
     if (!(cls & OperatorRuleBit)) {
       // %eax, &name and %1010 begin words of their own.
-      if ((c == '%' || c == '&') && objectPascal_ && pos > from && IsIdentifierChar(next)) break;
+      if ((c == '%' || c == '&') && ObjectPascal && pos > from && IsIdentifierChar(next)) break;
       word.push_back(static_cast<char>(c));
       ++pos;
       continue;
     }
     if ((c == '(' && next == '*') || (c == '/' && next == '/')) break;
     // An interface's GUID after its ancestors, ") [", is an attribute of its own.
-    if (c == '[' && objectPascal_ && pos > from && src[pos - 1] == ')') break;
+    if (c == '[' && ObjectPascal && pos > from && src[pos - 1] == ')') break;
     word.push_back(static_cast<char>(c));
     ++pos;
     switch (c) {
@@ -288,7 +292,7 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
         // A generic's closing bracket takes no blank: the next word's rule
         // gives one where it is due (TList<Integer>; TList<Integer> = ...),
         // but for a "(", ")" or ":", which would join it: Add<T> ( x : T ).
-        if (objectPascal_ && IsGenericClose(pos - 1)) {
+        if (ObjectPascal && IsGenericClose(pos - 1)) {
           if (SpacedAfterGeneric(pos)) word.push_back(' ');
           break;
         }
@@ -316,6 +320,7 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
 // One scan from ReadPos: the raw word, its upper-case form and the word as
 // written, and what the scan found. The flags change as the scan goes;
 // before is the word before this one.
+template <bool ObjectPascal>
 [[gnu::always_inline]] inline void Formatter::ScanInto(WordText& raw, WordText& out, WordText& upperForm,
                                                         ScanFacts& facts, std::string_view before) {
   const uint8_t* const src = Data();
@@ -398,7 +403,7 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
     const int32_t end = std::min(Length, close + 1);
     AppendSource(raw, ReadPos, end);
     ReadPos = end;
-  } else if ((c == '&' || c == '%') && objectPascal_ && IsIdentifierChar(next)) {
+  } else if ((c == '&' || c == '%') && ObjectPascal && IsIdentifierChar(next)) {
     // &end, &17, %1010: one word with its prefix, as the compiler reads it,
     // respelled by no rule (its first character is no identifier's).
     int32_t end = ReadPos + 1;
@@ -408,7 +413,7 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
   } else {
     // Nothing at the end of the source.
     raw.clear();
-    ScanOperatorRun(raw, facts);
+    ScanOperatorRun<ObjectPascal>(raw, facts);
     // No letter: every form and every spelling a table entry could give
     // is the word itself, and it is no keyword.
     upperForm.AssignPadded(raw.data(), raw.size());
@@ -417,9 +422,9 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
       const size_t n = raw.size();
       if (n >= 2 && raw[n - 1] == ':' && raw[n - 2] == ' ') return found(Keyword::OperatorColon);
     }
-    if (c == '<' && objectPascal_ && raw.size() == 1 && pos > 0 && IsIdentifierChar(src[pos - 1]) && GenericAhead(pos + 1))
+    if (c == '<' && ObjectPascal && raw.size() == 1 && pos > 0 && IsIdentifierChar(src[pos - 1]) && GenericAhead(pos + 1))
       return found(Keyword::GenericOpen);
-    if (c == '[' && objectPascal_) return found(Keyword::AttributeOpen);
+    if (c == '[' && ObjectPascal) return found(Keyword::AttributeOpen);
     return found(Keyword::None);
   }
   // The word lies in the source from pos on as it stands. The upper-case
@@ -443,9 +448,16 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
     k = static_cast<Keyword>(kind);
   } else {
     k = ClassifyKeyword(first, last, n);
-    if (objectPascal_ && k == Keyword::None) k = ClassifyDialectKeyword(upperForm.view());
+    if (ObjectPascal && k == Keyword::None) k = ClassifyDialectKeyword(upperForm.view());
   }
   found(k);
+}
+
+// The scan of the Object Pascal dialects apart: in tp none of their tests
+// runs (instructions on the benchmark file in tp 18.11 M to 17.99 M).
+[[gnu::noinline]] void Formatter::ScanDialectInto(WordText& raw, WordText& out, WordText& upperForm,
+                                                   ScanFacts& facts, std::string_view before) {
+  ScanInto<true>(raw, out, upperForm, facts, before);
 }
 
 namespace {
@@ -578,7 +590,11 @@ void Formatter::ScanWord() {
     curKeyword_ = facts.Kind;
     if (facts.CommentsEnd >= 0 && KeepComments) Out.Comments.NoteComments(from, facts.CommentsEnd);
   } else {
-    ScanInto(CurWord, WordOut, CurWordUpper, scanFacts_, PrevWord);
+    if (objectPascal_) [[unlikely]] {
+      ScanDialectInto(CurWord, WordOut, CurWordUpper, scanFacts_, PrevWord);
+    } else {
+      ScanInto<false>(CurWord, WordOut, CurWordUpper, scanFacts_, PrevWord);
+    }
     if (scanFacts_.CommentsEnd >= 0 && KeepComments) Out.Comments.NoteComments(from, scanFacts_.CommentsEnd);
   }
   ReportProgress();
@@ -594,7 +610,11 @@ const WordText& Formatter::PeekWord() {
     // the scan itself says whether the carets matter.
     ScanFacts& f = lookAhead_.Facts;
     f.Depends = DependenciesNow(false, {});
-    ScanInto(lookAhead_.Raw, lookAhead_.Out, lookAhead_.Upper, f, CurWord);
+    if (objectPascal_) [[unlikely]] {
+      ScanDialectInto(lookAhead_.Raw, lookAhead_.Out, lookAhead_.Upper, f, CurWord);
+    } else {
+      ScanInto<false>(lookAhead_.Raw, lookAhead_.Out, lookAhead_.Upper, f, CurWord);
+    }
     f.DepthAfter = parenDepth_;
     // The word is counted when it is really scanned.
     parenDepth_ = f.Depends.Depth;

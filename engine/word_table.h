@@ -58,7 +58,9 @@ struct WordTable {
   // with what Search gives for it, so that Find answers as Search does,
   // for unsorted tables and repeated entries too. With dialectWords the
   // forms' classes are the Object Pascal dialects' (ClassifyDialectKeyword
-  // after ClassifyKeyword), so that the scan asks no more for a word found.
+  // after ClassifyKeyword), and the dialects' words the table lacks get
+  // slots of their own that find no entry but tell the class: the index
+  // classifies every word, and the scan asks no more.
   void BuildIndex(int count, bool dialectWords = false);
   // Search's answer, through the index when it describes the first `count`
   // entries; `hash` is WordHash(upper).
@@ -108,7 +110,7 @@ struct WordTable {
  private:
   struct IndexSlot {
     uint32_t Hash;
-    int16_t Key;    // an entry whose upper-cased form is the slot's key; 0: empty
+    int16_t Key;    // an entry whose upper-cased form is the slot's key; 0: empty, -1: a class alone
     int16_t Found;  // Search's answer for that form
     uint8_t Length;
     Keyword Kind;  // ClassifyKeyword of the form (and the dialects' class)

@@ -265,8 +265,8 @@ TEST(Dictionary, KeywordClassFromTheIndexIsTheClassOfTheWord) {
 }
 
 // The same for the dialects' table, which tells their words' classes too:
-// one that holds them all, and one that lacks TRY (its index must then let
-// the scan classify a word it does not hold).
+// one that holds them all, one that lacks TRY (its index must still tell
+// TRY's class), and one of the dialect's words alone.
 TEST(Dictionary, DialectClassFromTheIndexIsTheClassOfTheWord) {
   const std::vector<std::string> pascal = {
       "BEGIN", "IF", "ELSE", "FOR", "REPEAT", "WHILE", "CASE", "WITH", "PROCEDURE", "FUNCTION", "CONSTRUCTOR",
@@ -294,9 +294,10 @@ TEST(Dictionary, DialectClassFromTheIndexIsTheClassOfTheWord) {
   c.Dialect = DialectObjFpc;
   const std::string plain = FormatCaseText(c, source, nullptr);
   TempDir dir;
-  for (const auto* words : {&dialect, &withoutTry}) {
+  const std::vector<std::string> none;
+  for (const auto* words : {&dialect, &withoutTry, &none}) {
     TestFormatter loader;
-    LoadWords(loader, dir, pascal);
+    LoadWords(loader, dir, words == &none ? none : pascal);
     WriteDictionary(dir / "objpas.wrd", *words);
     loader.ObjPasDictionaryName = (dir / "objpas.wrd").string();
     ASSERT_TRUE(loader.LoadObjPasDictionary());

@@ -236,6 +236,7 @@ TEST(VerifyFormat, CommentsAndRegionsInTheDialects) {
   };
   const std::string nested = "begin\n  { a { b } c }\n  x := 1; (* d (* e *) f *) y := 2;\nend.";
   const std::string unclosed = "begin { a { b } x := 1 end.";
+  const std::string tricky = "begin (* a (*) x := 1; (* b (*(*) *) y := 2 *) z := 3; { c {} { d } } w := 4 end.";
   const std::string oldCode =
       "unit u;\ninterface\nimplementation\n{ procedure Old;\n  begin { inner } x := 1; end; }\n"
       "procedure New;\nbegin\nend;\nend.";
@@ -247,6 +248,13 @@ TEST(VerifyFormat, CommentsAndRegionsInTheDialects) {
                   1),
       dialectCase("unclosed nested, dropped", unclosed, "\r\nbegin\r\n", DialectObjFpc, 0),
       dialectCase("unclosed nested, kept", unclosed, "\r\nbegin { a { b } x := 1 end.", DialectObjFpc, 1),
+      // "(*)" inside closes the level open, as the compiler reads it: "y := 2 *)" is code.
+      dialectCase("levels closed by (*)", tricky, "\r\nbegin\r\n  x := 1;\r\n  y := 2 * ) z := 3;\r\n  w := 4\r\nend.",
+                  DialectObjFpc, 0),
+      dialectCase("levels closed by (*), kept", tricky,
+                  "\r\nbegin (* a (*)\r\n  x := 1; (* b (*(*) *)\r\n  y := 2 * ) z := 3; { c {} { d } }\r\n  w := 4\r\n"
+                  "end.",
+                  DialectObjFpc, 1),
       dialectCase("flat in delphi", unclosed, "\r\nbegin\r\n  x := 1\r\nend.", DialectDelphi, 0),
       dialectCase("a procedure commented out, dropped", oldCode,
                   "unit\r\n  u;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\n" + divider +
