@@ -278,6 +278,7 @@ class Formatter : public SourceStore {
   void DialectVisibilityRule();
   void GenericHeadingRule();
   void CloseMemberSection();
+  bool NextContinuesLiteral();
   void TryRule();
   void OnRule();
   void PropertyRule();
@@ -321,6 +322,14 @@ class Formatter : public SourceStore {
   bool JoinsWithoutSpaceInline() const;
   bool JoinsAfterDot() const;
   bool LiteralContinues() const;
+  // Whether `word`, written against `before`, goes on with its constant.
+  static bool ContinuesConstant(std::string_view before, std::string_view word) {
+    const char p = before.back(), w = word[0];
+    if (w == '\'' || w == '"')
+      return p == '\'' || p == '"' || IsIdentifierChar(static_cast<uint8_t>(p)) || before[0] == '#' ||
+             before[0] == '^';
+    return (p == '\'' || p == '"') && (w == '#' || w == '^');
+  }
   // A ";" outside parentheses: it ends the line, unless a heading modifier follows.
   [[gnu::noinline]] void WriteStatementEnd();
   void WriteWordAfterIndent();

@@ -182,20 +182,35 @@ void Formatter::ClassHeader() {
       // The helped type, dotted or not.
       ScanWord();
       WritePlainWord();
-      ScanWord();
-      WritePlainWord();
+      // Pieces of one constant stay together, whatever stands there.
+      const auto takeWord = [this] {
+        ScanWord();
+        WritePlainWord();
+        while (NextContinuesLiteral()) {
+          ScanWord();
+          WritePlainWord();
+        }
+      };
+      takeWord();
       if (curKeyword_ == Keyword::GenericOpen) GenericRule();
       for (;;) {
         PeekWord();
         if (CurWordUpper.view().back() != '.' && !NextWordUpper.view().starts_with(".")) break;
-        ScanWord();
-        WritePlainWord();
+        takeWord();
         if (SourceEndStopsLoop()) return;
       }
     } else {
       return;
     }
   }
+}
+
+// The next word is the rest of the constant the current word begins or
+// goes on with, as LiteralContinues tells it once scanned.
+bool Formatter::NextContinuesLiteral() {
+  PeekWord();
+  const std::string_view cur = CurWord.view(), next = NextWordUpper.view();
+  return lookAhead_.Facts.Touches && !cur.empty() && !next.empty() && ContinuesConstant(cur, next);
 }
 
 void Formatter::ClassBody() {
@@ -322,7 +337,8 @@ void Formatter::PropertyRest() {
   int brackets = 0;
   for (;;) {
     ScanWord();
-    if (SourceEndStopsLoop()) return;
+    // The source's last word is written here: the caller scans on.
+    if (SourceEndStopsLoop()) return WritePlainWord();
     const std::string_view upper = CurWordUpper.view();
     if (!upper.empty() && upper[0] != '\'' && upper[0] != '"')
       for (char ch : upper) brackets += ch == '[' ? 1 : ch == ']' ? -1 : 0;
@@ -356,7 +372,10 @@ void Formatter::AttributeRule() {
     WritePlainWord();
     if (depth <= 0) break;
     ScanWord();
-    if (SourceEndStopsLoop()) break;
+    if (SourceEndStopsLoop()) {
+      WritePlainWord();
+      break;
+    }
   }
   WriteLine();
   ForceSemicolon();
@@ -427,7 +446,7 @@ void Formatter::AttAsmRule() {
       if (curKeyword_ == Keyword::End || SourceEndStopsLoop()) break;
       // The blanks the scan added to an operator run are none of the source's.
       const uint8_t first = static_cast<uint8_t>(WordOut.empty() ? 0 : WordOut[0]);
-      if (first && !IsIdentifierChar(first) && first != '\'' && first != '"' && first != '{') {
+      if (first && !IsIdentifierChar(first) && first != '\'' && first != '"' && !IsDirective()) {
         size_t n = 0;
         for (size_t i = 0; i < WordOut.size(); ++i)
           if (WordOut[i] != ' ') WordOut[n++] = WordOut[i];

@@ -477,6 +477,11 @@ bool EndsGenericReading(std::string_view upper) {
 // their ";"), within a short span. The closing brackets are noted.
 bool Formatter::GenericAhead(int32_t pos) {
   const uint8_t* const src = Data();
+  // A name comes first: "a< >b" compares, and written tight would be "<>".
+  int32_t first = pos;
+  while (first < Length && IsWhiteSpace(src[first])) ++first;
+  const uint8_t c0 = src[first];
+  if (!((c0 >= 'A' && c0 <= 'Z') || (c0 >= 'a' && c0 <= 'z') || c0 == '_' || c0 == '&')) return false;
   int32_t closes[32];
   int depth = 1, found = 0;
   bool constraint = false;

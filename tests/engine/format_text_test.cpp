@@ -229,8 +229,8 @@ WordTables DialectTables() {
 // comments go among the dialects' constructs as among the classic ones.
 TEST(VerifyFormat, CommentsAndRegionsInTheDialects) {
   const auto dialectCase = [](std::string name, std::string source, std::string expected, uint8_t dialect,
-                              uint8_t keep) {
-    FormatCase c{std::move(name), std::move(source), std::move(expected), 3, 3, 2, 1, true, keep};
+                              uint8_t keep, bool stable = true) {
+    FormatCase c{std::move(name), std::move(source), std::move(expected), 3, 3, 2, 1, stable, keep};
     c.Dialect = dialect;
     return c;
   };
@@ -255,6 +255,20 @@ TEST(VerifyFormat, CommentsAndRegionsInTheDialects) {
                   "\r\nbegin (* a (*)\r\n  x := 1; (* b (*(*) *)\r\n  y := 2 * ) z := 3; { c {} { d } }\r\n  w := 4\r\n"
                   "end.",
                   DialectObjFpc, 1),
+      // A property's or attribute's brackets left open to the end: the last
+      // word stays (the classic form's last line takes a blank when run again).
+      dialectCase("open property brackets at the end", "type T = class property X[ a : Integer read F",
+                  "\r\ntype\r\n  T = class\r\n    property X [ a : Integer read F\r\n  ", DialectObjFpc, 0, false),
+      dialectCase("open attribute brackets at the end", "x; [Weak[ a b", " x;\r\n[ Weak [ a b\r\n", DialectObjFpc, 0,
+                  false),
+      // A directive's own blanks in an AT&T block stay, in either form.
+      dialectCase("directives in an AT&T block", "begin asm\n  movl $1, %eax (*$note a  b*) {$note c  d}\nend; end.",
+                  "\r\nbegin\r\n  asm\r\n      movl $1, %eax (*$note a  b*) {$note c  d}\r\n  end;\r\nend.", DialectObjFpc, 0),
+      // Garbage after HELPER FOR: the pieces of its constant stay one.
+      dialectCase("a constant for a helped type", "type X = record helper for'ab''c'#13 end; begin end.",
+                  "\r\ntype\r\n  X = record helper for'ab''c'#13\r\n  end;\r\n\r\nbegin\r\nend.", DialectObjFpc, 0),
+      dialectCase("a constant after a helped type's dot", "type X = record helper for A.'b''c' end; begin end.",
+                  "\r\ntype\r\n  X = record helper for A.'b''c'\r\n  end;\r\n\r\nbegin\r\nend.", DialectObjFpc, 0),
       dialectCase("flat in delphi", unclosed, "\r\nbegin\r\n  x := 1\r\nend.", DialectDelphi, 0),
       dialectCase("a procedure commented out, dropped", oldCode,
                   "unit\r\n  u;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\n" + divider +

@@ -243,6 +243,7 @@ TEST(CheckTokens, DialectPiecesNeverJoinOrSplit) {
       {"type T = TList<TList<Integer> >;", "T = TList<TList<Integer> >;", "T = TList<TList<Integer>>;"},
       {"type T = TArray<Integer>;", "T = TArray<Integer>;", "T = TArray<Integer> >;"},
       {"x := a < b; y := c > d;", "x := a < b;", "x := a <> b;"},
+      {"x := (a< >b);", "x := ( a < > b );", "x := ( a<> b );"},
       {"if a<>b then x;", "if a <> b then", "if a < > b then"},
       {"if a>=b then x;", "if a >= b then", "if a > = b then"},
   };
