@@ -54,7 +54,7 @@ bool Formatter::SkipComment(int32_t& pos) const {
   const uint8_t c = At(pos);
   const uint8_t next = At(pos + 1);
   if (c == '{' && next != '$') {
-    // Up to and including the first "}".
+    // Up to and including the first "}", or where comments nest its own.
     pos = nestComments_ ? NestedCommentEnd(pos) : std::min(Length, FindByte(pos + 1, '}') + 1);
     return true;
   }
@@ -389,7 +389,8 @@ template <bool ObjectPascal>
   } else if (c == '{') {
     raw.clear();
     // A directive: comments were passed above.
-    const int32_t end = nestComments_ ? NestedCommentEnd(ReadPos) : std::min(Length, FindByte(ReadPos + 1, '}') + 1);
+    const int32_t end =
+        ObjectPascal && nestComments_ ? NestedCommentEnd(ReadPos) : std::min(Length, FindByte(ReadPos + 1, '}') + 1);
     AppendSource(raw, ReadPos, end);
     ReadPos = end;
   } else if (c == '(' && next == '*') {
