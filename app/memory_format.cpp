@@ -84,7 +84,8 @@ MemoryFormat FormatStored(Formatter& engine, const WordTables& tables, const For
 
 std::string TokenCheckFailure(std::string_view source, std::string_view text, const FormatSettings& settings,
                               uint8_t dialect) {
-  const TokenCheck check = CheckTokens(source, text, settings.KeepComments != 0, IsObjectPascal(dialect));
+  const TokenCheck check =
+      CheckTokens(source, text, settings.KeepComments != 0, IsObjectPascal(dialect), NestsComments(dialect));
   if (check.Same) return {};
   // The tokens themselves, cut short: a comment may be long.
   const auto shown = [](std::string_view token) {

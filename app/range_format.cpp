@@ -133,7 +133,8 @@ void SpliceRanges(std::string_view source, const std::vector<ByteRange>& ranges,
   // the cut nearest to where the tokens part moves out until they agree, at
   // the worst to the whole text.
   for (int tries = 0; verify && !pairs.empty(); ++tries) {
-    const TokenCheck check = CheckTokens(source, result.Text, settings.KeepComments != 0, IsObjectPascal(result.Dialect));
+    const TokenCheck check = CheckTokens(source, result.Text, settings.KeepComments != 0, IsObjectPascal(result.Dialect),
+                                         NestsComments(result.Dialect));
     if (check.Same) break;
     if (tries >= 16) {
       // The whole text was checked when it was made.

@@ -112,7 +112,9 @@ int32_t Formatter::HeadingAfterDirectives() const {
     sameLine = true;
     int32_t end = -1;
     if (src[pos] == '{' && src[pos + 1] == '$') {
-      end = FindByte(pos, '}');
+      bool closed = true;
+      end = nestComments_ ? NestedCommentEnd(pos, &closed) - 1 : FindByte(pos, '}');
+      if (!closed) end = Length;
     } else if (src[pos] == '(' && src[pos + 1] == '*' && src[pos + 2] == '$') {
       for (int32_t i = pos + 3; i + 1 < Length; ++i)
         if (src[i] == '*' && src[i + 1] == ')') {

@@ -20,8 +20,6 @@ namespace {
 bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(uint8_t c) { return c == 10 || c == 13; }
 
-// An ordinary comment in braces begins at pos (no directive).
-bool IsBraceComment(const uint8_t* src, int32_t pos) { return src[pos] == '{' && src[pos + 1] != '$'; }
 
 // The first CR or LF from p on, or end when there is none before it.
 // Sixteen bytes at a time: the zeros after the source cover a read past it.
@@ -87,6 +85,7 @@ bool IsHeadingWord(std::string_view upper) {
 void CommentInterleaver::Start(const Formatter& engine, Printer& out) {
   engine_ = &engine;
   out_ = &out;
+  nests_ = engine.NestsComments();
   commentSpans_.clear();
   commentsWrittenTo_ = 0;
   trailingFrom_ = -1;
@@ -348,7 +347,7 @@ void CommentInterleaver::PlaceWord(std::string_view word, int32_t lineEndAt) {
         continue;
       }
       // Brace comments, nearly all, are found and written in one pass.
-      const bool brace = IsBraceComment(src, pos);
+      const bool brace = OnePassBrace(src, pos);
       bool lineEnds = false;
       const int32_t end = brace ? pos : CommentEnd(pos, lineEnds);
       if (!brace && end == pos) break;
@@ -451,7 +450,7 @@ void CommentInterleaver::WriteTrailingComments() {
   for (;;) {
     bool lineEnds = false;
     if (!MayOpenComment(src[pos])) return;
-    const bool brace = IsBraceComment(src, pos);
+    const bool brace = OnePassBrace(src, pos);
     int32_t end = brace ? pos : CommentEnd(pos, lineEnds);
     if (!brace && end == pos) return;
     const RegionMark mark = MarkAt(pos);
@@ -542,11 +541,10 @@ void CommentInterleaver::WriteTrailingComments() {
   const uint8_t* const src = engine_->StoredBytes();
   const uint8_t* p = src + from;
   const uint8_t* const end = src + to;
-  const uint8_t first = src[from], last = end[-1];
   // Unterminated, it runs to the end of the source and takes in whatever
   // would be written after it: that text stays as it is.
-  const bool open = to >= engine_->Length && first != '/' &&
-                    !(first == '{' ? to - from >= 2 && last == '}' : to - from >= 4 && last == ')' && end[-2] == '*');
+  const uint8_t first = src[from];
+  const bool open = to >= engine_->Length && first != '/' && !ClosesAtEnd(from, to);
   if (lineEnds && !open) {
     WriteCommentLines(from, to);
   } else {
@@ -623,6 +621,15 @@ void CommentInterleaver::PutShiftedLead(const uint8_t* from, const uint8_t* to, 
   putSpaces(ColumnAfter(0, from, to) + shift);
 }
 
+// Whether the comment from `from` that runs to the source's end is closed there.
+bool CommentInterleaver::ClosesAtEnd(int32_t from, int32_t to) const {
+  bool closed = false;
+  if (nests_) return engine_->NestedCommentEnd(from, &closed), closed;
+  const uint8_t* const src = engine_->StoredBytes();
+  const uint8_t last = src[to - 1];
+  return src[from] == '{' ? to - from >= 2 && last == '}' : to - from >= 4 && last == ')' && src[to - 2] == '*';
+}
+
 bool CommentInterleaver::IsDividerInSource(int32_t from, int32_t to) const {
   if (to - from != 78 || engine_->At(from) != '{' || engine_->At(to - 1) != '}') return false;
   for (int32_t i = from + 1; i < to - 1; ++i)
@@ -680,7 +687,7 @@ size_t CommentInterleaver::OwnLineIndent(int32_t pos, std::string_view word, boo
 // The end of the comment at pos, or pos when none begins there.
 int32_t CommentInterleaver::CommentEndAt(int32_t pos) const {
   const uint8_t* const src = engine_->StoredBytes();
-  if (IsBraceComment(src, pos)) {
+  if (OnePassBrace(src, pos)) {
     const int32_t length = engine_->Length;
     const void* close = std::memchr(src + pos + 1, '}', static_cast<size_t>(std::max(0, length - pos - 1)));
     return close ? static_cast<int32_t>(static_cast<const uint8_t*>(close) - src) + 1 : length;
@@ -769,7 +776,7 @@ bool CommentInterleaver::WriteGroupAbove() {
     } else if (out_->LastWritten() != ' ') {
       PutBlanks(" ", false);
     }
-    const bool brace = IsBraceComment(src, pos);
+    const bool brace = OnePassBrace(src, pos);
     bool inner = false;
     const int32_t to = brace ? pos : CommentEnd(pos, inner);
     pos = WriteCommentAt(pos, brace, to, inner, MarkAt(pos));
@@ -843,7 +850,11 @@ void CommentInterleaver::Finish() {
 bool CommentInterleaver::EndsLineOnItsOwn(int32_t pos, int32_t& end) const {
   const uint8_t* const src = engine_->StoredBytes();
   const int32_t length = engine_->Length;
-  if (src[pos] == '{') {
+  if (nests_ && src[pos] != '/') {
+    bool closed = false;
+    end = engine_->NestedCommentEnd(pos, &closed);
+    if (!closed) return false;
+  } else if (src[pos] == '{') {
     const void* close = std::memchr(src + pos + 1, '}', static_cast<size_t>(length - pos - 1));
     if (!close) return false;
     end = static_cast<int32_t>(static_cast<const uint8_t*>(close) - src) + 1;
@@ -880,11 +891,17 @@ bool CommentInterleaver::FirstCommentAt(int32_t lineStart, int32_t column) const
       // One before it on the line (a line-leading "{ 0}") is passed.
       if (c == '/') return false;
       int32_t close = i + (paren ? 2 : 1);
-      while (close < length && !IsLineEnd(src[close]) &&
-             !(paren ? src[close] == '*' && src[close + 1] == ')' : src[close] == '}'))
-        ++close;
-      if (close >= length || IsLineEnd(src[close])) return false;
-      close += paren ? 2 : 1;
+      if (nests_ && !(paren && src[close] == '$')) {
+        bool closed = false;
+        close = engine_->NestedCommentEnd(i, &closed);
+        if (!closed || FindLineEnd(src + i, src + close) < src + close) return false;
+      } else {
+        while (close < length && !IsLineEnd(src[close]) &&
+               !(paren ? src[close] == '*' && src[close + 1] == ')' : src[close] == '}'))
+          ++close;
+        if (close >= length || IsLineEnd(src[close])) return false;
+        close += paren ? 2 : 1;
+      }
       col += close - i;
       i = close;
       continue;

@@ -145,8 +145,16 @@ class CommentInterleaver {
   bool AlignOwnLine(int32_t pos);
   void JoinGroup(int32_t end, bool trailing);
 
+  // An ordinary comment in braces begins at pos (no directive), one whose
+  // first "}" ends it: found and written in one pass.
+  bool OnePassBrace(const uint8_t* src, int32_t pos) const {
+    return src[pos] == '{' && src[pos + 1] != '$' && !nests_;
+  }
+  bool ClosesAtEnd(int32_t from, int32_t to) const;
+
   const Formatter* engine_ = nullptr;
   Printer* out_ = nullptr;
+  bool nests_ = false;  // comments nest (the engine's dialect)
 
   struct CommentSpan {
     int32_t From, To;

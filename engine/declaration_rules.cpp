@@ -12,8 +12,13 @@ void Formatter::SectionRule() {
   }
   const Keyword k = curKeyword_;
   if (k == Keyword::Package) packageFile_ = true;
-  if (k != Keyword::Program && k != Keyword::Unit && k != Keyword::Package && (!AfterHeading || ProcTypeHeading))
+  if (inClassBody_) {
+    // Among a type's members: no blank line, as before a method.
+    EndOpenLine();
+  } else if (k != Keyword::Program && k != Keyword::Unit && k != Keyword::Package &&
+             (!AfterHeading || ProcTypeHeading)) {
     WriteLine();
+  }
   AfterHeading = 0;
   ProcTypeHeading = 0;
   KeywordLine();
@@ -84,6 +89,8 @@ void Formatter::RecordRule() {
   ScanWord();
   variantLineEnded_ = 0;
   DispatchUntil(Keyword::End);
+  // An advanced record's last section ends with it.
+  CloseMemberSection();
   Outdent();
   // The variant part's last line is ended already.
   if (!variantLineEnded_) EndOpenLine();

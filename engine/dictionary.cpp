@@ -52,13 +52,14 @@ int WordTable::Search(std::string_view upper, int count) const {
   return 0;
 }
 
-void WordTable::BuildIndex(int count) {
+void WordTable::BuildIndex(int count, bool dialectWords) {
   static_assert(std::is_trivially_default_constructible_v<IndexSlot>, "the index is taken from calloc");
   // At most a quarter full, so a probe for a word the table lacks (most
   // words) mostly ends at the first slot; never more slots than the
   // largest table takes at half full.
+  const int extra = dialectWords ? DialectKeywordCount : 0;
   uint32_t slots = 16;
-  while (slots < 4u * static_cast<uint32_t>(std::max(count, 0)) && slots < 8192) slots *= 2;
+  while (slots < 4u * static_cast<uint32_t>(std::max(count, 0) + extra) && slots < 8192) slots *= 2;
   // Zeroed by calloc: fresh pages are not cleared a second time. Without
   // room, no index: lookups take the binary search, which answers the same.
   Index.reset(static_cast<IndexSlot*>(std::calloc(slots, sizeof(IndexSlot))));
@@ -73,8 +74,10 @@ void WordTable::BuildIndex(int count) {
   bool strictlySorted = true;
   for (int n = 2; n <= count && strictlySorted; ++n) strictlySorted = CompareUpper(Entry(n - 1), Entry(n)) < 0;
   int keywords = 0;
-  for (int n = 1; n <= count; ++n) {
-    const std::string_view e = Entry(n);
+  // The entries' forms; then, for the dialects, their words as classes alone.
+  for (int n = 1; n <= count + extra; ++n) {
+    const bool entry = n <= count;
+    const std::string_view e = entry ? Entry(n) : DialectKeyword(n - count - 1);
     char upper[32] = {};
     for (size_t i = 0; i < e.size(); ++i) upper[i] = static_cast<char>(UpperTable[static_cast<uint8_t>(e[i])]);
     const std::string_view key(upper, e.size());
@@ -83,10 +86,11 @@ void WordTable::BuildIndex(int count) {
       IndexSlot& s = Index[i & IndexMask];
       if (s.Key == 0) {
         s.Hash = hash;
-        s.Key = static_cast<int16_t>(n);
-        s.Found = static_cast<int16_t>(strictlySorted ? n : Search(key, count));
+        s.Key = static_cast<int16_t>(entry ? n : -1);
+        s.Found = static_cast<int16_t>(!entry ? 0 : strictlySorted ? n : Search(key, count));
         s.Length = static_cast<uint8_t>(e.size());
         s.Kind = ClassifyKeyword(key);
+        if (dialectWords && s.Kind == Keyword::None) s.Kind = ClassifyDialectKeyword(key);
         if (s.Kind != Keyword::None) ++keywords;
         std::memcpy(s.Upper, upper, sizeof s.Upper);
         break;
@@ -97,7 +101,7 @@ void WordTable::BuildIndex(int count) {
   }
   IndexedCount = count;
   // Each form has one slot, so every class counted once means all are there.
-  HoldsEveryKeyword = keywords == KeywordKinds;
+  HoldsEveryKeyword = keywords == KeywordKinds + (dialectWords ? DialectKeywordCount : 0);
 }
 
 namespace {
@@ -143,7 +147,7 @@ int16_t MergeWordTables(WordTable& into, int intoCount, const WordTable& from, i
     if (i > 0 && CompareUpper(words[i - 1], words[i]) == 0) continue;
     into.SetEntry(++count, words[i]);
   }
-  into.BuildIndex(count);
+  into.BuildIndex(count, true);
   return static_cast<int16_t>(count);
 }
 

@@ -20,6 +20,8 @@ inline constexpr std::string_view DefaultObjPasDictionaryName = "OBJPAS.WRD";
 // dialect from the source (DetectDialect).
 enum DialectCode : uint8_t { DialectTp = 0, DialectObjFpc = 1, DialectDelphi = 2, DialectAuto = 3 };
 constexpr bool IsObjectPascal(uint8_t dialect) { return dialect == DialectObjFpc || dialect == DialectDelphi; }
+// Free Pascal's objfpc mode nests comments ({ { } } is one); Delphi does not.
+constexpr bool NestsComments(uint8_t dialect) { return dialect == DialectObjFpc; }
 
 // The choices, one byte each, with their defaults. Kept apart from the
 // names so the delivered blocks can be built from them at compile time.

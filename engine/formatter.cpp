@@ -115,6 +115,7 @@ void Formatter::StartDialect() {
   genericCloses_.clear();
   objectPascal_ = IsObjectPascal(Dialect);
   asmAtt_ = Dialect == DialectObjFpc;
+  nestComments_ = quorlin::NestsComments(Dialect);
   if (!objectPascal_) return;
   if (ObjPasKeywordTable) {
     KeywordTable = ObjPasKeywordTable;

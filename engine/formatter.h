@@ -204,6 +204,9 @@ class Formatter : public SourceStore {
   int32_t CurrentWordStart() const;
   // Past the ordinary comment at pos: false, pos unchanged, when none begins there.
   bool SkipComment(int32_t& pos) const;
+  // Comments nest (objfpc): the end of the one at pos, and whether it closes.
+  bool NestsComments() const { return nestComments_; }
+  int32_t NestedCommentEnd(int32_t pos, bool* closed = nullptr) const;
   const WordText& PeekWord();
   uint8_t PeekChar();
   // ShowProgress(1), unless the position is the one reported last, no
@@ -284,6 +287,9 @@ class Formatter : public SourceStore {
   void ClassMethodRule();
   void ClassBody();
   void DialectVisibilityRule();
+  void GenericHeadingRule();
+  void CloseMemberSection();
+  bool NextContinuesLiteral();
   void TryRule();
   void OnRule();
   void PropertyRule();
@@ -308,8 +314,11 @@ class Formatter : public SourceStore {
     WordText Raw, Out, Upper;
     ScanFacts Facts;
   };
+  template <bool ObjectPascal>
   void ScanInto(WordText& raw, WordText& out, WordText& upper, ScanFacts& facts, std::string_view before);
+  void ScanDialectInto(WordText& raw, WordText& out, WordText& upper, ScanFacts& facts, std::string_view before);
   int32_t SkipWhiteSpace(int32_t pos, bool& lineEnd) const;
+  template <bool ObjectPascal>
   void ScanOperatorRun(WordText& word, ScanFacts& facts);
   void ScanIdentifierRun(WordText& word, int8_t& carets, std::string_view before);
   // What a scan from here would depend on; the carets before the word
@@ -324,6 +333,14 @@ class Formatter : public SourceStore {
   bool JoinsWithoutSpaceInline() const;
   bool JoinsAfterDot() const;
   bool LiteralContinues() const;
+  // Whether `word`, written against `before`, goes on with its constant.
+  static bool ContinuesConstant(std::string_view before, std::string_view word) {
+    const char p = before.back(), w = word[0];
+    if (w == '\'' || w == '"')
+      return p == '\'' || p == '"' || IsIdentifierChar(static_cast<uint8_t>(p)) || before[0] == '#' ||
+             before[0] == '^';
+    return (p == '\'' || p == '"') && (w == '#' || w == '^');
+  }
   // A ";" outside parentheses: it ends the line, unless a heading modifier follows.
   [[gnu::noinline]] void WriteStatementEnd();
   void WriteWordAfterIndent();
@@ -374,6 +391,8 @@ class Formatter : public SourceStore {
   // The ";" before the current word stayed on its heading's line for the
   // directive after it.
   bool modifierDue_ = false;
+  // Comments nest, as in Free Pascal's objfpc mode: { { } } is one.
+  bool nestComments_ = false;
   // ASM blocks hold AT&T code ({$asmmode att}, objfpc's default): their
   // source line ends stand.
   bool asmAtt_ = false;
@@ -384,6 +403,7 @@ class Formatter : public SourceStore {
   std::vector<int32_t> genericCloses_;
   bool GenericAhead(int32_t pos);
   bool IsGenericClose(int32_t pos) const;
+  bool SpacedAfterGeneric(int32_t pos) const;
   // The keywords CurWordUpper and NextWordUpper are, classified by their scan.
   Keyword curKeyword_ = Keyword::None;
   Keyword nextKeyword_ = Keyword::None;

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "engine/copy_bytes.h"
@@ -64,14 +65,19 @@ constexpr KeywordIndex MakeIndex() {
 constexpr KeywordIndex Keywords = MakeIndex();
 
 namespace {
-constexpr Entry DialectWords[] = {
+struct DialectEntry {
+  std::string_view word;
+  Keyword keyword;
+};
+constexpr DialectEntry DialectWords[] = {
     {"ON", Keyword::On},
     {"TRY", Keyword::Try},
     {"CDECL", Keyword::Modifier}, {"CLASS", Keyword::Class}, {"FINAL", Keyword::Modifier}, {"DISPID", Keyword::Modifier},
     {"INLINE", Keyword::Modifier}, {"EXCEPT", Keyword::Except}, {"PASCAL", Keyword::Modifier},
     {"STATIC", Keyword::Modifier}, {"STRICT", Keyword::Strict}, {"WINAPI", Keyword::Modifier},
     {"EXPORTS", Keyword::Exports}, {"FINALLY", Keyword::Finally}, {"MESSAGE", Keyword::Modifier},
-    {"DYNAMIC", Keyword::Modifier}, {"PACKAGE", Keyword::Package}, {"STDCALL", Keyword::Modifier},
+    {"DYNAMIC", Keyword::Modifier}, {"GENERIC", Keyword::Generic}, {"PACKAGE", Keyword::Package},
+    {"STDCALL", Keyword::Modifier},
     {"VARARGS", Keyword::Modifier}, {"ABSTRACT", Keyword::Modifier}, {"CONTAINS", Keyword::Contains},
     {"OPERATOR", Keyword::Operator}, {"OVERLOAD", Keyword::Modifier}, {"OVERRIDE", Keyword::Modifier},
     {"PLATFORM", Keyword::Modifier}, {"PROPERTY", Keyword::Property}, {"REGISTER", Keyword::Modifier},
@@ -84,12 +90,16 @@ constexpr Entry DialectWords[] = {
 };
 }  // namespace
 
+const int DialectKeywordCount = static_cast<int>(std::size(DialectWords));
+
 Keyword ClassifyDialectKeyword(std::string_view upper) {
   // Only words of two to fourteen letters are any; most words are none.
   if (upper.size() < 2 || upper.size() > 14 || upper[0] < 'A' || upper[0] > 'W') return Keyword::None;
-  for (const Entry& e : DialectWords)
+  for (const DialectEntry& e : DialectWords)
     if (e.word[0] == upper[0] && upper == e.word) return e.keyword;
   return Keyword::None;
 }
+
+std::string_view DialectKeyword(int i) { return DialectWords[i].word; }
 
 }  // namespace quorlin

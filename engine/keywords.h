@@ -32,7 +32,7 @@ enum class Keyword : uint8_t {
   AttributeOpen,
   // The Object Pascal dialects' words (ClassifyDialectKeyword): none of
   // them is a keyword in tp.
-  Class, DispInterface, Try, Except, Finally, On, Property, Operator,
+  Class, DispInterface, Try, Except, Finally, On, Property, Operator, Generic,
   Protected, Published, Automated, Strict,
   Initialization, Finalization,
   ResourceString, ThreadVar, Exports, Package, Requires, Contains,
@@ -90,5 +90,9 @@ inline bool IsHeadingModifier(Keyword k) {
 // form; None for any other word. Asked only in those dialects, for words
 // the classic classes do not know.
 Keyword ClassifyDialectKeyword(std::string_view upper);
+// How many words ClassifyDialectKeyword tells, and each of them (0 to
+// DialectKeywordCount - 1).
+extern const int DialectKeywordCount;
+std::string_view DialectKeyword(int i);
 
 }  // namespace quorlin

@@ -20,6 +20,15 @@ bool Formatter::DispatchDialectWord() {
       AnonymousMethodRule();
       return true;
     case Keyword::Operator: HeadingRule(); return true;
+    case Keyword::Generic:
+      // GENERIC before a routine's heading; before a type's name a plain word.
+      PeekWord();
+      if (IsHeadingKeyword(nextKeyword_) || nextKeyword_ == Keyword::Class) {
+        GenericHeadingRule();
+      } else {
+        WritePlainWord();
+      }
+      return true;
     case Keyword::Record:
       if (PeekWord() == "helper" || NextWordUpper == "HELPER") {
         ClassRule();
@@ -173,20 +182,35 @@ void Formatter::ClassHeader() {
       // The helped type, dotted or not.
       ScanWord();
       WritePlainWord();
-      ScanWord();
-      WritePlainWord();
+      // Pieces of one constant stay together, whatever stands there.
+      const auto takeWord = [this] {
+        ScanWord();
+        WritePlainWord();
+        while (NextContinuesLiteral()) {
+          ScanWord();
+          WritePlainWord();
+        }
+      };
+      takeWord();
       if (curKeyword_ == Keyword::GenericOpen) GenericRule();
       for (;;) {
         PeekWord();
         if (CurWordUpper.view().back() != '.' && !NextWordUpper.view().starts_with(".")) break;
-        ScanWord();
-        WritePlainWord();
+        takeWord();
         if (SourceEndStopsLoop()) return;
       }
     } else {
       return;
     }
   }
+}
+
+// The next word is the rest of the constant the current word begins or
+// goes on with, as LiteralContinues tells it once scanned.
+bool Formatter::NextContinuesLiteral() {
+  PeekWord();
+  const std::string_view cur = CurWord.view(), next = NextWordUpper.view();
+  return lookAhead_.Facts.Touches && !cur.empty() && !next.empty() && ContinuesConstant(cur, next);
 }
 
 void Formatter::ClassBody() {
@@ -208,16 +232,22 @@ void Formatter::ClassBody() {
   ProcTypeHeading = 0;
 }
 
-// CLASS before a heading, a property or a variable: one line with it.
+// CLASS before a heading or a property: one line with it. CLASS VAR opens
+// a section of its own, as VAR does.
 void Formatter::ClassMethodRule() {
+  CloseMemberSection();
   if (!inClassBody_) HeadingLead(false);
-  WriteIndentedWord();
   const Keyword next = nextKeyword_;
   if (next == Keyword::Var || next == Keyword::Const || next == Keyword::ThreadVar) {
-    // Its variables follow on the line, as after a field's name.
+    WriteIndentedWord();
     ScanWord();
-    return WriteText(" ", WordOut);
+    WriteLine(" ", WordOut);
+    ForceSemicolon();
+    Indent();
+    SectionOpen = 1;
+    return;
   }
+  WriteIndentedWord();
   if (next == Keyword::Property) {
     ScanWord();
     WriteText(" ", WordOut);
@@ -226,12 +256,30 @@ void Formatter::ClassMethodRule() {
   classPrefix_ = true;
 }
 
+// GENERIC before PROCEDURE, FUNCTION or CLASS PROCEDURE: the heading's
+// lead, then one line with it.
+void Formatter::GenericHeadingRule() {
+  CloseMemberSection();
+  if (!inClassBody_) HeadingLead(false);
+  WriteIndentedWord();
+  if (nextKeyword_ == Keyword::Class) {
+    ScanWord();
+    WriteText(" ", WordOut);
+  }
+  classPrefix_ = true;
+}
+
+// A section among a type's members (var, const, type, class var) ends at
+// the next member that is none of its entries.
+void Formatter::CloseMemberSection() {
+  if (!inClassBody_ || !SectionOpen) return;
+  SectionOpen = 0;
+  Outdent();
+}
+
 // The visibility words among a type's members stand at the type's level.
 void Formatter::DialectVisibilityRule() {
-  if (SectionOpen) {
-    SectionOpen = 0;
-    Outdent();
-  }
+  CloseMemberSection();
   Outdent();
   EndOpenLine();
   if (curKeyword_ == Keyword::Strict) {
@@ -276,7 +324,12 @@ void Formatter::OnRule() { ForRule(); }
 
 // A property on one line; DEFAULT after its ";" stays there.
 void Formatter::PropertyRule() {
-  WritePlainWord();
+  if (inClassBody_ && SectionOpen) {
+    CloseMemberSection();
+    WriteIndentedWord();
+  } else {
+    WritePlainWord();
+  }
   PropertyRest();
 }
 
@@ -284,7 +337,8 @@ void Formatter::PropertyRest() {
   int brackets = 0;
   for (;;) {
     ScanWord();
-    if (SourceEndStopsLoop()) return;
+    // The source's last word is written here: the caller scans on.
+    if (SourceEndStopsLoop()) return WritePlainWord();
     const std::string_view upper = CurWordUpper.view();
     if (!upper.empty() && upper[0] != '\'' && upper[0] != '"')
       for (char ch : upper) brackets += ch == '[' ? 1 : ch == ']' ? -1 : 0;
@@ -318,7 +372,10 @@ void Formatter::AttributeRule() {
     WritePlainWord();
     if (depth <= 0) break;
     ScanWord();
-    if (SourceEndStopsLoop()) break;
+    if (SourceEndStopsLoop()) {
+      WritePlainWord();
+      break;
+    }
   }
   WriteLine();
   ForceSemicolon();
@@ -389,7 +446,7 @@ void Formatter::AttAsmRule() {
       if (curKeyword_ == Keyword::End || SourceEndStopsLoop()) break;
       // The blanks the scan added to an operator run are none of the source's.
       const uint8_t first = static_cast<uint8_t>(WordOut.empty() ? 0 : WordOut[0]);
-      if (first && !IsIdentifierChar(first) && first != '\'' && first != '"' && first != '{') {
+      if (first && !IsIdentifierChar(first) && first != '\'' && first != '"' && !IsDirective()) {
         size_t n = 0;
         for (size_t i = 0; i < WordOut.size(); ++i)
           if (WordOut[i] != ' ') WordOut[n++] = WordOut[i];

@@ -48,12 +48,7 @@ void Formatter::WriteIndentedWordLine() { Out.IndentedWordLine(*this); }
 // separate constants and stay apart.
 bool Formatter::LiteralContinues() const {
   if (!WordTouchesPrevious || WordOut.empty() || PrevWord.empty()) return false;
-  const char p = PrevWord.back(), w = WordOut[0];
-  const bool quote = w == '\'' || w == '"';
-  if (quote)
-    return p == '\'' || p == '"' || IsIdentifierChar(static_cast<uint8_t>(p)) || PrevWord[0] == '#' ||
-           PrevWord[0] == '^';
-  return (p == '\'' || p == '"') && (w == '#' || w == '^');
+  return ContinuesConstant(PrevWord, WordOut);
 }
 
 namespace {

@@ -54,11 +54,15 @@ bool Formatter::SkipComment(int32_t& pos) const {
   const uint8_t c = At(pos);
   const uint8_t next = At(pos + 1);
   if (c == '{' && next != '$') {
-    // Up to and including the first "}".
-    pos = std::min(Length, FindByte(pos + 1, '}') + 1);
+    // Up to and including the first "}", or where comments nest its own.
+    pos = nestComments_ ? NestedCommentEnd(pos) : std::min(Length, FindByte(pos + 1, '}') + 1);
     return true;
   }
   if (c == '(' && next == '*' && At(pos + 2) != '$') {
+    if (nestComments_) {
+      pos = NestedCommentEnd(pos);
+      return true;
+    }
     // The "*" that closes must come after the opening "(*": "(*)" opens.
     for (int32_t close = pos + 2;; ++close) {
       close = FindByte(close, ')');
@@ -79,6 +83,38 @@ bool Formatter::SkipComment(int32_t& pos) const {
     return true;
   }
   return false;
+}
+
+// Free Pascal's objfpc mode nests comments of one kind: a "{" inside braces
+// opens a level, and so does a "(*" inside "(* *)" unless its "*" closes at
+// once ("(*)" closes a level, as the compiler reads it). A directive in
+// braces nests as well, one in "(*$ *)" does not. The end of the comment or
+// brace directive at pos, past its last close (Length when it stays open).
+int32_t Formatter::NestedCommentEnd(int32_t pos, bool* closed) const {
+  const uint8_t* const src = Data();
+  const bool paren = src[pos] == '(';
+  // Openings and closes never share a byte but in "(*)", which only closes:
+  // the comment ends at the first close where as many closed as opened.
+  // Each stretch up to a close is searched for openings with memchr.
+  int32_t depth = 1;
+  for (int32_t from = pos + (paren ? 2 : 1);;) {
+    int32_t close = FindByte(from, paren ? ')' : '}');
+    if (paren)
+      while (close < Length && (close - 1 < from || src[close - 1] != '*')) close = FindByte(close + 1, ')');
+    if (close >= Length) break;
+    const int32_t closeStart = paren ? close - 1 : close;
+    for (const uint8_t* open = src + from;
+         (open = static_cast<const uint8_t*>(std::memchr(open, paren ? '(' : '{', src + closeStart - open)));
+         ++open)
+      if (!paren || (open[1] == '*' && open[2] != ')')) ++depth;
+    if (--depth == 0) {
+      if (closed) *closed = true;
+      return close + 1;
+    }
+    from = close + 1;
+  }
+  if (closed) *closed = false;
+  return Length;
 }
 
 uint8_t Formatter::NextWordFirstChar() const {
@@ -190,6 +226,7 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
 
 }  // namespace
 
+template <bool ObjectPascal>
 [[gnu::always_inline]] inline void Formatter::ScanOperatorRun(WordText& word, ScanFacts& facts) {
   const uint8_t* const src = Data();
   const int32_t from = ReadPos;
@@ -201,14 +238,14 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
     const uint8_t next = src[pos + 1];  // the source character after the one taken
     if (!(cls & OperatorRuleBit)) {
       // %eax, &name and %1010 begin words of their own.
-      if ((c == '%' || c == '&') && objectPascal_ && pos > from && IsIdentifierChar(next)) break;
+      if ((c == '%' || c == '&') && ObjectPascal && pos > from && IsIdentifierChar(next)) break;
       word.push_back(static_cast<char>(c));
       ++pos;
       continue;
     }
     if ((c == '(' && next == '*') || (c == '/' && next == '/')) break;
     // An interface's GUID after its ancestors, ") [", is an attribute of its own.
-    if (c == '[' && objectPascal_ && pos > from && src[pos - 1] == ')') break;
+    if (c == '[' && ObjectPascal && pos > from && src[pos - 1] == ')') break;
     word.push_back(static_cast<char>(c));
     ++pos;
     switch (c) {
@@ -256,8 +293,12 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
         break;
       case '>':
         // A generic's closing bracket takes no blank: the next word's rule
-        // gives one where it is due (TList<Integer>; TList<Integer> = ...).
-        if (objectPascal_ && IsGenericClose(pos - 1)) break;
+        // gives one where it is due (TList<Integer>; TList<Integer> = ...),
+        // but for a "(", ")" or ":", which would join it: Add<T> ( x : T ).
+        if (ObjectPascal && IsGenericClose(pos - 1)) {
+          if (SpacedAfterGeneric(pos)) word.push_back(' ');
+          break;
+        }
         if (next != '=' && ((next != '<' && next != '>') || ReadPairs(src, from, pos - 1).EndsInBoth))
           word.push_back(' ');
         break;
@@ -282,6 +323,7 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
 // One scan from ReadPos: the raw word, its upper-case form and the word as
 // written, and what the scan found. The flags change as the scan goes;
 // before is the word before this one.
+template <bool ObjectPascal>
 [[gnu::always_inline]] inline void Formatter::ScanInto(WordText& raw, WordText& out, WordText& upperForm,
                                                         ScanFacts& facts, std::string_view before) {
   const uint8_t* const src = Data();
@@ -350,7 +392,8 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
   } else if (c == '{') {
     raw.clear();
     // A directive: comments were passed above.
-    const int32_t end = std::min(Length, FindByte(ReadPos + 1, '}') + 1);
+    const int32_t end =
+        ObjectPascal && nestComments_ ? NestedCommentEnd(ReadPos) : std::min(Length, FindByte(ReadPos + 1, '}') + 1);
     AppendSource(raw, ReadPos, end);
     ReadPos = end;
   } else if (c == '(' && next == '*') {
@@ -364,7 +407,7 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
     const int32_t end = std::min(Length, close + 1);
     AppendSource(raw, ReadPos, end);
     ReadPos = end;
-  } else if (objectPascal_ && (c == '&' || c == '%') && IsIdentifierChar(next)) {
+  } else if ((c == '&' || c == '%') && ObjectPascal && IsIdentifierChar(next)) {
     // &end, &17, %1010: one word with its prefix, as the compiler reads it,
     // respelled by no rule (its first character is no identifier's).
     int32_t end = ReadPos + 1;
@@ -374,7 +417,7 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
   } else {
     // Nothing at the end of the source.
     raw.clear();
-    ScanOperatorRun(raw, facts);
+    ScanOperatorRun<ObjectPascal>(raw, facts);
     // No letter: every form and every spelling a table entry could give
     // is the word itself, and it is no keyword.
     upperForm.AssignPadded(raw.data(), raw.size());
@@ -383,9 +426,9 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
       const size_t n = raw.size();
       if (n >= 2 && raw[n - 1] == ':' && raw[n - 2] == ' ') return found(Keyword::OperatorColon);
     }
-    if (objectPascal_ && raw.size() == 1 && c == '<' && pos > 0 && IsIdentifierChar(src[pos - 1]) && GenericAhead(pos + 1))
+    if (c == '<' && ObjectPascal && raw.size() == 1 && pos > 0 && IsIdentifierChar(src[pos - 1]) && GenericAhead(pos + 1))
       return found(Keyword::GenericOpen);
-    if (objectPascal_ && c == '[') return found(Keyword::AttributeOpen);
+    if (c == '[' && ObjectPascal) return found(Keyword::AttributeOpen);
     return found(Keyword::None);
   }
   // The word lies in the source from pos on as it stands. The upper-case
@@ -402,9 +445,23 @@ PairReading ReadPairs(const uint8_t* src, int32_t from, int32_t at) {
   // The lookup gives the keyword class too when the table tells it.
   int8_t kind;
   RespellInto(out, raw, text, upperForm, first, last, kind);
-  Keyword k = kind >= 0 ? static_cast<Keyword>(kind) : ClassifyKeyword(first, last, n);
-  if (objectPascal_ && k == Keyword::None) k = ClassifyDialectKeyword(upperForm.view());
+  // The dialects' table tells their words' classes as well: only a word
+  // the index cannot tell is classified here.
+  Keyword k;
+  if (kind >= 0) {
+    k = static_cast<Keyword>(kind);
+  } else {
+    k = ClassifyKeyword(first, last, n);
+    if (ObjectPascal && k == Keyword::None) k = ClassifyDialectKeyword(upperForm.view());
+  }
   found(k);
+}
+
+// The scan of the Object Pascal dialects apart: in tp none of their tests
+// runs (instructions on the benchmark file in tp 18.11 M to 17.99 M).
+[[gnu::noinline]] void Formatter::ScanDialectInto(WordText& raw, WordText& out, WordText& upperForm,
+                                                   ScanFacts& facts, std::string_view before) {
+  ScanInto<true>(raw, out, upperForm, facts, before);
 }
 
 namespace {
@@ -424,6 +481,11 @@ bool EndsGenericReading(std::string_view upper) {
 // their ";"), within a short span. The closing brackets are noted.
 bool Formatter::GenericAhead(int32_t pos) {
   const uint8_t* const src = Data();
+  // A name comes first: "a< >b" compares, and written tight would be "<>".
+  int32_t first = pos;
+  while (first < Length && IsWhiteSpace(src[first])) ++first;
+  const uint8_t c0 = src[first];
+  if (!((c0 >= 'A' && c0 <= 'Z') || (c0 >= 'a' && c0 <= 'z') || c0 == '_' || c0 == '&')) return false;
   int32_t closes[32];
   int depth = 1, found = 0;
   bool constraint = false;
@@ -459,6 +521,15 @@ bool Formatter::GenericAhead(int32_t pos) {
     }
   }
   return false;
+}
+
+// Whether the first byte from pos on that is no blank is a "(" (no
+// comment's), a ")" or a ":" (no ":="), as after a name: a blank comes before it.
+bool Formatter::SpacedAfterGeneric(int32_t pos) const {
+  const uint8_t* const src = Data();
+  while (src[pos] == ' ' || src[pos] == '\t') ++pos;
+  const uint8_t c = src[pos], next = src[pos + 1];
+  return (c == '(' && next != '*') || c == ')' || (c == ':' && next != '=');
 }
 
 bool Formatter::IsGenericClose(int32_t pos) const {
@@ -528,7 +599,11 @@ void Formatter::ScanWord() {
     curKeyword_ = facts.Kind;
     if (facts.CommentsEnd >= 0 && KeepComments) Out.Comments.NoteComments(from, facts.CommentsEnd);
   } else {
-    ScanInto(CurWord, WordOut, CurWordUpper, scanFacts_, PrevWord);
+    if (objectPascal_) [[unlikely]] {
+      ScanDialectInto(CurWord, WordOut, CurWordUpper, scanFacts_, PrevWord);
+    } else {
+      ScanInto<false>(CurWord, WordOut, CurWordUpper, scanFacts_, PrevWord);
+    }
     if (scanFacts_.CommentsEnd >= 0 && KeepComments) Out.Comments.NoteComments(from, scanFacts_.CommentsEnd);
   }
   ReportProgress();
@@ -544,7 +619,11 @@ const WordText& Formatter::PeekWord() {
     // the scan itself says whether the carets matter.
     ScanFacts& f = lookAhead_.Facts;
     f.Depends = DependenciesNow(false, {});
-    ScanInto(lookAhead_.Raw, lookAhead_.Out, lookAhead_.Upper, f, CurWord);
+    if (objectPascal_) [[unlikely]] {
+      ScanDialectInto(lookAhead_.Raw, lookAhead_.Out, lookAhead_.Upper, f, CurWord);
+    } else {
+      ScanInto<false>(lookAhead_.Raw, lookAhead_.Out, lookAhead_.Upper, f, CurWord);
+    }
     f.DepthAfter = parenDepth_;
     // The word is counted when it is really scanned.
     parenDepth_ = f.Depends.Depth;

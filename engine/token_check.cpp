@@ -174,8 +174,8 @@ constexpr std::string_view SourceMark = "\xEF\xBB\xBF";
 // assembler break stands before. A copy is a look-ahead.
 class Tokenizer {
  public:
-  Tokenizer(std::string_view s, bool commentsKept, bool objectPascal)
-      : s_(s), commentsKept_(commentsKept), objectPascal_(objectPascal),
+  Tokenizer(std::string_view s, bool commentsKept, bool objectPascal, bool nestedComments)
+      : s_(s), commentsKept_(commentsKept), objectPascal_(objectPascal), nestedComments_(nestedComments),
         pos_(s.starts_with(SourceMark) ? SourceMark.size() : 0) {}
 
   // Inlined where the check takes each text's next token; what is rare
@@ -245,9 +245,9 @@ class Tokenizer {
     switch (kind) {
       case DigitStart: return Number(start, t);
       case QuoteStart: return StringConstant(start, t);
-      case BraceStart: return Comment(start, 1, s_.find('}', pos_ + 1), 1, t);
+      case BraceStart: return Comment(start, 1, CommentClose("{", "}"), 1, t);
       case ParenStart:
-        if (next == '*') return Comment(start, 2, s_.find("*)", pos_ + 2), 2, t);
+        if (next == '*') return Comment(start, 2, CommentClose("(*", "*)"), 2, t);
         break;
       case SlashStart:
         if (next == '/') {
@@ -294,6 +294,27 @@ class Tokenizer {
     }
     pos_ += TwoCharSymbol(At(pos_), next) ? 2 : 1;
     return Emit(Kind::Symbol, start, t);
+  }
+
+  // Where the comment opening at pos_ closes, or npos. Free Pascal's objfpc
+  // mode nests comments of one kind; an opening whose last character begins
+  // a close ("(*)") opens no level. A directive in braces nests too, one in
+  // "(*$ *)" does not.
+  size_t CommentClose(std::string_view open, std::string_view close) const {
+    size_t i = pos_ + open.size();
+    if (!nestedComments_ || (open.size() == 2 && At(i) == '$')) return s_.find(close, i);
+    for (size_t depth = 1; i < s_.size();) {
+      if (s_.substr(i, close.size()) == close) {
+        if (--depth == 0) return i;
+        i += close.size();
+      } else if (s_.substr(i, open.size()) == open && s_.substr(i + open.size() - 1, close.size()) != close) {
+        ++depth;
+        i += open.size();
+      } else {
+        ++i;
+      }
+    }
+    return std::string_view::npos;
   }
 
   // Past a run of blanks, noting a line end among them.
@@ -469,6 +490,7 @@ class Tokenizer {
   std::string_view s_;
   bool commentsKept_;
   bool objectPascal_;
+  bool nestedComments_;
   size_t pos_ = 0;
   bool gapBreak_ = false;  // a line end or comment since the last token
   bool inAsm_ = false;
@@ -604,7 +626,8 @@ bool SameText(const Tokenizer& sa, const Token& a, const Tokenizer& sb, const To
 
 }  // namespace
 
-TokenCheck CheckTokens(std::string_view source, std::string_view output, bool commentsKept, bool objectPascal) {
+TokenCheck CheckTokens(std::string_view source, std::string_view output, bool commentsKept, bool objectPascal,
+                       bool nestedComments) {
   // The mark at the start is no token, but it reads the file's strings as
   // UTF-8: one text without it is another program.
   if (source.starts_with(SourceMark) != output.starts_with(SourceMark))
@@ -612,7 +635,7 @@ TokenCheck CheckTokens(std::string_view source, std::string_view output, bool co
             output.substr(0, output.starts_with(SourceMark) ? 3 : 0)};
   // The two texts in lockstep, each tokenizer called at one place; each
   // side's last token taken, for the line where one ended first.
-  Tokenizer in(source, commentsKept, objectPascal), out(output, commentsKept, objectPascal);
+  Tokenizer in(source, commentsKept, objectPascal, nestedComments), out(output, commentsKept, objectPascal, nestedComments);
   Token a{}, b{};
   bool haveA = false, haveB = false, takeA = true, takeB = true;
   uint32_t lastA = 0, lastB = 0;

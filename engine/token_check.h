@@ -32,8 +32,9 @@ struct TokenCheck {
 };
 
 // objectPascal: the texts are read as Free Pascal's objfpc and Delphi
-// modes read them (&names, %binary and &octal numbers).
+// modes read them (&names, %binary and &octal numbers); nestedComments: as
+// the objfpc mode reads its comments, { { } } one.
 TokenCheck CheckTokens(std::string_view source, std::string_view output, bool commentsKept = false,
-                       bool objectPascal = false);
+                       bool objectPascal = false, bool nestedComments = false);
 
 }  // namespace quorlin

@@ -56,8 +56,12 @@ struct WordTable {
   int Search(std::string_view upper, int count) const;
   // Indexes the first `count` entries: every upper-cased form they hold
   // with what Search gives for it, so that Find answers as Search does,
-  // for unsorted tables and repeated entries too.
-  void BuildIndex(int count);
+  // for unsorted tables and repeated entries too. With dialectWords the
+  // forms' classes are the Object Pascal dialects' (ClassifyDialectKeyword
+  // after ClassifyKeyword), and the dialects' words the table lacks get
+  // slots of their own that find no entry but tell the class: the index
+  // classifies every word, and the scan asks no more.
+  void BuildIndex(int count, bool dialectWords = false);
   // Search's answer, through the index when it describes the first `count`
   // entries; `hash` is WordHash(upper).
   int Find(std::string_view upper, uint32_t hash, int count) const {
@@ -106,10 +110,10 @@ struct WordTable {
  private:
   struct IndexSlot {
     uint32_t Hash;
-    int16_t Key;    // an entry whose upper-cased form is the slot's key; 0: empty
+    int16_t Key;    // an entry whose upper-cased form is the slot's key; 0: empty, -1: a class alone
     int16_t Found;  // Search's answer for that form
     uint8_t Length;
-    Keyword Kind;  // ClassifyKeyword of the form
+    Keyword Kind;  // ClassifyKeyword of the form (and the dialects' class)
     // The form itself, zeros after it, compared eight bytes at a time.
     uint64_t Upper[4];
     bool Holds(const char* upper, size_t n) const {
@@ -136,7 +140,8 @@ struct WordTable {
   uint32_t IndexMask = 0;
   // The count the index describes; -1: none.
   int IndexedCount = -1;
-  // The index holds the form of every Keyword: a word it lacks is none.
+  // The index holds the form of every Keyword (and dialect word, for the
+  // dialects' table): a word it lacks is none.
   bool HoldsEveryKeyword = false;
 };
 
@@ -151,7 +156,7 @@ int16_t ReadWordTable(BufferedFile& file, WordTable& table, int& longLine);
 
 // into := the first intoCount entries of `into` and the first fromCount of
 // `from`, sorted by their upper-cased forms, a form held by both once (as
-// `from` spells it), indexed; returns the new count.
+// `from` spells it), indexed with the dialects' classes; returns the new count.
 int16_t MergeWordTables(WordTable& into, int intoCount, const WordTable& from, int fromCount);
 
 // Both tables of a run once loaded, for several engines to share: nothing

@@ -23,6 +23,8 @@ const quorlin::WordTables& Tables() {
     quorlin::Formatter loader;
     loader.DictionaryName = QUORLIN_SOURCE_DIR "/data/TPASCAL7.WRD";
     loader.AsmDictionaryName = QUORLIN_SOURCE_DIR "/data/BASM.WRD";
+    loader.ObjPasDictionaryName = QUORLIN_SOURCE_DIR "/data/OBJPAS.WRD";
+    loader.Dialect = quorlin::DialectObjFpc;
     if (loader.LoadWordTables() != 0) std::abort();
     return loader.ShareWordTables();
   }();
@@ -88,7 +90,8 @@ std::string Characters(const std::vector<Token>& t) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Byte 0: keyword case (bits 0-1), identifier case (bits 2-3), divider
   // (bit 4), the repository forms' mends (bit 5) with LF or CR LF line ends
-  // (bit 6); byte 1: the indentation. Every setting reaches its rules.
+  // (bit 6), the objfpc dialect, read with its tokens and nested comments
+  // (bit 7); byte 1: the indentation. Every setting reaches its rules.
   if (size < 2) return -1;
   const uint8_t choices = data[0], indent = data[1];
   // A chain of carets has no single reading (dereferences or ^c control
@@ -114,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.ProcedureDivider = (choices >> 4) & 1;
     engine.IndentSpaces = indent;
     engine.KeepComments = keepComments;
+    if (choices & 128) engine.Dialect = quorlin::DialectObjFpc;
     if (choices & 32) {
       engine.Mends = quorlin::LayoutMends::All();
       engine.LineEnds = choices & 64 ? quorlin::LineEndStyle::Lf : quorlin::LineEndStyle::CrLf;
@@ -161,7 +165,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::erase_if(t, [](const Token& k) { return k.Key == "<line end>"; });
     return t;
   };
-  auto a = words(Tokenize(source, Syntax::TurboPascal7, comments));
+  const bool objfpc = choices & 128;
+  const Syntax syntax = objfpc ? Syntax::Successors : Syntax::TurboPascal7;
+  const Nesting nesting = objfpc ? Nesting::Nested : Nesting::Flat;
+  auto a = words(Tokenize(source, syntax, comments, nesting));
   // Garbage can look like a variant part to the rules where the checker sees
   // none; a ";" directly before END (comments between) is never needed, so
   // any may go.
@@ -170,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (next + 1 < a.size() && a[next].Kind == TokenKind::Comment) ++next;
     if (a[i].Key == ";" && a[next].Key == "END") a[i].DroppableSemicolon = true;
   }
-  const auto b = words(Tokenize(formatted, Syntax::TurboPascal7, comments));
+  const auto b = words(Tokenize(formatted, syntax, comments, nesting));
   Difference d = CompareTokens(a, b);
   // A literal or directive left open runs to the end of the source and
   // takes in whatever the layout writes after it: such a source has no

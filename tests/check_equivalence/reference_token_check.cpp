@@ -118,8 +118,8 @@ constexpr DialectPrefix DialectPrefixes[] = {
 // The text's tokens one at a time.
 class Tokenizer {
  public:
-  Tokenizer(std::string_view s, bool commentsKept, bool objectPascal)
-      : s_(s), commentsKept_(commentsKept), objectPascal_(objectPascal),
+  Tokenizer(std::string_view s, bool commentsKept, bool objectPascal, bool nestedComments)
+      : s_(s), commentsKept_(commentsKept), objectPascal_(objectPascal), nestedComments_(nestedComments),
         pos_(s.starts_with(SourceMark) ? SourceMark.size() : 0) {}
 
   bool Next(Token& t) {
@@ -147,9 +147,9 @@ class Tokenizer {
         }
       } while (++pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) <= 32);
     } else if (c == '{') {
-      Comment(1, s_.find('}', pos_ + 1), 1);
+      Comment(1, CommentClose("{", "}"), 1);
     } else if (c == '(' && next == '*') {
-      Comment(2, s_.find("*)", pos_ + 2), 2);
+      Comment(2, CommentClose("(*", "*)"), 2);
     } else if (c == '/' && next == '/') {
       const size_t start = Begin();
       while (pos_ < s_.size() && At(pos_) != '\n' && At(pos_) != '\r') ++pos_;
@@ -175,6 +175,27 @@ class Tokenizer {
       pos_ += mark ? SourceMark.size() : TwoCharSymbol(c, next) ? 2 : 1;
       Emit(Kind::Symbol, start);
     }
+  }
+
+  // Where the comment opening at pos_ closes, or npos. Free Pascal's objfpc
+  // mode nests comments of one kind; an opening whose last character begins
+  // a close ("(*)") opens no level. A directive in braces nests too, one in
+  // "(*$ *)" does not.
+  size_t CommentClose(std::string_view open, std::string_view close) const {
+    size_t i = pos_ + open.size();
+    if (!nestedComments_ || (open.size() == 2 && At(i) == '$')) return s_.find(close, i);
+    for (size_t depth = 1; i < s_.size();) {
+      if (s_.substr(i, close.size()) == close) {
+        if (--depth == 0) return i;
+        i += close.size();
+      } else if (s_.substr(i, open.size()) == open && s_.substr(i + open.size() - 1, close.size()) != close) {
+        ++depth;
+        i += open.size();
+      } else {
+        ++i;
+      }
+    }
+    return std::string_view::npos;
   }
 
   static const DialectPrefix* PrefixAt(unsigned char c, unsigned char next) {
@@ -326,6 +347,7 @@ class Tokenizer {
   std::string_view s_;
   bool commentsKept_;
   bool objectPascal_;
+  bool nestedComments_;
   size_t pos_ = 0;
   int32_t line_ = 1;
   int32_t startLine_ = 1;
@@ -344,7 +366,8 @@ class Tokenizer {
 // of comments, when they are kept.
 class TokenStream {
  public:
-  TokenStream(std::string_view s, bool commentsKept, bool objectPascal) : tokens_(s, commentsKept, objectPascal) {}
+  TokenStream(std::string_view s, bool commentsKept, bool objectPascal, bool nestedComments)
+      : tokens_(s, commentsKept, objectPascal, nestedComments) {}
   const Token* Peek(size_t i) {
     while (buffer_.size() - head_ <= i) {
       Token t;
@@ -474,13 +497,15 @@ bool SameToken(const Token& a, std::string_view textA, const Token& b, std::stri
 
 }  // namespace
 
-TokenCheck CheckTokens(std::string_view source, std::string_view output, bool commentsKept, bool objectPascal) {
+TokenCheck CheckTokens(std::string_view source, std::string_view output, bool commentsKept, bool objectPascal,
+                       bool nestedComments) {
   // The mark at the start is no token, but it reads the file's strings as
   // UTF-8: one text without it is another program.
   if (source.starts_with(SourceMark) != output.starts_with(SourceMark))
     return {false, 1, 1, source.substr(0, source.starts_with(SourceMark) ? 3 : 0),
             output.substr(0, output.starts_with(SourceMark) ? 3 : 0)};
-  TokenStream in(source, commentsKept, objectPascal), out(output, commentsKept, objectPascal);
+  TokenStream in(source, commentsKept, objectPascal, nestedComments),
+      out(output, commentsKept, objectPascal, nestedComments);
   OpenBlocks blocks;
   for (;;) {
     const Token* a = in.Peek(0);

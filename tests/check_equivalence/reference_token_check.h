@@ -7,6 +7,6 @@
 namespace quorlin::reference {
 
 TokenCheck CheckTokens(std::string_view source, std::string_view output, bool commentsKept = false,
-                       bool objectPascal = false);
+                       bool objectPascal = false, bool nestedComments = false);
 
 }  // namespace quorlin::reference

@@ -136,13 +136,15 @@ struct Totals {
   std::mutex lock;
 };
 
-// One pair through both checks, read as tp and as Object Pascal; false,
+// One pair through both checks in each reading; false,
 // reported, when they disagree.
 bool Compare(std::string_view source, std::string_view output, bool comments, const std::string& what, Totals& totals) {
   bool same = true;
-  for (const bool objectPascal : {false, true}) {
-    const TokenCheck a = reference::CheckTokens(source, output, comments, objectPascal);
-    const TokenCheck b = CheckTokens(source, output, comments, objectPascal);
+  // tp, delphi (its tokens) and objfpc (its tokens and nested comments).
+  for (const int reading : {0, 1, 2}) {
+    const bool objectPascal = reading > 0, nested = reading == 2;
+    const TokenCheck a = reference::CheckTokens(source, output, comments, objectPascal, nested);
+    const TokenCheck b = CheckTokens(source, output, comments, objectPascal, nested);
     ++totals.pairs;
     if (!a.Same) ++totals.refused;
     if (a.Same == b.Same && a.SourceLine == b.SourceLine && a.OutputLine == b.OutputLine &&
@@ -153,7 +155,7 @@ bool Compare(std::string_view source, std::string_view output, bool comments, co
       std::lock_guard<std::mutex> hold(totals.lock);
       std::fprintf(stderr,
                    "%s (comments %s, %s):\n  reference: %d lines %d %d tokens %s %s\n  streaming: %d lines %d %d tokens %s %s\n",
-                   what.c_str(), comments ? "counted" : "not counted", objectPascal ? "objfpc" : "tp", a.Same,
+                   what.c_str(), comments ? "counted" : "not counted", nested ? "objfpc" : objectPascal ? "delphi" : "tp", a.Same,
                    a.SourceLine, a.OutputLine, Shown(a.SourceToken).c_str(), Shown(a.OutputToken).c_str(), b.Same,
                    b.SourceLine, b.OutputLine, Shown(b.SourceToken).c_str(), Shown(b.OutputToken).c_str());
     }

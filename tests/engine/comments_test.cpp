@@ -23,9 +23,10 @@ const fs::path GoldenDir = fs::path(QUORLIN_SOURCE_DIR) / "tests" / "golden";
 // dictionaries and both case settings unchanged; `detour` sends every write
 // through the printer's detour.
 std::string FormatOnce(const std::string& source, uint8_t keep, uint8_t divider, bool detour,
-                       bool directiveLines = false) {
+                       bool directiveLines = false, uint8_t dialect = DialectTp) {
   TestFormatter f;
   if (detour) f.Out.ForceDetour();
+  f.Dialect = dialect;
   f.Mends.DirectiveLines = directiveLines;
   f.KeywordCase = 3;
   f.IdentifierCase = 3;
@@ -35,6 +36,10 @@ std::string FormatOnce(const std::string& source, uint8_t keep, uint8_t divider,
   f.AsmDictionaryName = (GoldenDir / "asm_mov_int_push_pop.wrd").string();
   EXPECT_TRUE(f.LoadDictionary(f.DictionaryName));
   EXPECT_TRUE(f.LoadAsmDictionary());
+  if (dialect != DialectTp) {
+    f.ObjPasDictionaryName = QUORLIN_SOURCE_DIR "/data/OBJPAS.WRD";
+    EXPECT_TRUE(f.LoadObjPasDictionary());
+  }
   LoadSource(f, source);
   OutputCapture out(f);
   f.FormatSource();
@@ -43,9 +48,10 @@ std::string FormatOnce(const std::string& source, uint8_t keep, uint8_t divider,
 }
 
 // The same, checked against the detour: both give the same bytes.
-std::string Format(const std::string& source, uint8_t keep, uint8_t divider = 1) {
-  const std::string text = FormatOnce(source, keep, divider, false);
-  EXPECT_EQ(Visible(FormatOnce(source, keep, divider, true)), Visible(text)) << "the detour, for " << source;
+std::string Format(const std::string& source, uint8_t keep, uint8_t divider = 1, uint8_t dialect = DialectTp) {
+  const std::string text = FormatOnce(source, keep, divider, false, false, dialect);
+  EXPECT_EQ(Visible(FormatOnce(source, keep, divider, true, false, dialect)), Visible(text))
+      << "the detour, for " << source;
   return text;
 }
 
@@ -448,27 +454,35 @@ TEST(LeftRegions, MarksAndWhatIsNone) {
 // and the next "on" mark (or the end): the code after a region is laid out
 // as if the region had been formatted.
 TEST(LeftRegions, SourceBytesStandAndTheLayoutGoesOnAsIfFormatted) {
-  const std::vector<std::string> sources = {
-      "BEGIN\n  a:=1;\n  { quorlin: off }\n  b  :=  2;\n  IF b THEN   c:=3;\n  { quorlin: on }\n  d:=4\nEND.",
+  const std::vector<std::pair<std::string, uint8_t>> sources = {
+      {"BEGIN\n  a:=1;\n  { quorlin: off }\n  b  :=  2;\n  IF b THEN   c:=3;\n  { quorlin: on }\n  d:=4\nEND.", DialectTp},
       // Across the end of a block and into the one around it.
-      "BEGIN IF x THEN\n BEGIN\n{ quorlin: off }\n y:=1;\n END;\n  z  :=  2;\n { quorlin: on }\n w:=3; END.",
+      {"BEGIN IF x THEN\n BEGIN\n{ quorlin: off }\n y:=1;\n END;\n  z  :=  2;\n { quorlin: on }\n w:=3; END.", DialectTp},
       // Marks after code on its line.
-      "BEGIN a:=1; // quorlin: off\n b  :=  2; (* QUORLIN: ON *) c:=3 END.",
+      {"BEGIN a:=1; // quorlin: off\n b  :=  2; (* QUORLIN: ON *) c:=3 END.", DialectTp},
       // In declarations, with comments of its own, aligned by hand.
-      "CONST\n{ quorlin: off }\n  A = 1;    { one }\n  BB = 22;  { two }\n{ quorlin: on }\n  C=3;\nBEGIN END.",
+      {"CONST\n{ quorlin: off }\n  A = 1;    { one }\n  BB = 22;  { two }\n{ quorlin: on }\n  C=3;\nBEGIN END.", DialectTp},
       // In an assembler block.
-      "BEGIN ASM\n { quorlin: off }\n mov   ax,1\n { quorlin: on }\n int 21h\nEND; END.",
+      {"BEGIN ASM\n { quorlin: off }\n mov   ax,1\n { quorlin: on }\n int 21h\nEND; END.", DialectTp},
       // Left open: to the end, its last blanks and all.
-      "PROGRAM P;\nBEGIN\n  {quorlin:off}\n  x  :=  1  ;\nEND.  ",
+      {"PROGRAM P;\nBEGIN\n  {quorlin:off}\n  x  :=  1  ;\nEND.  ", DialectTp},
       // A second "off" inside a region is part of it; the first "on" ends it.
-      "BEGIN\n{ quorlin: off }\n a  :=  1;\n{ quorlin: off }\n b  :=  2;\n{ quorlin: on }\n c:=3;\n{ quorlin: on }\n d:=4 END.",
+      {"BEGIN\n{ quorlin: off }\n a  :=  1;\n{ quorlin: off }\n b  :=  2;\n{ quorlin: on }\n c:=3;\n{ quorlin: on }\n d:=4 END.", DialectTp},
       // An empty region, and a mark as the last text.
-      "BEGIN a:=1;{quorlin:off}{quorlin:on} b:=2 END. { quorlin: off }",
+      {"BEGIN a:=1;{quorlin:off}{quorlin:on} b:=2 END. { quorlin: off }", DialectTp},
+      // In the dialects: a class's members, an except part.
+      {"TYPE TFoo = CLASS(TObject)\n  PRIVATE\n  { quorlin: off }\n    FA  ,  FB : Integer;\n  { quorlin: on }\n"
+       "    FC:Integer;\n  PUBLIC PROCEDURE Run; VIRTUAL;\n  END;\nBEGIN END.",
+       DialectObjFpc},
+      {"BEGIN TRY a:=1;\n  EXCEPT\n  { quorlin: off }\n    ON E:Exception DO   b  :=  2;\n  { quorlin: on }\n"
+       "  END; c:=3 END.",
+       DialectDelphi},
+      {"BEGIN TRY a:=1; { quorlin: off }\n  FINALLY  b  :=  2;\nEND; c:=3 END.", DialectObjFpc},
   };
-  for (const std::string& source : sources) {
+  for (const auto& [source, dialect] : sources) {
     // The marks made ordinary comments of the same length.
     const std::string plainSource = Unmarked(source);
-    const std::string plain = Format(plainSource, 1);
+    const std::string plain = Format(plainSource, 1, 1, dialect);
     std::string expected;
     size_t plainFrom = 0, sourceFrom = 0, plainAt = 0;
     bool open = false;
@@ -491,7 +505,7 @@ TEST(LeftRegions, SourceBytesStandAndTheLayoutGoesOnAsIfFormatted) {
       }
     }
     expected += open ? source.substr(sourceFrom) : plain.substr(plainFrom);
-    EXPECT_EQ(Visible(Format(source, 1)), Visible(Marked(expected))) << "source: " << Visible(source);
+    EXPECT_EQ(Visible(Format(source, 1, 1, dialect)), Visible(Marked(expected))) << "source: " << Visible(source);
   }
 }
 

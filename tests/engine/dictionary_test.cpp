@@ -264,6 +264,51 @@ TEST(Dictionary, KeywordClassFromTheIndexIsTheClassOfTheWord) {
   }
 }
 
+// The same for the dialects' table, which tells their words' classes too:
+// one that holds them all, one that lacks TRY (its index must still tell
+// TRY's class), and one of the dialect's words alone.
+TEST(Dictionary, DialectClassFromTheIndexIsTheClassOfTheWord) {
+  const std::vector<std::string> pascal = {
+      "BEGIN", "IF", "ELSE", "FOR", "REPEAT", "WHILE", "CASE", "WITH", "PROCEDURE", "FUNCTION", "CONSTRUCTOR",
+      "DESTRUCTOR", "RECORD", "OBJECT", "PRIVATE", "PUBLIC", "VAR", "TYPE", "CONST", "USES", "PROGRAM", "UNIT",
+      "LIBRARY", "LABEL", "VIRTUAL", "FAR", "NEAR", "ASSEMBLER", "INTERRUPT", "FORWARD", "EXTERNAL", "INTERFACE",
+      "IMPLEMENTATION", "ASM", "END", "THEN", "DO", "OF", "UNTIL"};
+  const std::vector<std::string> dialect = {
+      "ON", "TRY", "CDECL", "CLASS", "FINAL", "DISPID", "INLINE", "EXCEPT", "PASCAL", "STATIC", "STRICT",
+      "WINAPI", "EXPORTS", "FINALLY", "MESSAGE", "DYNAMIC", "GENERIC", "PACKAGE", "STDCALL", "VARARGS",
+      "ABSTRACT", "CONTAINS", "OPERATOR", "OVERLOAD", "OVERRIDE", "PLATFORM", "PROPERTY", "REGISTER", "REQUIRES",
+      "SAFECALL", "AUTOMATED", "PROTECTED", "PUBLISHED", "THREADVAR", "DEPRECATED", "REINTRODUCE", "EXPERIMENTAL",
+      "FINALIZATION", "NOSTACKFRAME", "DISPINTERFACE", "UNIMPLEMENTED", "INITIALIZATION", "RESOURCESTRING"};
+  ASSERT_EQ(static_cast<int>(dialect.size()), DialectKeywordCount);
+  const std::vector<std::string> withoutTry = [&] {
+    std::vector<std::string> w = dialect;
+    w.erase(std::find(w.begin(), w.end(), "TRY"));
+    return w;
+  }();
+  const std::string source =
+      "{$mode objfpc}unit u; interface type TFoo = class(TObject) strict private FA: Integer;\n"
+      "public generic procedure Add<T>(x: T); property A: Integer read FA; procedure Run; override; end;\n"
+      "threadvar t: Integer; implementation procedure TFoo.Run; begin try x := 1; except on E: Exception do\n"
+      "raise; end; try y := 2; finally z := 3; end; end; initialization tryx := 1; end.";
+  FormatCase c{"dialect classes", source, ""};
+  c.Dialect = DialectObjFpc;
+  const std::string plain = FormatCaseText(c, source, nullptr);
+  TempDir dir;
+  const std::vector<std::string> none;
+  for (const auto* words : {&dialect, &withoutTry, &none}) {
+    TestFormatter loader;
+    LoadWords(loader, dir, words == &none ? none : pascal);
+    WriteDictionary(dir / "objpas.wrd", *words);
+    loader.ObjPasDictionaryName = (dir / "objpas.wrd").string();
+    ASSERT_TRUE(loader.LoadObjPasDictionary());
+    const WordTables tables = loader.ShareWordTables();
+    EXPECT_EQ(Visible(FormatCaseText(c, source, &tables)), Visible(plain)) << words->size() << " dialect words";
+  }
+  // The classes are the dialect's own: the same source in tp is laid out otherwise.
+  c.Dialect = DialectTp;
+  EXPECT_NE(Visible(FormatCaseText(c, source, nullptr)), Visible(plain));
+}
+
 TEST(Dictionary, EmptyTableFindsNothing) {
   TempDir dir;
   TestFormatter f;

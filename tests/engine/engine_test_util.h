@@ -141,6 +141,8 @@ struct FormatCase {
   bool Repository = false;
   // Line ends other than the form's own.
   std::optional<LineEndStyle> LineEnds = std::nullopt;
+  // The dialect read (its tables among those given).
+  uint8_t Dialect = DialectTp;
 };
 
 // The case's source (or another text) through the memory entry with the
@@ -155,6 +157,7 @@ inline std::string FormatCaseText(const FormatCase& c, std::string_view source, 
   f.IndentSpaces = c.IndentSpaces;
   f.ProcedureDivider = c.ProcedureDivider;
   f.KeepComments = c.KeepComments;
+  f.Dialect = c.Dialect;
   if (c.Repository) {
     f.Mends = LayoutMends::All();
     f.LineEnds = LineEndStyle::Auto;
@@ -172,7 +175,22 @@ inline std::string FormatCaseText(const FormatCase& c, std::string_view source, 
 // lines of a comment over lines move with its first, by as far as it moved
 // from its source column, and comments that end their lines align by their
 // source columns: the blanks before them on their line stay single.
-inline std::string DoubleBlanks(std::string_view s) {
+// `nested`: comments nest, as objfpc reads them.
+inline std::string DoubleBlanks(std::string_view s, bool nested = false) {
+  // The last byte of the comment at i that opens with `open`, or npos.
+  const auto nestedEnd = [s](size_t i, std::string_view open, std::string_view close) {
+    size_t depth = 1;
+    for (i += open.size(); i < s.size(); ++i) {
+      if (s.compare(i, close.size(), close) == 0) {
+        if (--depth == 0) return i + close.size() - 1;
+        i += close.size() - 1;
+      } else if (s.compare(i, open.size(), open) == 0 && s.compare(i + open.size() - 1, close.size(), close) != 0) {
+        ++depth;
+        i += open.size() - 1;
+      }
+    }
+    return std::string_view::npos;
+  };
   std::string out;
   for (size_t i = 0; i < s.size();) {
     const char c = s[i];
@@ -180,10 +198,14 @@ inline std::string DoubleBlanks(std::string_view s) {
     if (c == '\'' || c == '"') {
       end = s.find(c, i + 1);
     } else if (c == '{') {
-      end = s.find('}', i + 1);
+      end = nested ? nestedEnd(i, "{", "}") : s.find('}', i + 1);
     } else if (c == '(' && i + 1 < s.size() && s[i + 1] == '*') {
-      end = s.find("*)", i + 2);
-      if (end != std::string_view::npos) ++end;
+      if (nested && s.compare(i, 3, "(*$") != 0) {
+        end = nestedEnd(i, "(*", "*)");
+      } else {
+        end = s.find("*)", i + 2);
+        if (end != std::string_view::npos) ++end;
+      }
     } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
       end = s.find_first_of("\r\n", i) - 1;
     } else if (c == ' ') {
@@ -220,7 +242,8 @@ inline void VerifyFormat(const FormatCase& c, const WordTables* tables = nullptr
   EXPECT_TRUE(errors.empty()) << c.Name << ": error " << (errors.empty() ? 0 : errors[0]);
   EXPECT_EQ(Visible(once), Visible(c.Expected)) << c.Name << ": source " << Visible(c.Source);
   EXPECT_EQ(Visible(FormatCaseText(c, c.Source, tables, nullptr, true)), Visible(once)) << c.Name << ": the detour";
-  EXPECT_EQ(Visible(FormatCaseText(c, DoubleBlanks(c.Source), tables)), Visible(once)) << c.Name << ": blanks doubled";
+  EXPECT_EQ(Visible(FormatCaseText(c, DoubleBlanks(c.Source, NestsComments(c.Dialect)), tables)), Visible(once))
+      << c.Name << ": blanks doubled";
   if (!c.Stable || once != c.Expected) return;
   EXPECT_EQ(Visible(FormatCaseText(c, once, tables)), Visible(once)) << c.Name << ": formatting the output again";
 }

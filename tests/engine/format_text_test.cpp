@@ -214,6 +214,95 @@ TEST(VerifyFormat, CasesAndTheirSecondRun) {
   for (const auto& c : cases) VerifyFormat(c, &tables);
 }
 
+// The shipped tables with the Object Pascal one, for the dialects' cases.
+WordTables DialectTables() {
+  TestFormatter loader;
+  UseShippedDictionaries(loader);
+  loader.ObjPasDictionaryName = DataDir + "OBJPAS.WRD";
+  loader.Dialect = DialectObjFpc;
+  EXPECT_EQ(loader.LoadWordTables(), 0);
+  return loader.ShareWordTables();
+}
+
+// Comments in the dialects, kept or dropped: objfpc nests comments of one
+// kind, Delphi ends one at its first close, as the compilers read them; kept
+// comments go among the dialects' constructs as among the classic ones.
+TEST(VerifyFormat, CommentsAndRegionsInTheDialects) {
+  const auto dialectCase = [](std::string name, std::string source, std::string expected, uint8_t dialect,
+                              uint8_t keep, bool stable = true) {
+    FormatCase c{std::move(name), std::move(source), std::move(expected), 3, 3, 2, 1, stable, keep};
+    c.Dialect = dialect;
+    return c;
+  };
+  const std::string nested = "begin\n  { a { b } c }\n  x := 1; (* d (* e *) f *) y := 2;\nend.";
+  const std::string unclosed = "begin { a { b } x := 1 end.";
+  const std::string tricky = "begin (* a (*) x := 1; (* b (*(*) *) y := 2 *) z := 3; { c {} { d } } w := 4 end.";
+  const std::string oldCode =
+      "unit u;\ninterface\nimplementation\n{ procedure Old;\n  begin { inner } x := 1; end; }\n"
+      "procedure New;\nbegin\nend;\nend.";
+  const std::string divider = "{============================================================================}";
+  const std::vector<FormatCase> cases = {
+      dialectCase("nested, dropped", nested, "\r\nbegin\r\n  x := 1;\r\n  y := 2;\r\nend.", DialectObjFpc, 0),
+      dialectCase("nested, kept", nested,
+                  "\r\nbegin\r\n  { a { b } c }\r\n  x := 1; (* d (* e *) f *)\r\n  y := 2;\r\nend.", DialectObjFpc,
+                  1),
+      dialectCase("unclosed nested, dropped", unclosed, "\r\nbegin\r\n", DialectObjFpc, 0),
+      dialectCase("unclosed nested, kept", unclosed, "\r\nbegin { a { b } x := 1 end.", DialectObjFpc, 1),
+      // "(*)" inside closes the level open, as the compiler reads it: "y := 2 *)" is code.
+      dialectCase("levels closed by (*)", tricky, "\r\nbegin\r\n  x := 1;\r\n  y := 2 * ) z := 3;\r\n  w := 4\r\nend.",
+                  DialectObjFpc, 0),
+      dialectCase("levels closed by (*), kept", tricky,
+                  "\r\nbegin (* a (*)\r\n  x := 1; (* b (*(*) *)\r\n  y := 2 * ) z := 3; { c {} { d } }\r\n  w := 4\r\n"
+                  "end.",
+                  DialectObjFpc, 1),
+      // A property's or attribute's brackets left open to the end: the last
+      // word stays (the classic form's last line takes a blank when run again).
+      dialectCase("open property brackets at the end", "type T = class property X[ a : Integer read F",
+                  "\r\ntype\r\n  T = class\r\n    property X [ a : Integer read F\r\n  ", DialectObjFpc, 0, false),
+      dialectCase("open attribute brackets at the end", "x; [Weak[ a b", " x;\r\n[ Weak [ a b\r\n", DialectObjFpc, 0,
+                  false),
+      // A directive's own blanks in an AT&T block stay, in either form.
+      dialectCase("directives in an AT&T block", "begin asm\n  movl $1, %eax (*$note a  b*) {$note c  d}\nend; end.",
+                  "\r\nbegin\r\n  asm\r\n      movl $1, %eax (*$note a  b*) {$note c  d}\r\n  end;\r\nend.", DialectObjFpc, 0),
+      // Garbage after HELPER FOR: the pieces of its constant stay one.
+      dialectCase("a constant for a helped type", "type X = record helper for'ab''c'#13 end; begin end.",
+                  "\r\ntype\r\n  X = record helper for'ab''c'#13\r\n  end;\r\n\r\nbegin\r\nend.", DialectObjFpc, 0),
+      dialectCase("a constant after a helped type's dot", "type X = record helper for A.'b''c' end; begin end.",
+                  "\r\ntype\r\n  X = record helper for A.'b''c'\r\n  end;\r\n\r\nbegin\r\nend.", DialectObjFpc, 0),
+      dialectCase("flat in delphi", unclosed, "\r\nbegin\r\n  x := 1\r\nend.", DialectDelphi, 0),
+      dialectCase("a procedure commented out, dropped", oldCode,
+                  "unit\r\n  u;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\n" + divider +
+                      "\r\n\r\nprocedure New;\r\nbegin\r\nend;\r\nend.",
+                  DialectObjFpc, 0),
+      dialectCase("a procedure commented out, kept", oldCode,
+                  "unit\r\n  u;\r\n\r\ninterface\r\n\r\nimplementation\r\n{ procedure Old;\r\n  begin { inner } x "
+                  ":= 1; end; }\r\n\r\n" +
+                      divider + "\r\n\r\nprocedure New;\r\nbegin\r\nend;\r\nend.",
+                  DialectObjFpc, 1),
+      dialectCase("aligned and own-line comments in a class",
+                  "type\n  TFoo = class(TObject)\n  private\n    FA  ,  FB : Integer;   { two }\n"
+                  "    FC: Integer;           // count\n  public\n    { runs }\n"
+                  "    procedure Run; virtual; abstract; { at last }\n  end;\nbegin end.",
+                  "\r\ntype\r\n  TFoo = class ( TObject ) \r\n  private\r\n    FA, FB : Integer;      { two }\r\n"
+                  "    FC : Integer;          // count\r\n  public\r\n    { runs }\r\n"
+                  "    procedure Run; virtual; abstract; { at last }\r\n  end;\r\n\r\nbegin\r\nend.",
+                  DialectObjFpc, 1),
+      dialectCase("comments in an except part",
+                  "begin\n  try\n    x := 1; { one }\n  except\n    { handlers }\n"
+                  "    on E: Exception do   y  :=  2; // why\n  end;\nend.",
+                  "\r\nbegin\r\n  try\r\n    x := 1; { one }\r\n  except\r\n    { handlers }\r\n"
+                  "    on E : Exception do\r\n      y := 2; // why\r\n  end;\r\nend.",
+                  DialectDelphi, 1),
+      dialectCase("comments after TRY and in FINALLY",
+                  "begin\n  try // guarded\n    x := 1;\n  finally\n    (* always *) Free;\n  end;\nend.",
+                  "\r\nbegin\r\n  try // guarded\r\n    x := 1;\r\n  finally\r\n    (* always *) Free;\r\n"
+                  "  end;\r\nend.",
+                  DialectDelphi, 1),
+  };
+  const WordTables tables = DialectTables();
+  for (const auto& c : cases) VerifyFormat(c, &tables);
+}
+
 }  // namespace
 
 namespace quorlin::test {
@@ -245,17 +334,30 @@ TEST(WordPlaces, EachOutputWordMapsBackToItsSourceWord) {
       // A region left alone: its words lie where the source has them.
       "begin a:=1;\r\n{ quorlin: off }\r\n  b  :=  2;\r\n{ quorlin: on }\r\n c:=3; { quorlin: off }\r\n d  :=  4 end.",
   };
-  TestFormatter loader;
-  UseShippedDictionaries(loader);
-  ASSERT_EQ(loader.LoadWordTables(), 0);
-  const WordTables tables = loader.ShareWordTables();
-  for (const std::string& source : sources) {
+  // The dialects' words: generics written tight, &names, directives on the
+  // heading's line, nested comments, attributes, anonymous methods.
+  const std::vector<std::pair<std::string, uint8_t>> dialectSources = {
+      {"{$mode objfpc}\nunit u; interface type TFoo = class(TObject) private FA: Integer; { a { b } c }\n"
+       "public procedure Run; override; property A: Integer read FA; end;\nTL = specialize TList<Integer>;\n"
+       "implementation procedure TFoo.Run; begin try x := &end + %101; except on E: Exception do raise; end; end;"
+       " end.",
+       DialectObjFpc},
+      {"type TA = TArray<TList<Integer>>; [Weak] procedure P; begin\n{ quorlin: off }\n  y  :=  0;\n"
+       "{ quorlin: on }\nx := procedure begin y := 1 end; asm mov eax, 1; nop end; end;",
+       DialectDelphi},
+  };
+  std::vector<std::pair<std::string, uint8_t>> all;
+  for (const std::string& source : sources) all.emplace_back(source, DialectTp);
+  all.insert(all.end(), dialectSources.begin(), dialectSources.end());
+  const WordTables tables = DialectTables();
+  for (const auto& [source, dialect] : all) {
     for (const uint8_t keep : {0, 1}) {
       std::string plain;
       {
         TestFormatter f;
         f.UseWordTables(tables);
         f.KeepComments = keep;
+        f.Dialect = dialect;
         f.FormatText(source, plain);
       }
       std::vector<WordPlace> places;
@@ -263,6 +365,7 @@ TEST(WordPlaces, EachOutputWordMapsBackToItsSourceWord) {
       TestFormatter f;
       f.UseWordTables(tables);
       f.KeepComments = keep;
+      f.Dialect = dialect;
       f.WordPlaces = &places;
       f.FormatText(source, out);
       const std::string what = source + (keep ? " (comments kept)" : "");

@@ -243,6 +243,7 @@ TEST(CheckTokens, DialectPiecesNeverJoinOrSplit) {
       {"type T = TList<TList<Integer> >;", "T = TList<TList<Integer> >;", "T = TList<TList<Integer>>;"},
       {"type T = TArray<Integer>;", "T = TArray<Integer>;", "T = TArray<Integer> >;"},
       {"x := a < b; y := c > d;", "x := a < b;", "x := a <> b;"},
+      {"x := (a< >b);", "x := ( a < > b );", "x := ( a<> b );"},
       {"if a<>b then x;", "if a <> b then", "if a < > b then"},
       {"if a>=b then x;", "if a >= b then", "if a > = b then"},
   };
@@ -257,4 +258,39 @@ TEST(CheckTokens, DialectPiecesNeverJoinOrSplit) {
   EXPECT_TRUE(CheckTokens("x := &end;", "x := & end;").Same);
   EXPECT_FALSE(CheckTokens("x := &end;", "x := & end;", false, true).Same);
   EXPECT_TRUE(CheckTokens("x := %1010;", "x := % 1010;").Same);
+}
+
+// Free Pascal's objfpc mode nests comments of one kind, as the compiler
+// here reads them; Delphi and Turbo Pascal end a comment at its first close.
+TEST(CheckTokens, NestedCommentsAsObjfpcReadsThem) {
+  const struct {
+    const char* source;
+    const char* output;
+    bool sameNested, sameFlat;
+  } cases[] = {
+      {"{ a { b } c } x;", "x;", true, false},
+      {"{ a { b } c } x;", "c } x;", false, true},
+      {"(* a (* b *) c *) x;", "x;", true, false},
+      {"(* a (* b *) c *) x;", "c *) x;", false, true},
+      // "(*)" inside opens no level: its "*" closes the one open.
+      {"(* a (*) b *) x;", "b *) x;", true, true},
+      {"(* a (*(*) *) b *) x;", "b *) x;", true, false},
+      // The other kind counts for nothing, a directive inside is a level.
+      {"{ a (* } x;", "x;", true, true},
+      {"(* a { *) x;", "x;", true, true},
+      {"{ a {$define x} b } x;", "x;", true, false},
+      // A directive in braces nests too, one in "(*$ *)" does not.
+      {"{$note a { b} x; } y;", "{$note a { b}x;} y;", false, true},
+      {"(*$note c (* d *) e *) y;", "(*$note c (* d *) e*) y;", true, true},
+      // Unclosed, it runs to the end.
+      {"{ a { b } x;", "", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " / " + c.output);
+    EXPECT_EQ(c.sameNested, CheckTokens(c.source, c.output, false, true, true).Same);
+    EXPECT_EQ(c.sameFlat, CheckTokens(c.source, c.output, false, true, false).Same);
+  }
+  // Kept, a nested comment is one token, compared by its text.
+  EXPECT_TRUE(CheckTokens("{ a { b } c } x;", "{ a { b } c }\r\nX;", true, true, true).Same);
+  EXPECT_FALSE(CheckTokens("{ a { b } c } x;", "{ a { b } }\r\nX;", true, true, true).Same);
 }

@@ -43,8 +43,9 @@ constexpr std::size_t TurboPascal7Symbols = 7;
 
 class Tokenizer {
  public:
-  Tokenizer(std::string_view s, Syntax syntax, Comments comments)
-      : S(s), Successors(syntax == Syntax::Successors), KeepComments(comments == Comments::Kept) {}
+  Tokenizer(std::string_view s, Syntax syntax, Comments comments, Nesting nesting)
+      : S(s), Successors(syntax == Syntax::Successors), KeepComments(comments == Comments::Kept),
+        Nested(nesting == Nesting::Nested) {}
 
   std::vector<Token> Run() {
     while (Pos < S.size()) {
@@ -144,10 +145,29 @@ class Tokenizer {
     Pos = end;
   }
 
+  // Where the comment of this opening and close that opens at Pos closes,
+  // or npos. Nested, a further opening of its kind opens a level, unless
+  // its last character begins a close: "(*)" closes one. A directive in
+  // braces nests too, one in "(*$ *)" does not.
+  std::size_t CloseOf(std::string_view open, std::string_view close) const {
+    std::size_t i = Pos + open.size();
+    if (!Nested || (open.size() == 2 && At(i) == '$')) return S.find(close, i);
+    for (int depth = 1; i < S.size(); ++i) {
+      if (S.compare(i, close.size(), close) == 0) {
+        if (--depth == 0) return i;
+        i += close.size() - 1;
+      } else if (S.compare(i, open.size(), open) == 0 && S.compare(i + open.size() - 1, close.size(), close) != 0) {
+        ++depth;
+        i += open.size() - 1;
+      }
+    }
+    return std::string_view::npos;
+  }
+
   void Brace() {
     StartLine = Line;
     const std::size_t start = Pos;
-    const std::size_t close = S.find('}', Pos + 1);
+    const std::size_t close = CloseOf("{", "}");
     Skip(close == std::string_view::npos ? S.size() : close + 1);
     if (At(start + 1) == '$')
       Emit(TokenKind::Directive, start, std::string(S.substr(start, Pos - start)));
@@ -160,7 +180,7 @@ class Tokenizer {
   void ParenStar() {
     StartLine = Line;
     const std::size_t start = Pos;
-    const std::size_t close = S.find("*)", Pos + 2);
+    const std::size_t close = CloseOf("(*", "*)");
     Skip(close == std::string_view::npos ? S.size() : close + 2);
     if (At(start + 2) == '$')
       Emit(TokenKind::Directive, start, std::string(S.substr(start, Pos - start)));
@@ -323,6 +343,7 @@ class Tokenizer {
   std::string_view S;
   bool Successors;
   bool KeepComments;
+  bool Nested;
   std::size_t Pos = 0;
   std::size_t Line = 1;
   std::size_t StartLine = 1;
@@ -376,8 +397,8 @@ std::string Side(std::string_view name, const std::vector<Token>& t, std::size_t
 
 }  // namespace
 
-std::vector<Token> Tokenize(std::string_view source, Syntax syntax, Comments comments) {
-  return Tokenizer(source, syntax, comments).Run();
+std::vector<Token> Tokenize(std::string_view source, Syntax syntax, Comments comments, Nesting nesting) {
+  return Tokenizer(source, syntax, comments, nesting).Run();
 }
 
 Difference CompareTokens(const std::vector<Token>& in, const std::vector<Token>& out,

@@ -36,8 +36,11 @@ enum class Syntax { TurboPascal7, Successors };
 // own (for a formatter that keeps them).
 enum class Comments { Dropped, Kept };
 
+// Free Pascal's objfpc mode nests comments of one kind: { { } } is one.
+enum class Nesting { Flat, Nested };
+
 std::vector<Token> Tokenize(std::string_view source, Syntax syntax = Syntax::Successors,
-                            Comments comments = Comments::Dropped);
+                            Comments comments = Comments::Dropped, Nesting nesting = Nesting::Flat);
 
 // Inside an assembler block a line end or comment between two instructions
 // is a token of this key: losing it joins the instructions.

@@ -97,6 +97,37 @@ TEST(PascalTokens, SuccessorTokensSplitInTurboPascal7) {
                   .Equal);
 }
 
+// Free Pascal's objfpc mode nests comments of one kind, a directive in
+// braces too; "(*)" inside closes a level. Read flat, the rest is code.
+TEST(PascalTokens, NestedCommentsAsObjfpcReadsThem) {
+  const struct {
+    const char* Source;
+    const char* Nested;
+    const char* Flat;
+  } cases[] = {
+      {"{ a { b } c } x", "X", "C|}|X"},
+      {"(* a (* b *) c *) x", "X", "C|*|)|X"},
+      {"(* a (*) b *) x", "B|*|)|X", "B|*|)|X"},
+      {"{ a (* } x (* { *) y", "X|Y", "X|Y"},
+      {"{$note a { b} x } y", "{$note a { b} x }|Y", "{$note a { b}|X|}|Y"},
+      {"(*$note (* a *) b *) y", "(*$note (* a *)|B|*|)|Y", "(*$note (* a *)|B|*|)|Y"},
+      {"{ a { b } x", "", "X"},
+  };
+  const auto keys = [](std::string_view src, Nesting nesting) {
+    std::string r;
+    for (const Token& t : Tokenize(src, Syntax::Successors, Comments::Dropped, nesting))
+      r += (r.empty() ? "" : "|") + t.Key;
+    return r;
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(keys(c.Source, Nesting::Nested), c.Nested) << c.Source;
+    EXPECT_EQ(keys(c.Source, Nesting::Flat), c.Flat) << c.Source;
+  }
+  const auto kept = Tokenize("{ a { b } c } x", Syntax::Successors, Comments::Kept, Nesting::Nested);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].Raw, "{ a { b } c }");
+}
+
 TEST(PascalTokens, KindsKeepWordsAndStringsApart) {
   const auto t = Tokenize("x 'x' 1 {$X} ;");
   ASSERT_EQ(t.size(), 5u);

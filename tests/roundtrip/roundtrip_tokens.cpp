@@ -8,6 +8,7 @@
 // words that --asm-words FILE (the assembler dictionary) does not hold:
 // instructions of other processors; 2 on a usage or file error.
 // roundtrip_tokens [--comments] --dump FILE lists the tokens of one file.
+// --nested-comments reads comments as Free Pascal's objfpc mode does.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -43,10 +44,15 @@ const char* KindName(quorlin::roundtrip::TokenKind k) {
 int main(int argc, char** argv) {
   using namespace quorlin::roundtrip;
   Comments comments = Comments::Dropped;
-  if (argc >= 2 && std::string(argv[1]) == "--comments") {
-    comments = Comments::Kept;
-    ++argv;
-    --argc;
+  Nesting nesting = Nesting::Flat;
+  for (; argc >= 2; ++argv, --argc) {
+    if (std::string(argv[1]) == "--comments") {
+      comments = Comments::Kept;
+    } else if (std::string(argv[1]) == "--nested-comments") {
+      nesting = Nesting::Nested;
+    } else {
+      break;
+    }
   }
   if (argc == 3 && std::string(argv[1]) == "--dump") {
     const auto src = ReadFile(argv[2]);
@@ -54,7 +60,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "roundtrip_tokens: cannot read %s\n", argv[2]);
       return 2;
     }
-    for (const Token& t : Tokenize(*src, Syntax::Successors, comments))
+    for (const Token& t : Tokenize(*src, Syntax::Successors, comments, nesting))
       std::printf("%zu\t%s\t%s%s\n", t.Line, KindName(t.Kind), t.Key.c_str(),
                   t.DroppableSemicolon ? "\t(droppable)" : "");
     return 0;
@@ -84,8 +90,8 @@ int main(int argc, char** argv) {
   }
   if (argc != 3) {
     std::fprintf(stderr,
-                 "usage: roundtrip_tokens [--comments] [--asm-words FILE] IN OUT\n"
-                 "       roundtrip_tokens [--comments] --dump FILE\n");
+                 "usage: roundtrip_tokens [--comments] [--nested-comments] [--asm-words FILE] IN OUT\n"
+                 "       roundtrip_tokens [--comments] [--nested-comments] --dump FILE\n");
     return 2;
   }
   const auto in = ReadFile(argv[1]);
@@ -94,16 +100,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "roundtrip_tokens: cannot read %s\n", !in ? argv[1] : argv[2]);
     return 2;
   }
-  const auto inTokens = Tokenize(*in, Syntax::Successors, comments);
-  const auto outTokens = Tokenize(*out, Syntax::Successors, comments);
+  const auto inTokens = Tokenize(*in, Syntax::Successors, comments, nesting);
+  const auto outTokens = Tokenize(*out, Syntax::Successors, comments, nesting);
   const Difference d = CompareTokens(inTokens, outTokens);
   if (d.Equal) {
     std::printf("equal: %zu tokens, %zu variant-part \";\" dropped, %zu dividers added, %zu replaced\n",
                 inTokens.size(), d.DroppedSemicolons, d.AddedDividers, d.ReplacedDividers);
     return 0;
   }
-  const auto inTp7 = Tokenize(*in, Syntax::TurboPascal7, comments);
-  const auto outTp7 = Tokenize(*out, Syntax::TurboPascal7, comments);
+  const auto inTp7 = Tokenize(*in, Syntax::TurboPascal7, comments, nesting);
+  const auto outTp7 = Tokenize(*out, Syntax::TurboPascal7, comments, nesting);
   const Difference d7 = CompareTokens(inTp7, outTp7, words);
   if (d7.Equal && d7.ForeignBreaks > 0) {
     Difference first = d7;
