@@ -1,5 +1,6 @@
 #include "engine/dialect.h"
 
+#include <bit>
 #include <cstring>
 
 #include "engine/char_classes.h"
@@ -37,6 +38,27 @@ bool SameUpper(std::string_view word, std::string_view upper) {
   return true;
 }
 
+constexpr bool IsMark(char c) { return c == '{' || c == '(' || c == '/' || c == '\'' || c == '"'; }
+
+// The first byte from i on that may open a directive, a comment or a
+// string: most of a source is none, so it is passed sixteen bytes at a time.
+size_t NextMark(std::string_view s, size_t i) {
+  const size_t n = s.size();
+#if defined(__SSE2__)
+  const __m128i brace = _mm_set1_epi8('{'), paren = _mm_set1_epi8('('), slash = _mm_set1_epi8('/');
+  const __m128i quote = _mm_set1_epi8('\''), dquote = _mm_set1_epi8('"');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    const __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(x, brace), _mm_cmpeq_epi8(x, paren)),
+        _mm_or_si128(_mm_cmpeq_epi8(x, slash), _mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, dquote))));
+    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit))) return i + std::countr_zero(mask);
+  }
+#endif
+  while (i < n && !IsMark(s[i])) ++i;
+  return i;
+}
+
 }  // namespace
 
 DialectCode DetectDialect(std::string_view s, std::string_view name) {
@@ -60,7 +82,7 @@ DialectCode DetectDialect(std::string_view s, std::string_view name) {
       i = end == std::string_view::npos ? n : end + 1;
       continue;
     } else {
-      ++i;
+      i = NextMark(s, i + 1);
       continue;
     }
     const size_t end = close == std::string_view::npos ? n : close;

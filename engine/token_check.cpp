@@ -203,8 +203,7 @@ class Tokenizer {
         if (inAsm_) {
           p = SkipBlanks(b, p, n);
         } else {
-          while (++p < n && b[p] <= 32) {
-          }
+          p = SkipSpaces(b, p + 1, n);
         }
         continue;
       }
@@ -324,6 +323,22 @@ class Tokenizer {
       lineEnd |= b[p] == '\n';
     } while (++p < n && b[p] <= 32);
     gapBreak_ |= lineEnd;
+    return p;
+  }
+
+  // Past blanks outside assembler: mostly one, but a line's indentation is
+  // a run, passed sixteen bytes at a time.
+  static size_t SkipSpaces(const unsigned char* b, size_t p, size_t n) {
+    if (p >= n || b[p] > 32) return p;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(32);
+    for (; p + 16 <= n; p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + p));
+      const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space))) & 0xFFFF;
+      if (other) return p + static_cast<size_t>(__builtin_ctz(other));
+    }
+#endif
+    while (p < n && b[p] <= 32) ++p;
     return p;
   }
 

@@ -36,6 +36,13 @@ TEST(DetectDialect, FirstModeDirectiveThenTheFileName) {
       {"{$MODESWITCH ADVANCEDRECORDS}", "u.pas", DialectTp},
       {"{$MODEOBJFPC}", "u.pas", DialectTp},
       {"{$mode objfpc", "u.pas", DialectObjFpc},  // unclosed, at the end
+      // Marks past long plain stretches, and at a sixteen-byte group's edges.
+      {"program averylongprogramname; begin end. {$mode delphi}", "u.pas", DialectDelphi},
+      {"abcdefghijklmno{$mode objfpc}", "u.pas", DialectObjFpc},
+      {"abcdefghijklmnop{$mode objfpc}", "u.pas", DialectObjFpc},
+      {"abcdefghijklmnopqrstu 'a string {$mode objfpc} in it' x := 1;", "u.pas", DialectTp},
+      {"writeln(aaaaaaaaaaaaaaaa / bbbbbbbbbbbbbbbbbbbbbb); // {$mode objfpc}", "u.pas", DialectTp},
+      {"x := 'abcdefghijklmnopqrst''{$mode delphi}'; y := 2; {$mode objfpc}", "u.pas", DialectObjFpc},
   };
   for (const auto& c : cases) EXPECT_EQ(c.dialect, DetectDialect(c.source, c.name)) << c.source << " / " << c.name;
 }
