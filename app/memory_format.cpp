@@ -105,11 +105,23 @@ std::string TokenCheckFailure(std::string_view source, std::string_view text, co
 
 namespace {
 
+// Why an open failed; errno stays 0 when what opened was a directory.
+std::string OpenFailure() { return Cp437TextToUtf8(errno ? SystemErrorReason(errno) : "\x8A una cartella"); }
+
+void PrepareRead(BufferedFile& input) {
+  input.SetBufferSize(Formatter::RunBufferSize);
+  input.SetStreamLimit(MaxSourceBytes + 1);
+  errno = 0;
+}
+
+}  // namespace
+
 // Read straight into the text, in one read where the file's size is known.
-bool ReadOpened(BufferedFile& input, bool opened, std::string& text, FileIdentity& identity, std::string& reason) {
-  if (!opened) {
-    // errno stays 0 when what opened was a directory.
-    reason = Cp437TextToUtf8(errno ? SystemErrorReason(errno) : "\x8A una cartella");
+bool ReadSourceFile(const std::string& name, std::string& text, FileIdentity& identity, std::string& reason) {
+  BufferedFile input;
+  PrepareRead(input);
+  if (!input.Open(name, ReadMode)) {
+    reason = OpenFailure();
     return false;
   }
   identity = input.Identity;
@@ -120,27 +132,31 @@ bool ReadOpened(BufferedFile& input, bool opened, std::string& text, FileIdentit
   return true;
 }
 
-}  // namespace
-
-bool ReadSourceFile(const std::string& name, std::string& text, FileIdentity& identity, std::string& reason) {
+bool ReadSourceFile(const std::string& name, Formatter& engine, FileIdentity& identity, std::string& reason,
+                    std::string& excess) {
   BufferedFile input;
-  input.SetBufferSize(Formatter::RunBufferSize);
-  input.SetStreamLimit(MaxSourceBytes + 1);
-  errno = 0;
-  const bool opened = input.Open(name, ReadMode);
-  return ReadOpened(input, opened, text, identity, reason);
+  PrepareRead(input);
+  if (!input.Open(name, ReadMode)) {
+    reason = OpenFailure();
+    return false;
+  }
+  identity = input.Identity;
+  excess.clear();
+  if (engine.ReadIntoStore(input) == ErrorSourceTooLarge) {
+    uint8_t next = 0;
+    if (input.ReadInto(&next, 1)) excess.assign(1, static_cast<char>(next));
+  }
+  input.Close();
+  return true;
 }
 
 bool ReadSourceFile(const ParentDirectory& dir, Formatter& engine, FileIdentity& identity, std::string& reason,
                     int& reader) {
   BufferedFile input;
-  input.SetBufferSize(Formatter::RunBufferSize);
-  input.SetStreamLimit(MaxSourceBytes + 1);
-  errno = 0;
+  PrepareRead(input);
   reader = -1;
   if (!input.Adopt(dir.OpenLeaf(O_RDONLY | O_NONBLOCK), dir.Name(), ReadMode)) {
-    // errno stays 0 when what opened was a directory.
-    reason = Cp437TextToUtf8(errno ? SystemErrorReason(errno) : "\x8A una cartella");
+    reason = OpenFailure();
     return false;
   }
   identity = input.Identity;

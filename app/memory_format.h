@@ -56,6 +56,11 @@ std::string TokenCheckFailure(std::string_view source, std::string_view text, co
 // larger one can be told. False, with the reason (UTF-8), when it cannot be
 // opened. A read the system refuses throws FatalFileError.
 bool ReadSourceFile(const std::string& name, std::string& text, FileIdentity& identity, std::string& reason);
+// The same read straight into the engine's store; a source over the limit
+// leaves error 101 in the engine and the byte past the store in `excess`
+// (the first bytes are then the store's and that one).
+bool ReadSourceFile(const std::string& name, Formatter& engine, FileIdentity& identity, std::string& reason,
+                    std::string& excess);
 // The same for the leaf of a directory held open, read straight into the
 // engine's store (a source over the limit leaves error 101 in the engine,
 // for FormatStored to tell); `reader` is then the descriptor it was read

@@ -13,6 +13,7 @@
 #include "app/range_format.h"
 #include "app/unified_diff.h"
 #include "engine/buffered_file.h"
+#include "engine/formatter.h"
 #include "engine/source_store.h"
 #include "engine/system_reason.h"
 #include "platform/descriptor_io.h"
@@ -40,20 +41,40 @@ int Refused(const char* what, const char* name, int error) {
 // With -o- a source that cannot be formatted goes out as it came, the rest
 // of standard input after a source over the limit too, so that an editor's
 // filter keeps its buffer; the error line and the exit code still tell.
-int PassThrough(const std::string& source, bool fromStandardInput, int code) {
-  if (!WriteAll(1, source)) return Refused("Scrittura non riuscita", StandardOutputName, errno);
+// `excess` is what was read past the store.
+int PassThrough(std::string_view source, const std::string& excess, bool fromStandardInput, int code) {
+  if (!WriteAll(1, source) || !WriteAll(1, excess)) return Refused("Scrittura non riuscita", StandardOutputName, errno);
   int error = 0;
-  if (fromStandardInput && static_cast<int64_t>(source.size()) > MaxSourceBytes && !CopyStandardInput(1, error))
+  if (fromStandardInput && !excess.empty() && !CopyStandardInput(1, error))
     return Refused("Lettura o scrittura non riuscita", StandardInputName, error);
   return code;
 }
 
+// Standard input straight into the engine's store; past its limit the next
+// read goes to `excess`, with error 101 left in the engine. False, with
+// errno in error, when a read fails.
+bool ReadStandardInput(Formatter& engine, std::string& excess, int& error) {
+  constexpr size_t Step = 65536;
+  size_t room = 0, n = 0;
+  while (uint8_t* to = engine.Room(Step, room)) {
+    if (!ReadStandardInputOnce(reinterpret_cast<char*>(to), room, n, error)) return false;
+    if (n == 0) return true;
+    engine.Commit(n);
+  }
+  excess.resize(Step);
+  if (!ReadStandardInputOnce(excess.data(), Step, n, error)) return false;
+  excess.resize(n);
+  if (n) engine.ReportError(ErrorSourceTooLarge);
+  return true;
+}
+
 // The whole text, or with --lines the source with those lines formatted;
 // with --cursor each offset's place in the result goes to standard error.
-MemoryFormat FormatPart(const std::string& source, const WordTables& tables, const FormatSettings& settings,
+MemoryFormat FormatPart(Formatter& engine, const WordTables& tables, const FormatSettings& settings,
                         const BatchRequest& request, std::string_view name) {
-  if (request.Lines.empty() && request.Cursors.empty())
-    return FormatInMemory(source, tables, settings, !request.NoVerify, name);
+  if ((request.Lines.empty() && request.Cursors.empty()) || engine.Aborted)
+    return FormatStored(engine, tables, settings, !request.NoVerify, name);
+  const std::string_view source = engine.StoredText();
   std::vector<ByteRange> ranges;
   for (const auto& [first, last] : request.Lines) ranges.push_back(SourceLines(source, first, last));
   // Without --lines the whole text is one part.
@@ -90,27 +111,30 @@ int Run(const FormatSettings& commandLine, const BatchRequest& request) {
   }
   const std::string inputName =
       request.InputStream ? (request.StdinFilename.empty() ? StandardInputName : request.StdinFilename) : settings.InputName;
-  std::string source;
+  // The source goes straight into the store of the engine that formats it.
+  Formatter engine;
+  std::string excess;
   if (request.InputStream) {
     int error = 0;
-    if (!ReadStandardInput(MaxSourceBytes, source, error)) {
+    if (!ReadStandardInput(engine, excess, error)) {
       // What was read goes out: less is lost than with nothing.
-      if (filter) WriteAll(1, source);
+      if (filter) WriteAll(1, engine.StoredText());
       return Refused("Lettura non riuscita", StandardInputName, error);
     }
   } else {
     FileIdentity identity;
-    if (!ReadSourceFile(settings.InputName, source, identity, reason))
+    if (!ReadSourceFile(settings.InputName, engine, identity, reason, excess))
       return RunError(inputName, EngineErrorReason(ErrorInputFile) + " (" + reason + ")");
   }
+  const std::string_view source = engine.StoredText();
   if (!tablesReason.empty()) {
     WriteAll(2, tablesReason + "\n");
-    return PassThrough(source, request.InputStream, ExitRunError);
+    return PassThrough(source, excess, request.InputStream, ExitRunError);
   }
-  const MemoryFormat formatted = FormatPart(source, tables, settings, request, inputName);
+  const MemoryFormat formatted = FormatPart(engine, tables, settings, request, inputName);
   if (!formatted.Failure.empty()) {
     const int code = RunError(inputName, formatted.Failure);
-    return filter ? PassThrough(source, request.InputStream, code) : code;
+    return filter ? PassThrough(source, excess, request.InputStream, code) : code;
   }
 
   if (request.Diff) {

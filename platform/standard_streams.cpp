@@ -37,6 +37,12 @@ bool ReadStandardInput(size_t limit, std::string& text, int& error) {
   return true;
 }
 
+bool ReadStandardInputOnce(char* buffer, size_t size, size_t& count, int& error) {
+  const ssize_t n = ReadSome(buffer, size, error);
+  count = n > 0 ? static_cast<size_t>(n) : 0;
+  return n >= 0;
+}
+
 InputWait ReadStandardInputFor(int timeoutMs, char* buffer, size_t size, size_t& count, int& error) {
   count = 0;
   pollfd p{0, POLLIN, 0};

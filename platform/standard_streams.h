@@ -12,6 +12,11 @@ namespace quorlin {
 // error, when a read fails.
 bool ReadStandardInput(size_t limit, std::string& text, int& error);
 
+// One read of standard input into buffer, waiting while it has nothing yet:
+// `count` gets the bytes read, 0 at its end. False, with errno in error,
+// when the read fails.
+bool ReadStandardInputOnce(char* buffer, size_t size, size_t& count, int& error);
+
 // Copies the rest of standard input to descriptor `to`, as it comes. False,
 // with errno in error, when a read or a write fails.
 bool CopyStandardInput(int to, int& error);

@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <thread>
 #include <vector>
 
@@ -129,6 +130,20 @@ TEST_F(FileForm, StreamErrorsAreOneLineAndTheSourceComesBack) {
   // Exactly at the limit is still a source.
   const Result atLimit = RunQuorlin({"-i-", "-o-"}, dir, {std::string(524288, ' ')});
   EXPECT_EQ(0, atLimit.code) << atLimit.err;
+  // One byte past it: standard input comes back whole; a named source as
+  // far as it was read, one byte past the limit.
+  const std::string onePast = big.substr(0, 524289);
+  Spit(dir / "big.pas", big);
+  for (const auto& [args, input, want] : std::vector<std::tuple<std::vector<std::string>, std::string, std::string>>{
+           {{"-i-", "-o-"}, onePast, onePast},
+           {{"-i-", "-o-", "--lines=1:2"}, onePast, onePast},
+           {{"-ibig.pas", "-o-"}, "", onePast},
+       }) {
+    const Result r = RunQuorlin(args, dir, {input});
+    EXPECT_EQ(1, r.code) << args[0];
+    EXPECT_TRUE(r.out == want) << args[0] << ": " << r.out.size() << " bytes";
+    EXPECT_NE(std::string::npos, r.err.find("troppo grosso")) << r.err;
+  }
 
   const Result missing = RunQuorlin({"-imissing.pas", "-o-"}, dir);
   EXPECT_EQ(1, missing.code);
