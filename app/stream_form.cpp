@@ -53,7 +53,7 @@ int PassThrough(std::string_view source, const std::string& excess, bool fromSta
 // Standard input straight into the engine's store; past its limit the next
 // read goes to `excess`, with error 101 left in the engine. False, with
 // errno in error, when a read fails.
-bool ReadStandardInput(Formatter& engine, std::string& excess, int& error) {
+bool ReadStandardInputIntoStore(Formatter& engine, std::string& excess, int& error) {
   constexpr size_t Step = 65536;
   size_t room = 0, n = 0;
   while (uint8_t* to = engine.Room(Step, room)) {
@@ -116,7 +116,7 @@ int Run(const FormatSettings& commandLine, const BatchRequest& request) {
   std::string excess;
   if (request.InputStream) {
     int error = 0;
-    if (!ReadStandardInput(engine, excess, error)) {
+    if (!ReadStandardInputIntoStore(engine, excess, error)) {
       // What was read goes out: less is lost than with nothing.
       if (filter) WriteAll(1, engine.StoredText());
       return Refused("Lettura non riuscita", StandardInputName, error);

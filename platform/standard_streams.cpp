@@ -25,18 +25,6 @@ ssize_t ReadSome(char* buffer, size_t size, int& error) {
 
 }  // namespace
 
-bool ReadStandardInput(size_t limit, std::string& text, int& error) {
-  text.clear();
-  char buffer[65536];
-  while (text.size() <= limit) {
-    const ssize_t n = ReadSome(buffer, sizeof buffer, error);
-    if (n < 0) return false;
-    if (n == 0) return true;
-    text.append(buffer, static_cast<size_t>(n));
-  }
-  return true;
-}
-
 bool ReadStandardInputOnce(char* buffer, size_t size, size_t& count, int& error) {
   const ssize_t n = ReadSome(buffer, size, error);
   count = n > 0 ? static_cast<size_t>(n) : 0;

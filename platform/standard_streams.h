@@ -7,11 +7,6 @@
 
 namespace quorlin {
 
-// Reads standard input to its end (a file, a pipe, a terminal until its end
-// of file), or until it holds more than `limit` bytes. False, with errno in
-// error, when a read fails.
-bool ReadStandardInput(size_t limit, std::string& text, int& error);
-
 // One read of standard input into buffer, waiting while it has nothing yet:
 // `count` gets the bytes read, 0 at its end. False, with errno in error,
 // when the read fails.
