@@ -69,24 +69,41 @@ bool ResolvePath(const std::string& path, std::string& resolved, int& error) {
 bool ReadDirectoryNames(const std::string& path, std::vector<std::string>& names, int& error, int* opened) {
   names.clear();
   if (opened) *opened = -1;
-  DIR* dir = ::opendir(path.c_str());
-  if (!dir) {
+  // Read through the descriptor that is then kept: no second descriptor
+  // for the caller, no stream around it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
     error = errno;
     return false;
   }
+  alignas(8) char buffer[32768];
+  error = 0;
   for (;;) {
-    errno = 0;
-    const dirent* e = ::readdir(dir);
-    if (!e) break;
-    const char* n = e->d_name;
-    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
-    names.emplace_back(n);
+    const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = errno;
+      break;
+    }
+    for (ssize_t at = 0; at < got;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+      at += e->d_reclen;
+      const char* n = e->d_name;
+      if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+      names.emplace_back(n);
+    }
   }
-  error = errno;
-  if (opened && error == 0) *opened = ::fcntl(::dirfd(dir), F_DUPFD_CLOEXEC, 0);
-  ::closedir(dir);
-  if (error != 0) names.clear();
-  return error == 0;
+  if (error != 0) {
+    names.clear();
+    ::close(fd);
+    return false;
+  }
+  if (opened) {
+    *opened = fd;
+  } else {
+    ::close(fd);
+  }
+  return true;
 }
 
 }  // namespace quorlin
