@@ -790,39 +790,36 @@ bool CommentInterleaver::WriteGroupAbove() {
   return false;
 }
 
-// An "off" mark among the comments from pos to the current word.
-bool CommentInterleaver::RegionBeginsFrom(int32_t pos) const {
-  if (commentSpans_.empty()) return false;
+// The end of the first comment with `mark` from pos up to `to`, passing
+// only blanks and comments; -1 when none is there.
+int32_t CommentInterleaver::MarkEndFrom(int32_t pos, int32_t to, RegionMark mark) const {
   const uint8_t* const src = engine_->StoredBytes();
-  const int32_t to = commentSpans_.back().To;
   for (;;) {
     SkipCountingLineEnds(src, pos);
-    if (pos >= to) return false;
+    if (pos >= to) return -1;
     const int32_t end = CommentEndAt(pos);
-    if (end == pos) return false;
-    if (RegionMarkAt(src, pos, end) == RegionMark::Off) return true;
+    if (end == pos) return -1;
+    if (RegionMarkAt(src, pos, end) == mark) return end;
     pos = end;
   }
 }
 
+// An "off" mark among the comments from pos to the current word.
+bool CommentInterleaver::RegionBeginsFrom(int32_t pos) const {
+  return !commentSpans_.empty() && MarkEndFrom(pos, commentSpans_.back().To, RegionMark::Off) >= 0;
+}
+
 // The end of the region's "on" mark among the comments waiting for the
 // current word; -1 when none is there. `blankBelow`: a blank line follows it.
-int32_t CommentInterleaver::RegionEndInSpan(bool& blankBelow) {
+int32_t CommentInterleaver::RegionEndInSpan(bool& blankBelow) const {
   if (commentSpans_.size() != 1) return -1;
-  const uint8_t* const src = engine_->StoredBytes();
   const CommentSpan span = commentSpans_.front();
-  for (int32_t pos = std::max(span.From, commentsWrittenTo_);;) {
-    SkipCountingLineEnds(src, pos);
-    if (pos >= span.To) return -1;
-    const int32_t end = CommentEndAt(pos);
-    if (end == pos) return -1;
-    if (RegionMarkAt(src, pos, end) == RegionMark::On) {
-      int32_t next = end;
-      blankBelow = SkipCountingLineEnds(src, next) >= 2;
-      return end;
-    }
-    pos = end;
+  const int32_t end = MarkEndFrom(std::max(span.From, commentsWrittenTo_), span.To, RegionMark::On);
+  if (end >= 0) {
+    int32_t next = end;
+    blankBelow = SkipCountingLineEnds(engine_->StoredBytes(), next) >= 2;
   }
+  return end;
 }
 
 bool CommentInterleaver::RulerAboveWord() const {

@@ -122,12 +122,13 @@ class CommentInterleaver {
   size_t BodyIndent() const;
   size_t OwnLineIndent(int32_t pos, std::string_view word, bool wordStartsLine, size_t continuation) const;
   bool RegionBeginsFrom(int32_t pos) const;
+  int32_t MarkEndFrom(int32_t pos, int32_t to, RegionMark mark) const;
   void PutContinuation(size_t indent);
   int32_t CommentEndAt(int32_t pos) const;
   bool IsRuler(int32_t from, int32_t to) const;
   int32_t GroupAboveEnd(bool& blankBelow) const;
   bool WriteGroupAbove();
-  int32_t RegionEndInSpan(bool& blankBelow);
+  int32_t RegionEndInSpan(bool& blankBelow) const;
   void HoldBlanks(std::string_view blanks, bool lineEnd);
   void ReleaseBlanks();
   void DropHeldBlanks();
