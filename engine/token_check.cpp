@@ -172,6 +172,8 @@ constexpr std::string_view SourceMark = "\xEF\xBB\xBF";
 
 // The text's tokens one at a time, nothing queued but the token an
 // assembler break stands before. A copy is a look-ahead.
+class OpenBlocks;
+
 class Tokenizer {
  public:
   Tokenizer(std::string_view s, bool commentsKept, bool objectPascal, bool nestedComments)
@@ -502,6 +504,8 @@ class Tokenizer {
     }
   }
 
+  friend void MatchPlainRun(Tokenizer& in, Tokenizer& out, OpenBlocks& blocks, uint32_t& lastA, uint32_t& lastB);
+
   std::string_view s_;
   bool commentsKept_;
   bool objectPascal_;
@@ -530,8 +534,16 @@ class OpenBlocks {
  public:
   OpenBlocks() { stack_.reserve(64); }
   void Take(const Token& t, uint64_t key) {
+    if (t.kind == Kind::Word) {
+      TakeWord(t.size(), key);
+    } else {
+      TakeOther();
+    }
+  }
+  // A word's key: its first eight bytes upper case, the rest zero.
+  void TakeWord(uint32_t size, uint64_t key) {
     // Only words of two to six letters open or close a block.
-    if (t.kind == Kind::Word && t.size() >= 2 && t.size() <= 6 && !(InAsm() && key != Key("END"))) {
+    if (size >= 2 && size <= 6 && !(InAsm() && key != Key("END"))) {
       switch (key) {
         case Key("BEGIN"): stack_.push_back({Block::Begin, false}); break;
         case Key("ASM"): stack_.push_back({Block::Asm, false}); break;
@@ -554,6 +566,7 @@ class OpenBlocks {
     }
     previousOf_ = key == Key("OF");
   }
+  void TakeOther() { previousOf_ = false; }
   bool InVariantRecord() const {
     return !stack_.empty() && stack_.back().kind == Block::Record && stack_.back().variant;
   }
@@ -568,6 +581,141 @@ class OpenBlocks {
   std::vector<Open> stack_;
   bool previousOf_ = false;
 };
+
+#if defined(__SSE2__)
+// Letters (either case), digits and "_" among sixteen bytes, as bits.
+unsigned AlnumBits(__m128i v) {
+  const auto within = [](__m128i x, char low, char count) {
+    // x - low below count, unsigned, by a signed compare shifted by 128.
+    return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(128 - low))),
+                          _mm_set1_epi8(static_cast<char>(-128 + count)));
+  };
+  const __m128i letter = within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);
+  const __m128i alnum = _mm_or_si128(_mm_or_si128(letter, within(v, '0', 10)), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+  return static_cast<unsigned>(_mm_movemask_epi8(alnum));
+}
+
+// The runs of letters, digits and "_" that open sixteen bytes of each text:
+// the length they share (16 where both go on), or -1 where they differ in
+// length or in a letter, case aside. Setting the case bit folds case and
+// keeps any two of those bytes apart.
+int SameAlnumRun(__m128i a, __m128i b) {
+  const unsigned length = static_cast<unsigned>(__builtin_ctz(~AlnumBits(a)));
+  if (length != static_cast<unsigned>(__builtin_ctz(~AlnumBits(b)))) return -1;
+  const __m128i fold = _mm_set1_epi8(0x20);
+  const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(a, fold), _mm_or_si128(b, fold))));
+  const unsigned want = (1u << length) - 1;
+  return (same & want) == want ? static_cast<int>(length) : -1;
+}
+
+__m128i Load16(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+#endif
+
+// The stretch where both texts go on alike in the plain way: words and
+// numbers the same but for letter case, symbols of one or two bytes,
+// directives byte for byte, and between them blanks and the comments that
+// are no tokens, with sixteen bytes of each text at hand. It stops, at a
+// token's start in each text, at anything else, where the two part or near
+// an end, and leaves that to the tokenizers, whose state it keeps as their
+// own reading would have left it. Not in an assembler block.
+void MatchPlainRun(Tokenizer& in, Tokenizer& out, OpenBlocks& blocks, uint32_t& lastA, uint32_t& lastB) {
+#if defined(__SSE2__)
+  if (in.inAsm_ || out.inAsm_) return;
+  const unsigned char* const a = in.Bytes();
+  const unsigned char* const b = out.Bytes();
+  const size_t n = in.s_.size(), m = out.s_.size();
+  // Both tokenizers read with the same settings.
+  const bool plainBraces = !in.nestedComments_;
+  const bool skipComments = plainBraces && !in.commentsKept_;
+  size_t p = in.pos_, q = out.pos_;
+  Token codeA = in.lastCode_, codeB = out.lastCode_;
+  bool gapA = in.gapBreak_, gapB = out.gapBreak_;
+  // Past blanks and brace comments that are no tokens; false near the end.
+  const auto gap = [skipComments](const unsigned char* t, size_t& i, size_t size, bool& broken) {
+    for (;;) {
+      i = Tokenizer::SkipSpaces(t, i, size);
+      if (i + 16 > size) return false;
+      if (t[i] != '{' || !skipComments || t[i + 1] == '$') return true;
+      const void* close = std::memchr(t + i + 1, '}', size - i - 1);
+      i = close ? static_cast<size_t>(static_cast<const unsigned char*>(close) - t) + 1 : size;
+      broken = true;
+    }
+  };
+  for (;;) {
+    if (!gap(a, p, n, gapA) || !gap(b, q, m, gapB)) break;
+    const unsigned char c = a[p];
+    const Start kind = Classes.start[c];
+    size_t size;
+    if (kind == WordStart || kind == DigitStart) {
+      const __m128i va = Load16(a + p);
+      int run = SameAlnumRun(va, Load16(b + q));
+      if (run < 0) break;
+      size = static_cast<size_t>(run);
+      while (run == 16) {
+        if (p + size + 16 > n || q + size + 16 > m) goto done;
+        run = SameAlnumRun(Load16(a + p + size), Load16(b + q + size));
+        if (run < 0) goto done;
+        size += static_cast<size_t>(run);
+      }
+      if (kind == WordStart) {
+        if (size >= 2 && size <= 6) {
+          uint64_t key;
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(&key), _mm_and_si128(va, _mm_set1_epi8(static_cast<char>(0xDF))));
+          // Digits come out below the letters, "_" stays: no block word's key.
+          key &= Masks.of[size];
+          if (key == Key("ASM")) break;  // the tokenizers go into the block
+          blocks.TakeWord(static_cast<uint32_t>(size), key);
+        } else {
+          blocks.TakeOther();
+        }
+        codeA = Token{Kind::Word, static_cast<uint32_t>(p), static_cast<uint32_t>(p + size)};
+        codeB = Token{Kind::Word, static_cast<uint32_t>(q), static_cast<uint32_t>(q + size)};
+      } else {
+        // A fraction or a signed exponent may go on past the run.
+        const auto plainEnd = [](unsigned char e) { return e != '.' && e != '+' && e != '-'; };
+        if (!plainEnd(a[p + size]) || !plainEnd(b[q + size])) break;
+        blocks.TakeOther();
+        codeA = Token{Kind::Number, static_cast<uint32_t>(p), static_cast<uint32_t>(p + size)};
+        codeB = Token{Kind::Number, static_cast<uint32_t>(q), static_cast<uint32_t>(q + size)};
+      }
+    } else if (kind == OtherStart || (kind == ParenStart && a[p + 1] != '*') || (kind == SlashStart && a[p + 1] != '/')) {
+      const unsigned char nextA = a[p + 1], nextB = b[q + 1];
+      if (b[q] != c || (kind != OtherStart && nextB == (kind == ParenStart ? '*' : '/'))) break;
+      const bool two = TwoCharSymbol(c, nextA);
+      if (two != TwoCharSymbol(c, nextB) || (two && nextA != nextB)) break;
+      size = two ? 2 : 1;
+      blocks.TakeOther();
+      codeA = Token{Kind::Symbol, static_cast<uint32_t>(p), static_cast<uint32_t>(p + size)};
+      codeB = Token{Kind::Symbol, static_cast<uint32_t>(q), static_cast<uint32_t>(q + size)};
+    } else if (kind == BraceStart && plainBraces && a[p + 1] == '$' && b[q] == '{' && b[q + 1] == '$') {
+      const void* closeA = std::memchr(a + p + 2, '}', n - p - 2);
+      const void* closeB = std::memchr(b + q + 2, '}', m - q - 2);
+      if (!closeA || !closeB) break;
+      size = static_cast<size_t>(static_cast<const unsigned char*>(closeA) - a) + 1 - p;
+      if (size != static_cast<size_t>(static_cast<const unsigned char*>(closeB) - b) + 1 - q ||
+          std::memcmp(a + p, b + q, size) != 0)
+        break;
+      blocks.TakeOther();  // no code: the last code token stays
+    } else {
+      break;
+    }
+    gapA = gapB = false;
+    lastA = static_cast<uint32_t>(p);
+    lastB = static_cast<uint32_t>(q);
+    p += size;
+    q += size;
+  }
+done:
+  in.pos_ = p;
+  out.pos_ = q;
+  in.lastCode_ = codeA;
+  out.lastCode_ = codeB;
+  in.gapBreak_ = gapA;
+  out.gapBreak_ = gapB;
+#else
+  (void)in, (void)out, (void)blocks, (void)lastA, (void)lastB;
+#endif
+}
 
 // A comment's text exactly, but the layout writes every line end inside it
 // as the output's line end, a repository form drops the blanks before one,
@@ -656,6 +804,7 @@ TokenCheck CheckTokens(std::string_view source, std::string_view output, bool co
   uint32_t lastA = 0, lastB = 0;
   OpenBlocks blocks;
   for (;;) {
+    if (takeA && takeB) MatchPlainRun(in, out, blocks, lastA, lastB);
     if (takeA) haveA = in.Next(a);
     if (takeB) haveB = out.Next(b);
     takeA = takeB = true;
