@@ -151,19 +151,28 @@ bool IsReserved(std::string_view word) {
 // := <= >= <> .. (. .), and the successors' += -= *= /= ** >< << >>: an
 // output that splits one of those must not pass for Turbo Pascal 7's
 // tokens of its characters.
-bool TwoCharSymbol(unsigned char a, unsigned char b) {
-  switch (a) {
-    case ':': return b == '=';
-    case '<': return b == '=' || b == '>' || b == '<';
-    case '>': return b == '=' || b == '>' || b == '<';
-    case '.': return b == '.' || b == ')';
-    case '(': return b == '.';
-    case '+':
-    case '-':
-    case '/': return b == '=';
-    case '*': return b == '=' || b == '*';
-    default: return false;
+// For each first byte, the second bytes that join it, as bits from "(" on.
+constexpr struct PairTable {
+  uint32_t seconds[256] = {};
+  constexpr void Join(char first, std::string_view second) {
+    for (char c : second) seconds[static_cast<unsigned char>(first)] |= 1u << (c - '(');
   }
+  constexpr PairTable() {
+    Join(':', "=");
+    Join('<', "=><");
+    Join('>', "=><");
+    Join('.', ".)");
+    Join('(', ".");
+    Join('+', "=");
+    Join('-', "=");
+    Join('/', "=");
+    Join('*', "=*");
+  }
+} Pairs;
+
+bool TwoCharSymbol(unsigned char a, unsigned char b) {
+  const unsigned bit = static_cast<unsigned>(b) - '(';
+  return bit < 32 && (Pairs.seconds[a] >> bit & 1);
 }
 
 // The UTF-8 byte-order mark: the compiler passes over it at the start of a
@@ -542,16 +551,24 @@ class OpenBlocks {
   }
   // A word's key: its first eight bytes upper case, the rest zero.
   void TakeWord(uint32_t size, uint64_t key) {
-    // Only words of two to six letters open or close a block.
-    if (size >= 2 && size <= 6 && !(InAsm() && key != Key("END"))) {
+    // Only words of two to six letters open or close a block; in an
+    // assembler block only END does.
+    if (size >= 2 && size <= 6) {
       switch (key) {
-        case Key("BEGIN"): stack_.push_back({Block::Begin, false}); break;
-        case Key("ASM"): stack_.push_back({Block::Asm, false}); break;
-        case Key("RECORD"): stack_.push_back({Block::Record, false}); break;
+        case Key("BEGIN"):
+          if (!InAsm()) stack_.push_back({Block::Begin, false});
+          break;
+        case Key("ASM"):
+          if (!InAsm()) stack_.push_back({Block::Asm, false});
+          break;
+        case Key("RECORD"):
+          if (!InAsm()) stack_.push_back({Block::Record, false});
+          break;
         case Key("OBJECT"):
-          if (!previousOf_) stack_.push_back({Block::Object, false});  // "procedure of object" opens nothing
+          if (!previousOf_ && !InAsm()) stack_.push_back({Block::Object, false});  // "procedure of object" opens nothing
           break;
         case Key("CASE"):
+          if (InAsm()) break;
           if (!stack_.empty() && stack_.back().kind == Block::Record) {
             stack_.back().variant = true;
           } else {
@@ -583,32 +600,29 @@ class OpenBlocks {
 };
 
 #if defined(__SSE2__)
-// Letters (either case), digits and "_" among sixteen bytes, as bits.
-unsigned AlnumBits(__m128i v) {
+__m128i Load16(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// The run of letters, digits and "_" that opens sixteen bytes of the source
+// and the output's sixteen bytes at that place: the run's length (16 where
+// it goes on) where the output has the same bytes, letter case aside, else
+// -1. Whether the output's run ends there too is the caller's test.
+int SameAlnumRun(__m128i a, __m128i b) {
   const auto within = [](__m128i x, char low, char count) {
     // x - low below count, unsigned, by a signed compare shifted by 128.
     return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(128 - low))),
                           _mm_set1_epi8(static_cast<char>(-128 + count)));
   };
-  const __m128i letter = within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);
-  const __m128i alnum = _mm_or_si128(_mm_or_si128(letter, within(v, '0', 10)), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
-  return static_cast<unsigned>(_mm_movemask_epi8(alnum));
-}
-
-// The runs of letters, digits and "_" that open sixteen bytes of each text:
-// the length they share (16 where both go on), or -1 where they differ in
-// length or in a letter, case aside. Setting the case bit folds case and
-// keeps any two of those bytes apart.
-int SameAlnumRun(__m128i a, __m128i b) {
-  const unsigned length = static_cast<unsigned>(__builtin_ctz(~AlnumBits(a)));
-  if (length != static_cast<unsigned>(__builtin_ctz(~AlnumBits(b)))) return -1;
   const __m128i fold = _mm_set1_epi8(0x20);
-  const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(a, fold), _mm_or_si128(b, fold))));
+  const __m128i foldedA = _mm_or_si128(a, fold);
+  const __m128i letter = within(foldedA, 'a', 26);
+  const __m128i alnum = _mm_or_si128(_mm_or_si128(letter, within(a, '0', 10)), _mm_cmpeq_epi8(a, _mm_set1_epi8('_')));
+  const unsigned length = static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(alnum))));
+  // A letter in either case, any other byte exactly.
+  const __m128i same =
+      _mm_or_si128(_mm_cmpeq_epi8(a, b), _mm_and_si128(letter, _mm_cmpeq_epi8(foldedA, _mm_or_si128(b, fold))));
   const unsigned want = (1u << length) - 1;
-  return (same & want) == want ? static_cast<int>(length) : -1;
+  return (static_cast<unsigned>(_mm_movemask_epi8(same)) & want) == want ? static_cast<int>(length) : -1;
 }
-
-__m128i Load16(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 #endif
 
 // The stretch where both texts go on alike in the plain way: words and
@@ -628,88 +642,107 @@ void MatchPlainRun(Tokenizer& in, Tokenizer& out, OpenBlocks& blocks, uint32_t& 
   const bool plainBraces = !in.nestedComments_;
   const bool skipComments = plainBraces && !in.commentsKept_;
   size_t p = in.pos_, q = out.pos_;
-  Token codeA = in.lastCode_, codeB = out.lastCode_;
-  bool gapA = in.gapBreak_, gapB = out.gapBreak_;
-  // Past blanks and brace comments that are no tokens; false near the end.
-  const auto gap = [skipComments](const unsigned char* t, size_t& i, size_t size, bool& broken) {
+  // The last token taken in both, and whether it is newer than the last
+  // code token the tokenizers hold (a directive is no code).
+  size_t startA = lastA, startB = lastB, size = 0;
+  Kind kind = Kind::Symbol;
+  bool code = false, gapA = in.gapBreak_, gapB = out.gapBreak_;
+  // Past blanks and brace comments that are no tokens, to what opens the
+  // next token; false near the end.
+  const auto next = [skipComments](const unsigned char* t, size_t& i, size_t end, bool& broken, Start& opens) {
     for (;;) {
-      i = Tokenizer::SkipSpaces(t, i, size);
-      if (i + 16 > size) return false;
-      if (t[i] != '{' || !skipComments || t[i + 1] == '$') return true;
-      const void* close = std::memchr(t + i + 1, '}', size - i - 1);
-      i = close ? static_cast<size_t>(static_cast<const unsigned char*>(close) - t) + 1 : size;
+      if (i + 16 > end) return false;
+      opens = Classes.start[t[i]];
+      if (opens == BlankStart) {
+        i = Tokenizer::SkipSpaces(t, i + 1, end);
+        continue;
+      }
+      if (opens != BraceStart || !skipComments || t[i + 1] == '$') return true;
+      const void* close = std::memchr(t + i + 1, '}', end - i - 1);
+      i = close ? static_cast<size_t>(static_cast<const unsigned char*>(close) - t) + 1 : end;
       broken = true;
     }
   };
   for (;;) {
-    if (!gap(a, p, n, gapA) || !gap(b, q, m, gapB)) break;
-    const unsigned char c = a[p];
-    const Start kind = Classes.start[c];
-    size_t size;
-    if (kind == WordStart || kind == DigitStart) {
+    Start opensA, opensB;
+    if (!next(a, p, n, gapA, opensA) || !next(b, q, m, gapB, opensB)) break;
+    if (opensA == WordStart || opensA == DigitStart) {
       const __m128i va = Load16(a + p);
       int run = SameAlnumRun(va, Load16(b + q));
       if (run < 0) break;
-      size = static_cast<size_t>(run);
+      size_t length = static_cast<size_t>(run);
       while (run == 16) {
-        if (p + size + 16 > n || q + size + 16 > m) goto done;
-        run = SameAlnumRun(Load16(a + p + size), Load16(b + q + size));
+        if (p + length + 16 > n || q + length + 16 > m) goto done;
+        run = SameAlnumRun(Load16(a + p + length), Load16(b + q + length));
         if (run < 0) goto done;
-        size += static_cast<size_t>(run);
+        length += static_cast<size_t>(run);
       }
-      if (kind == WordStart) {
-        if (size >= 2 && size <= 6) {
+      if (IsAlnum(b[q + length])) break;  // the output's run goes on
+      if (opensA == WordStart) {
+        if (length >= 2 && length <= 6) {
           uint64_t key;
           _mm_storel_epi64(reinterpret_cast<__m128i*>(&key), _mm_and_si128(va, _mm_set1_epi8(static_cast<char>(0xDF))));
-          // Digits come out below the letters, "_" stays: no block word's key.
-          key &= Masks.of[size];
+          // Digits come out below the letters and "_" stays: no block word's key.
+          key &= Masks.of[length];
           if (key == Key("ASM")) break;  // the tokenizers go into the block
-          blocks.TakeWord(static_cast<uint32_t>(size), key);
+          blocks.TakeWord(static_cast<uint32_t>(length), key);
         } else {
           blocks.TakeOther();
         }
-        codeA = Token{Kind::Word, static_cast<uint32_t>(p), static_cast<uint32_t>(p + size)};
-        codeB = Token{Kind::Word, static_cast<uint32_t>(q), static_cast<uint32_t>(q + size)};
+        kind = Kind::Word;
       } else {
         // A fraction or a signed exponent may go on past the run.
         const auto plainEnd = [](unsigned char e) { return e != '.' && e != '+' && e != '-'; };
-        if (!plainEnd(a[p + size]) || !plainEnd(b[q + size])) break;
+        if (!plainEnd(a[p + length]) || !plainEnd(b[q + length])) break;
         blocks.TakeOther();
-        codeA = Token{Kind::Number, static_cast<uint32_t>(p), static_cast<uint32_t>(p + size)};
-        codeB = Token{Kind::Number, static_cast<uint32_t>(q), static_cast<uint32_t>(q + size)};
+        kind = Kind::Number;
       }
-    } else if (kind == OtherStart || (kind == ParenStart && a[p + 1] != '*') || (kind == SlashStart && a[p + 1] != '/')) {
-      const unsigned char nextA = a[p + 1], nextB = b[q + 1];
-      if (b[q] != c || (kind != OtherStart && nextB == (kind == ParenStart ? '*' : '/'))) break;
+      size = length;
+      code = true;
+    } else if (opensA == OtherStart || (opensA == ParenStart && a[p + 1] != '*') ||
+               (opensA == SlashStart && a[p + 1] != '/')) {
+      const unsigned char c = a[p], nextA = a[p + 1], nextB = b[q + 1];
+      if (b[q] != c || (opensA != OtherStart && nextB == (opensA == ParenStart ? '*' : '/'))) break;
       const bool two = TwoCharSymbol(c, nextA);
-      if (two != TwoCharSymbol(c, nextB) || (two && nextA != nextB)) break;
-      size = two ? 2 : 1;
+      if (nextA != nextB && (two || TwoCharSymbol(c, nextB))) break;
       blocks.TakeOther();
-      codeA = Token{Kind::Symbol, static_cast<uint32_t>(p), static_cast<uint32_t>(p + size)};
-      codeB = Token{Kind::Symbol, static_cast<uint32_t>(q), static_cast<uint32_t>(q + size)};
-    } else if (kind == BraceStart && plainBraces && a[p + 1] == '$' && b[q] == '{' && b[q + 1] == '$') {
+      kind = Kind::Symbol;
+      size = two ? 2 : 1;
+      code = true;
+    } else if (opensA == BraceStart && plainBraces && a[p + 1] == '$' && opensB == BraceStart && b[q + 1] == '$') {
       const void* closeA = std::memchr(a + p + 2, '}', n - p - 2);
       const void* closeB = std::memchr(b + q + 2, '}', m - q - 2);
       if (!closeA || !closeB) break;
-      size = static_cast<size_t>(static_cast<const unsigned char*>(closeA) - a) + 1 - p;
-      if (size != static_cast<size_t>(static_cast<const unsigned char*>(closeB) - b) + 1 - q ||
-          std::memcmp(a + p, b + q, size) != 0)
+      const size_t length = static_cast<size_t>(static_cast<const unsigned char*>(closeA) - a) + 1 - p;
+      if (length != static_cast<size_t>(static_cast<const unsigned char*>(closeB) - b) + 1 - q ||
+          std::memcmp(a + p, b + q, length) != 0)
         break;
-      blocks.TakeOther();  // no code: the last code token stays
+      blocks.TakeOther();
+      if (code) {
+        // The code token before it is the one a caret looks back at.
+        in.lastCode_ = Token{kind, static_cast<uint32_t>(startA), static_cast<uint32_t>(startA + size)};
+        out.lastCode_ = Token{kind, static_cast<uint32_t>(startB), static_cast<uint32_t>(startB + size)};
+        code = false;
+      }
+      size = length;
     } else {
       break;
     }
     gapA = gapB = false;
-    lastA = static_cast<uint32_t>(p);
-    lastB = static_cast<uint32_t>(q);
+    startA = p;
+    startB = q;
     p += size;
     q += size;
   }
 done:
   in.pos_ = p;
   out.pos_ = q;
-  in.lastCode_ = codeA;
-  out.lastCode_ = codeB;
+  lastA = static_cast<uint32_t>(startA);
+  lastB = static_cast<uint32_t>(startB);
+  if (code) {
+    in.lastCode_ = Token{kind, static_cast<uint32_t>(startA), static_cast<uint32_t>(startA + size)};
+    out.lastCode_ = Token{kind, static_cast<uint32_t>(startB), static_cast<uint32_t>(startB + size)};
+  }
   in.gapBreak_ = gapA;
   out.gapBreak_ = gapB;
 #else
