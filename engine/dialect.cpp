@@ -59,11 +59,22 @@ size_t NextMark(std::string_view s, size_t i) {
   return i;
 }
 
+// Where the text's last "$MODE", in any case, stands, or npos. A directive
+// that names a mode holds one, so the scan for the first such directive
+// stops past it, and most texts, which have none, need no scan at all.
+size_t LastModeMark(std::string_view s) {
+  size_t last = std::string_view::npos;
+  for (size_t i = s.find('$'); i != std::string_view::npos; i = s.find('$', i + 1))
+    if (s.size() - i >= 5 && SameUpper(s.substr(i + 1, 4), "MODE")) last = i;
+  return last;
+}
+
 }  // namespace
 
 DialectCode DetectDialect(std::string_view s, std::string_view name) {
-  const size_t n = s.size();
-  for (size_t i = 0; i < n;) {
+  const size_t last = LastModeMark(s);
+  const size_t n = last == std::string_view::npos ? 0 : s.size();
+  for (size_t i = 0; i < n && i <= last;) {
     const char c = s[i];
     const char next = i + 1 < n ? s[i + 1] : 0;
     size_t close = std::string_view::npos, body = 0;

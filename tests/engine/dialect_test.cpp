@@ -43,6 +43,12 @@ TEST(DetectDialect, FirstModeDirectiveThenTheFileName) {
       {"abcdefghijklmnopqrstu 'a string {$mode objfpc} in it' x := 1;", "u.pas", DialectTp},
       {"writeln(aaaaaaaaaaaaaaaa / bbbbbbbbbbbbbbbbbbbbbb); // {$mode objfpc}", "u.pas", DialectTp},
       {"x := 'abcdefghijklmnopqrst''{$mode delphi}'; y := 2; {$mode objfpc}", "u.pas", DialectObjFpc},
+      // "$mode" spelt out anywhere but in a mode directive.
+      {"{ $MODE objfpc } {$H+}", "u.pas", DialectTp},
+      {"'$mode objfpc' (*$mOdE delphi*)", "u.pas", DialectDelphi},
+      {"{$mode", "u.dpr", DialectDelphi},
+      {"x := $mode; {$mode objfpc}", "u.pas", DialectObjFpc},
+      {"{$mode objfpc} '$mode delphi'", "u.pas", DialectObjFpc},
   };
   for (const auto& c : cases) EXPECT_EQ(c.dialect, DetectDialect(c.source, c.name)) << c.source << " / " << c.name;
 }
