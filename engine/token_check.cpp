@@ -632,7 +632,7 @@ int SameAlnumRun(__m128i a, __m128i b) {
 // token's start in each text, at anything else, where the two part or near
 // an end, and leaves that to the tokenizers, whose state it keeps as their
 // own reading would have left it. Not in an assembler block.
-void MatchPlainRun(Tokenizer& in, Tokenizer& out, OpenBlocks& blocks, uint32_t& lastA, uint32_t& lastB) {
+[[gnu::noinline]] void MatchPlainRun(Tokenizer& in, Tokenizer& out, OpenBlocks& blocks, uint32_t& lastA, uint32_t& lastB) {
 #if defined(__SSE2__)
   if (in.inAsm_ || out.inAsm_) return;
   const unsigned char* const a = in.Bytes();
@@ -666,6 +666,7 @@ void MatchPlainRun(Tokenizer& in, Tokenizer& out, OpenBlocks& blocks, uint32_t& 
   for (;;) {
     Start opensA, opensB;
     if (!next(a, p, n, gapA, opensA) || !next(b, q, m, gapB, opensB)) break;
+    const unsigned char c = a[p];
     if (opensA == WordStart || opensA == DigitStart) {
       const __m128i va = Load16(a + p);
       int run = SameAlnumRun(va, Load16(b + q));
@@ -701,13 +702,30 @@ void MatchPlainRun(Tokenizer& in, Tokenizer& out, OpenBlocks& blocks, uint32_t& 
       code = true;
     } else if (opensA == OtherStart || (opensA == ParenStart && a[p + 1] != '*') ||
                (opensA == SlashStart && a[p + 1] != '/')) {
-      const unsigned char c = a[p], nextA = a[p + 1], nextB = b[q + 1];
+      const unsigned char nextA = a[p + 1], nextB = b[q + 1];
       if (b[q] != c || (opensA != OtherStart && nextB == (opensA == ParenStart ? '*' : '/'))) break;
       const bool two = TwoCharSymbol(c, nextA);
       if (nextA != nextB && (two || TwoCharSymbol(c, nextB))) break;
       blocks.TakeOther();
       kind = Kind::Symbol;
       size = two ? 2 : 1;
+      code = true;
+    } else if (opensA == CaretStart) {
+      // A dereference, where no control character can follow.
+      if (b[q] != '^' || Tokenizer::ControlLetter(a[p + 1]) || Tokenizer::ControlLetter(b[q + 1])) break;
+      blocks.TakeOther();
+      kind = Kind::Symbol;
+      size = 1;
+      code = true;
+    } else if ((opensA == DollarStart || (opensA == AtStart && a[p + 1] != '@' && b[q + 1] != '@')) && b[q] == c) {
+      // "$" and a hexadecimal number's digits, "@" and a name: one token
+      // with the run after it, or a symbol alone.
+      if (p + 17 > n || q + 17 > m) break;
+      const int run = SameAlnumRun(Load16(a + p + 1), Load16(b + q + 1));
+      if (run < 0 || run == 16 || IsAlnum(b[q + 1 + static_cast<size_t>(run)])) break;
+      blocks.TakeOther();
+      kind = run == 0 ? Kind::Symbol : opensA == DollarStart ? Kind::Number : Kind::Word;
+      size = 1 + static_cast<size_t>(run);
       code = true;
     } else if (opensA == BraceStart && plainBraces && a[p + 1] == '$' && opensB == BraceStart && b[q + 1] == '$') {
       const void* closeA = std::memchr(a + p + 2, '}', n - p - 2);
