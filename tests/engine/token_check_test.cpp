@@ -13,6 +13,28 @@ namespace {
 using namespace quorlin;
 using namespace quorlin::test;
 
+// The check of two texts as they are, and again after a stretch both share
+// and before blanks, so that the check reaches them in its plain stride,
+// sixteen bytes of each text at hand: the same verdict, lines and tokens.
+TokenCheck Check(std::string_view source, std::string_view output, bool commentsKept = false,
+                 bool objectPascal = false, bool nestedComments = false) {
+  const TokenCheck check = CheckTokens(source, output, commentsKept, objectPascal, nestedComments);
+  constexpr std::string_view mark = "\xEF\xBB\xBF";
+  if (source.starts_with(mark) || output.starts_with(mark)) return check;  // a mark counts at the start only
+  SCOPED_TRACE(std::string(source) + " / " + std::string(output));
+  // On one line, so that every line reported stays.
+  const std::string tail = "\n" + std::string(20, ' ');
+  const std::string ledSource = "program averylongname_1; x := $ff + @y^ {$R+} " + std::string(source) + tail;
+  const std::string ledOutput = "PROGRAM AVERYLONGNAME_1;\t X := $FF + @Y^  {$R+} " + std::string(output) + tail;
+  const TokenCheck led = CheckTokens(ledSource, ledOutput, commentsKept, objectPascal, nestedComments);
+  EXPECT_EQ(check.Same, led.Same);
+  EXPECT_EQ(check.SourceLine, led.SourceLine);
+  EXPECT_EQ(check.OutputLine, led.OutputLine);
+  EXPECT_EQ(check.SourceToken, led.SourceToken);
+  EXPECT_EQ(check.OutputToken, led.OutputToken);
+  return check;
+}
+
 TEST(CheckTokens, WhatMayAndMayNotDiffer) {
   const struct {
     const char* source;
@@ -77,11 +99,67 @@ TEST(CheckTokens, WhatMayAndMayNotDiffer) {
       {"{ open", "", true, 0, 0},
   };
   for (const auto& c : cases) {
-    const TokenCheck check = CheckTokens(c.source, c.output);
+    const TokenCheck check = Check(c.source, c.output);
     EXPECT_EQ(c.same, check.Same) << c.source;
     if (!c.same) {
       EXPECT_EQ(c.sourceLine, check.SourceLine) << c.source;
       EXPECT_EQ(c.outputLine, check.OutputLine) << c.source;
+    }
+  }
+}
+
+// Where the two texts go on alike token by token, the check takes them in
+// stride; every way a token may end or join otherwise in one text is seen.
+TEST(CheckTokens, ThePlainStrideSeesEveryPart) {
+  const struct {
+    const char* source;
+    const char* output;
+    bool same;
+  } cases[] = {
+      {"x := abc de;", "X := ABCDE;", false},  // a word that goes on in the output
+      {"x := abcde;", "X := ABC DE;", false},
+      {"x := abcdefghijklmnopqrstuvwxyz;", "X := ABCDEFGHIJKLMNOPQRSTUVWXYZ;", true},
+      {"x := abcdefghijklmnopqrstuvwxyz;", "X := ABCDEFGHIJKLMNOPQRSTUVWXYY;", false},
+      {"x := abcdefghijklmnop;", "X := ABCDEFGHIJKLMNOPQ;", false},
+      {"x := abcdefghijklmnopqrstuvwxyzabcdef;", "X := ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEF ;", true},
+      {"a_b := x1;", "A\x7F" "B := X1;", false},  // "_" and digits exactly, not with the case bit
+      {"a_b := x1;", "A_B := X\x11;", false},
+      {"c := ^ m;", "C := ^M;", false},  // a dereference in one, a control character in the other
+      {"c := ^m;", "C := ^ M;", false},
+      {"p^.x := q^;", "P ^ . X := Q ^ ;", true},
+      {"x := 12345.5;", "X := 12345 .5;", false},  // a fraction or an exponent goes on
+      {"x := 12345 .5;", "X := 12345.5;", false},
+      {"x := 1e-5;", "X := 1E -5;", false},
+      {"x := $ff;", "X := $FF;", true},
+      {"x := $ff;", "X := $ FF;", false},
+      {"x := $ff;", "X := $FFF;", false},
+      {"x := $ + 1;", "X := $+1;", true},
+      {"p := @q;", "P := @ Q;", false},
+      {"p := @q;", "P := @Q;", true},
+      {"p := @ q;", "P := @@Q;", false},
+      {"p := @abcdefghijklmnopqr;", "P := @ABCDEFGHIJKLMNOP QR;", false},  // past sixteen bytes
+      {"x := $0123456789abcdef01;", "X := $0123456789ABCDEF 01;", false},
+      {"x := $0123456789abcdef01;", "X := $0123456789ABCDEF01;", true},
+      {"f(x);", "F(*x);", false},  // a comment opens in the output
+      {"a / b;", "A // b;", false},
+      {"a := b + c;", "A := B +C ;", true},
+      {"a := b;", "A :=B ;", true},
+      {"a := b;", "A : = B;", false},
+      {"a <= b;", "A < = B;", false},
+      {"{$I+} x", "{$I+}\r\nX", true},
+      {"{$I+} x", "{$I-}\r\nX", false},
+      {"{$I+} x", "{$I+ } X", false},
+      {"{ a comment } x := y;", "X := Y;", true},
+      {"x := 'abc' + y;", "X := 'abc' + Y;", true},
+      {"x := 'abc' + y;", "X := 'ABC' + Y;", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " / " + c.output);
+    const TokenCheck check = Check(c.source, c.output);
+    EXPECT_EQ(c.same, check.Same);
+    if (!c.same) {
+      EXPECT_EQ(1, check.SourceLine);
+      EXPECT_EQ(1, check.OutputLine);
     }
   }
 }
@@ -145,7 +223,7 @@ TEST(CheckTokens, KeptCommentsCountByTheirText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
-    const TokenCheck check = CheckTokens(c.source, c.output, true);
+    const TokenCheck check = Check(c.source, c.output, true);
     EXPECT_EQ(c.same, check.Same);
     if (!c.same) {
       EXPECT_EQ(c.sourceLine, check.SourceLine);
@@ -153,7 +231,7 @@ TEST(CheckTokens, KeptCommentsCountByTheirText) {
     }
   }
   // Without kept comments the same lost comment passes.
-  EXPECT_TRUE(CheckTokens("x := 1; { why }\ny := 2", "X := 1;\r\nY := 2").Same);
+  EXPECT_TRUE(Check("x := 1; { why }\ny := 2", "X := 1;\r\nY := 2").Same);
 }
 
 // What the engine makes of real sources passes; a dictionary that leaves
@@ -174,11 +252,11 @@ TEST(CheckTokens, EngineOutputPassesUnlessTheLayoutJoinsInstructions) {
                            "/tests/golden/variant_record.pas", "/tests/golden/nested_variant_record.pas"}) {
     const std::string source = ReadFile(std::string(QUORLIN_SOURCE_DIR) + name);
     ASSERT_FALSE(source.empty()) << name;
-    EXPECT_TRUE(CheckTokens(source, format(source, data + "BASM.WRD")).Same) << name;
+    EXPECT_TRUE(Check(source, format(source, data + "BASM.WRD")).Same) << name;
   }
   const std::string source = "begin\r\n  asm\r\n    mov ax, 1\r\n    int 21h\r\n  end;\r\nend.";
-  EXPECT_TRUE(CheckTokens(source, format(source, data + "BASM.WRD")).Same);
-  const TokenCheck broken = CheckTokens(source, format(source, QUORLIN_SOURCE_DIR "/tests/golden/empty.wrd"));
+  EXPECT_TRUE(Check(source, format(source, data + "BASM.WRD")).Same);
+  const TokenCheck broken = Check(source, format(source, QUORLIN_SOURCE_DIR "/tests/golden/empty.wrd"));
   EXPECT_FALSE(broken.Same);
   EXPECT_EQ(4, broken.SourceLine);
 }
@@ -194,7 +272,7 @@ TEST(CheckTokens, TheTokensThatPartAreNamed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
-    const TokenCheck check = CheckTokens(c.source, c.output);
+    const TokenCheck check = Check(c.source, c.output);
     EXPECT_FALSE(check.Same);
     EXPECT_EQ(c.sourceToken, check.SourceToken);
     EXPECT_EQ(c.outputToken, check.OutputToken);
@@ -250,14 +328,14 @@ TEST(CheckTokens, DialectPiecesNeverJoinOrSplit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
     const std::string out = FormatInDialect(c.source, DialectObjFpc);
-    EXPECT_TRUE(CheckTokens(c.source, out, false, true).Same) << out;
+    EXPECT_TRUE(Check(c.source, out, false, true).Same) << out;
     EXPECT_NE(std::string::npos, out.find(c.written)) << out;
-    EXPECT_FALSE(CheckTokens(c.written, c.wrong, false, true).Same) << c.wrong;
+    EXPECT_FALSE(Check(c.written, c.wrong, false, true).Same) << c.wrong;
   }
   // In tp the prefixes are symbols of their own: "& end" is as good as "&end".
-  EXPECT_TRUE(CheckTokens("x := &end;", "x := & end;").Same);
-  EXPECT_FALSE(CheckTokens("x := &end;", "x := & end;", false, true).Same);
-  EXPECT_TRUE(CheckTokens("x := %1010;", "x := % 1010;").Same);
+  EXPECT_TRUE(Check("x := &end;", "x := & end;").Same);
+  EXPECT_FALSE(Check("x := &end;", "x := & end;", false, true).Same);
+  EXPECT_TRUE(Check("x := %1010;", "x := % 1010;").Same);
 }
 
 // Free Pascal's objfpc mode nests comments of one kind, as the compiler
@@ -287,10 +365,10 @@ TEST(CheckTokens, NestedCommentsAsObjfpcReadsThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.source) + " / " + c.output);
-    EXPECT_EQ(c.sameNested, CheckTokens(c.source, c.output, false, true, true).Same);
-    EXPECT_EQ(c.sameFlat, CheckTokens(c.source, c.output, false, true, false).Same);
+    EXPECT_EQ(c.sameNested, Check(c.source, c.output, false, true, true).Same);
+    EXPECT_EQ(c.sameFlat, Check(c.source, c.output, false, true, false).Same);
   }
   // Kept, a nested comment is one token, compared by its text.
-  EXPECT_TRUE(CheckTokens("{ a { b } c } x;", "{ a { b } c }\r\nX;", true, true, true).Same);
-  EXPECT_FALSE(CheckTokens("{ a { b } c } x;", "{ a { b } }\r\nX;", true, true, true).Same);
+  EXPECT_TRUE(Check("{ a { b } c } x;", "{ a { b } c }\r\nX;", true, true, true).Same);
+  EXPECT_FALSE(Check("{ a { b } c } x;", "{ a { b } }\r\nX;", true, true, true).Same);
 }
