@@ -642,14 +642,15 @@ int SameAlnumRun(__m128i a, __m128i b) {
   const bool plainBraces = !in.nestedComments_;
   const bool skipComments = plainBraces && !in.commentsKept_;
   size_t p = in.pos_, q = out.pos_;
-  // The last token taken in both, and whether it is newer than the last
-  // code token the tokenizers hold (a directive is no code).
+  // The last token taken in both; its kind a directive's where it is no
+  // code token newer than the one the tokenizers hold.
   size_t startA = lastA, startB = lastB, size = 0;
-  Kind kind = Kind::Symbol;
-  bool code = false, gapA = in.gapBreak_, gapB = out.gapBreak_;
+  Kind kind = Kind::Directive;
   // Past blanks and brace comments that are no tokens, to what opens the
-  // next token; false near the end.
-  const auto next = [skipComments](const unsigned char* t, size_t& i, size_t end, bool& broken, Start& opens) {
+  // next token; false near the end. Whether a comment came between two
+  // tokens counts only in an assembler block, and the block's ASM clears
+  // the tokenizers' note of it: here it is not kept.
+  const auto next = [skipComments](const unsigned char* t, size_t& i, size_t end, Start& opens) {
     for (;;) {
       if (i + 16 > end) return false;
       opens = Classes.start[t[i]];
@@ -660,12 +661,11 @@ int SameAlnumRun(__m128i a, __m128i b) {
       if (opens != BraceStart || !skipComments || t[i + 1] == '$') return true;
       const void* close = std::memchr(t + i + 1, '}', end - i - 1);
       i = close ? static_cast<size_t>(static_cast<const unsigned char*>(close) - t) + 1 : end;
-      broken = true;
     }
   };
   for (;;) {
     Start opensA, opensB;
-    if (!next(a, p, n, gapA, opensA) || !next(b, q, m, gapB, opensB)) break;
+    if (!next(a, p, n, opensA) || !next(b, q, m, opensB)) break;
     const unsigned char c = a[p];
     if (opensA == WordStart || opensA == DigitStart) {
       const __m128i va = Load16(a + p);
@@ -699,7 +699,6 @@ int SameAlnumRun(__m128i a, __m128i b) {
         kind = Kind::Number;
       }
       size = length;
-      code = true;
     } else if (opensA == OtherStart || (opensA == ParenStart && a[p + 1] != '*') ||
                (opensA == SlashStart && a[p + 1] != '/')) {
       const unsigned char nextA = a[p + 1], nextB = b[q + 1];
@@ -709,14 +708,12 @@ int SameAlnumRun(__m128i a, __m128i b) {
       blocks.TakeOther();
       kind = Kind::Symbol;
       size = two ? 2 : 1;
-      code = true;
     } else if (opensA == CaretStart) {
       // A dereference, where no control character can follow.
       if (b[q] != '^' || Tokenizer::ControlLetter(a[p + 1]) || Tokenizer::ControlLetter(b[q + 1])) break;
       blocks.TakeOther();
       kind = Kind::Symbol;
       size = 1;
-      code = true;
     } else if ((opensA == DollarStart || (opensA == AtStart && a[p + 1] != '@' && b[q + 1] != '@')) && b[q] == c) {
       // "$" and a hexadecimal number's digits, "@" and a name: one token
       // with the run after it, or a symbol alone.
@@ -726,7 +723,6 @@ int SameAlnumRun(__m128i a, __m128i b) {
       blocks.TakeOther();
       kind = run == 0 ? Kind::Symbol : opensA == DollarStart ? Kind::Number : Kind::Word;
       size = 1 + static_cast<size_t>(run);
-      code = true;
     } else if (opensA == BraceStart && plainBraces && a[p + 1] == '$' && opensB == BraceStart && b[q + 1] == '$') {
       const void* closeA = std::memchr(a + p + 2, '}', n - p - 2);
       const void* closeB = std::memchr(b + q + 2, '}', m - q - 2);
@@ -736,17 +732,16 @@ int SameAlnumRun(__m128i a, __m128i b) {
           std::memcmp(a + p, b + q, length) != 0)
         break;
       blocks.TakeOther();
-      if (code) {
+      if (kind != Kind::Directive) {
         // The code token before it is the one a caret looks back at.
         in.lastCode_ = Token{kind, static_cast<uint32_t>(startA), static_cast<uint32_t>(startA + size)};
         out.lastCode_ = Token{kind, static_cast<uint32_t>(startB), static_cast<uint32_t>(startB + size)};
-        code = false;
       }
+      kind = Kind::Directive;
       size = length;
     } else {
       break;
     }
-    gapA = gapB = false;
     startA = p;
     startB = q;
     p += size;
@@ -757,12 +752,10 @@ done:
   out.pos_ = q;
   lastA = static_cast<uint32_t>(startA);
   lastB = static_cast<uint32_t>(startB);
-  if (code) {
+  if (kind != Kind::Directive) {
     in.lastCode_ = Token{kind, static_cast<uint32_t>(startA), static_cast<uint32_t>(startA + size)};
     out.lastCode_ = Token{kind, static_cast<uint32_t>(startB), static_cast<uint32_t>(startB + size)};
   }
-  in.gapBreak_ = gapA;
-  out.gapBreak_ = gapB;
 #else
   (void)in, (void)out, (void)blocks, (void)lastA, (void)lastB;
 #endif
