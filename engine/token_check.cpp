@@ -650,23 +650,23 @@ int SameAlnumRun(__m128i a, __m128i b) {
   // next token; false near the end. Whether a comment came between two
   // tokens counts only in an assembler block, and the block's ASM clears
   // the tokenizers' note of it: here it is not kept.
-  const auto next = [skipComments](const unsigned char* t, size_t& i, size_t end, Start& opens) {
+  const auto next = [skipComments](const unsigned char* t, size_t& i, size_t end) {
     for (;;) {
       if (i + 16 > end) return false;
-      opens = Classes.start[t[i]];
-      if (opens == BlankStart) {
+      const unsigned char c = t[i];
+      if (c <= 32) {
         i = Tokenizer::SkipSpaces(t, i + 1, end);
         continue;
       }
-      if (opens != BraceStart || !skipComments || t[i + 1] == '$') return true;
+      if (c != '{' || !skipComments || t[i + 1] == '$') return true;
       const void* close = std::memchr(t + i + 1, '}', end - i - 1);
       i = close ? static_cast<size_t>(static_cast<const unsigned char*>(close) - t) + 1 : end;
     }
   };
   for (;;) {
-    Start opensA, opensB;
-    if (!next(a, p, n, opensA) || !next(b, q, m, opensB)) break;
+    if (!next(a, p, n) || !next(b, q, m)) break;
     const unsigned char c = a[p];
+    const Start opensA = Classes.start[c];
     if (opensA == WordStart || opensA == DigitStart) {
       const __m128i va = Load16(a + p);
       int run = SameAlnumRun(va, Load16(b + q));
@@ -723,7 +723,7 @@ int SameAlnumRun(__m128i a, __m128i b) {
       blocks.TakeOther();
       kind = run == 0 ? Kind::Symbol : opensA == DollarStart ? Kind::Number : Kind::Word;
       size = 1 + static_cast<size_t>(run);
-    } else if (opensA == BraceStart && plainBraces && a[p + 1] == '$' && opensB == BraceStart && b[q + 1] == '$') {
+    } else if (opensA == BraceStart && plainBraces && a[p + 1] == '$' && b[q] == '{' && b[q + 1] == '$') {
       const void* closeA = std::memchr(a + p + 2, '}', n - p - 2);
       const void* closeB = std::memchr(b + q + 2, '}', m - q - 2);
       if (!closeA || !closeB) break;
