@@ -652,13 +652,15 @@ int SameAlnumRun(__m128i a, __m128i b) {
   // the tokenizers' note of it: here it is not kept.
   const auto next = [skipComments](const unsigned char* t, size_t& i, size_t end) {
     for (;;) {
-      if (i + 16 > end) return false;
-      const unsigned char c = t[i];
-      if (c <= 32) {
-        i = Tokenizer::SkipSpaces(t, i + 1, end);
-        continue;
-      }
-      if (c != '{' || !skipComments || t[i + 1] == '$') return true;
+      // The blanks that lead sixteen bytes, at once; the token after them
+      // has sixteen more at hand.
+      if (i + 32 > end) return false;
+      const __m128i space = _mm_set1_epi8(32), v = Load16(t + i);
+      const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space)));
+      const unsigned lead = static_cast<unsigned>(__builtin_ctz(~blanks));
+      i += lead;
+      if (lead == 16) continue;
+      if (t[i] != '{' || !skipComments || t[i + 1] == '$') return true;
       const void* close = std::memchr(t + i + 1, '}', end - i - 1);
       i = close ? static_cast<size_t>(static_cast<const unsigned char*>(close) - t) + 1 : end;
     }

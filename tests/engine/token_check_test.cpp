@@ -23,7 +23,7 @@ TokenCheck Check(std::string_view source, std::string_view output, bool comments
   if (source.starts_with(mark) || output.starts_with(mark)) return check;  // a mark counts at the start only
   SCOPED_TRACE(std::string(source) + " / " + std::string(output));
   // On one line, so that every line reported stays.
-  const std::string tail = "\n" + std::string(20, ' ');
+  const std::string tail = "\n" + std::string(40, ' ');
   const std::string ledSource = "program averylongname_1; x := $ff + @y^ {$R+} " + std::string(source) + tail;
   const std::string ledOutput = "PROGRAM AVERYLONGNAME_1;\t X := $FF + @Y^  {$R+} " + std::string(output) + tail;
   const TokenCheck led = CheckTokens(ledSource, ledOutput, commentsKept, objectPascal, nestedComments);
