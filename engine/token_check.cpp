@@ -627,8 +627,8 @@ int SameAlnumRun(__m128i a, __m128i b) {
 
 // The stretch where both texts go on alike in the plain way: words and
 // numbers the same but for letter case, symbols of one or two bytes,
-// directives byte for byte, and between them blanks and the comments that
-// are no tokens, with sixteen bytes of each text at hand. It stops, at a
+// directives and kept comments byte for byte, and between them blanks and
+// the comments that are no tokens, with sixteen bytes of each text at hand. It stops, at a
 // token's start in each text, at anything else, where the two part or near
 // an end, and leaves that to the tokenizers, whose state it keeps as their
 // own reading would have left it. Not in an assembler block.
@@ -725,7 +725,9 @@ int SameAlnumRun(__m128i a, __m128i b) {
       blocks.TakeOther();
       kind = run == 0 ? Kind::Symbol : opensA == DollarStart ? Kind::Number : Kind::Word;
       size = 1 + static_cast<size_t>(run);
-    } else if (opensA == BraceStart && plainBraces && a[p + 1] == '$' && b[q] == '{' && b[q + 1] == '$') {
+    } else if (opensA == BraceStart && plainBraces && b[q] == '{' && (a[p + 1] == '$') == (b[q + 1] == '$')) {
+      // A directive, or a comment where comments are kept: the same bytes
+      // pass here, any other pair goes to the tokenizers.
       const void* closeA = std::memchr(a + p + 2, '}', n - p - 2);
       const void* closeB = std::memchr(b + q + 2, '}', m - q - 2);
       if (!closeA || !closeB) break;
@@ -735,7 +737,7 @@ int SameAlnumRun(__m128i a, __m128i b) {
         break;
       blocks.TakeOther();
       if (kind != Kind::Directive) {
-        // The code token before it is the one a caret looks back at.
+        // No code: the code token before it is the one a caret looks back at.
         in.lastCode_ = Token{kind, static_cast<uint32_t>(startA), static_cast<uint32_t>(startA + size)};
         out.lastCode_ = Token{kind, static_cast<uint32_t>(startB), static_cast<uint32_t>(startB + size)};
       }
