@@ -728,8 +728,8 @@ int SameAlnumRun(__m128i a, __m128i b) {
     } else if (opensA == BraceStart && plainBraces && b[q] == '{' && (a[p + 1] == '$') == (b[q + 1] == '$')) {
       // A directive, or a comment where comments are kept: the same bytes
       // pass here, any other pair goes to the tokenizers.
-      const void* closeA = std::memchr(a + p + 2, '}', n - p - 2);
-      const void* closeB = std::memchr(b + q + 2, '}', m - q - 2);
+      const void* closeA = std::memchr(a + p + 1, '}', n - p - 1);  // "{}" closes at once
+      const void* closeB = std::memchr(b + q + 1, '}', m - q - 1);
       if (!closeA || !closeB) break;
       const size_t length = static_cast<size_t>(static_cast<const unsigned char*>(closeA) - a) + 1 - p;
       if (length != static_cast<size_t>(static_cast<const unsigned char*>(closeB) - b) + 1 - q ||

@@ -182,6 +182,7 @@ TEST(CheckTokens, KeptCommentsCountByTheirText) {
       {"end. { after }", "END.\r\n{ after }", true, 0, 0},
       {"{ open", "{ open", true, 0, 0},
       {"{$R+} { c }", "{$R+}\r\n{ c }", true, 0, 0},
+      {"x {} y } ^M", "X {} y } ^ M", false, 1, 1},  // "{}" ends at once: "}" is code, "^M" a control character
       // Blanks before a line end inside it, or ending a "//" one, may go.
       {"{ one  \t\r\n  two }\nx", "{ one\n  two }\nX", true, 0, 0},
       {"x // note  \ny", "X // note\nY", true, 0, 0},
