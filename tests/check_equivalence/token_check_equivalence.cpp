@@ -79,7 +79,7 @@ bool Format(std::string_view source, const Setting& s, bool comments, std::strin
 constexpr std::string_view Pieces[] = {";", ":", "=", "'", "\"", "#", "$", "^", "[", "]", "{", "}", "(*", "*)", "//",
                                        "\n", "\r\n", " ", "@", ".", "(", ")", "<", ">", "+", "-", "*", "/", "0",
                                        "e", "E", "x", "END", "end ", "asm ", "ASM\n", "record ", "case ", "\xEF\xBB\xBF",
-                                       "{$I+}", "(**)", "{c}", "{==========}", "\t", std::string_view("\0", 1)};
+                                       "{$I+}", "(**)", "{c}", "{}", "{==========}", "\t", std::string_view("\0", 1)};
 
 struct Random {
   uint64_t state;
