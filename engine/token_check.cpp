@@ -175,6 +175,15 @@ bool TwoCharSymbol(unsigned char a, unsigned char b) {
   return bit < 32 && (Pairs.seconds[a] >> bit & 1);
 }
 
+#if defined(__SSE2__)
+// The bytes of x from low on, fewer than count of them: x - low below count,
+// unsigned, by a signed compare shifted by 128.
+__m128i Within(__m128i x, char low, char count) {
+  return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(128 - low))),
+                        _mm_set1_epi8(static_cast<char>(-128 + count)));
+}
+#endif
+
 // The UTF-8 byte-order mark: the compiler passes over it at the start of a
 // text only; anywhere else it is a token, which it refuses.
 constexpr std::string_view SourceMark = "\xEF\xBB\xBF";
@@ -359,13 +368,8 @@ class Tokenizer {
     // case), digits and "_", as the table has them.
     while (p + 16 <= n) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + p));
-      const auto within = [](__m128i x, char low, char count) {
-        // x - low below count, unsigned, by a signed compare shifted by 128.
-        return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(128 - low))),
-                              _mm_set1_epi8(static_cast<char>(-128 + count)));
-      };
-      const __m128i letter = within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);
-      const __m128i alnum = _mm_or_si128(_mm_or_si128(letter, within(v, '0', 10)), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+      const __m128i letter = Within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);
+      const __m128i alnum = _mm_or_si128(_mm_or_si128(letter, Within(v, '0', 10)), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
       const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(alnum)) & 0xFFFF;
       if (other) return p + static_cast<size_t>(__builtin_ctz(other));
       p += 16;
@@ -607,15 +611,10 @@ __m128i Load16(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast
 // it goes on) where the output has the same bytes, letter case aside, else
 // -1. Whether the output's run ends there too is the caller's test.
 int SameAlnumRun(__m128i a, __m128i b) {
-  const auto within = [](__m128i x, char low, char count) {
-    // x - low below count, unsigned, by a signed compare shifted by 128.
-    return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(128 - low))),
-                          _mm_set1_epi8(static_cast<char>(-128 + count)));
-  };
   const __m128i fold = _mm_set1_epi8(0x20);
   const __m128i foldedA = _mm_or_si128(a, fold);
-  const __m128i letter = within(foldedA, 'a', 26);
-  const __m128i alnum = _mm_or_si128(_mm_or_si128(letter, within(a, '0', 10)), _mm_cmpeq_epi8(a, _mm_set1_epi8('_')));
+  const __m128i letter = Within(foldedA, 'a', 26);
+  const __m128i alnum = _mm_or_si128(_mm_or_si128(letter, Within(a, '0', 10)), _mm_cmpeq_epi8(a, _mm_set1_epi8('_')));
   const unsigned length = static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(alnum))));
   // A letter in either case, any other byte exactly.
   const __m128i same =
