@@ -281,6 +281,7 @@ class Formatter : public SourceStore {
   void DirectiveRule();
   void DirectiveOnItsLine();
   void GenericRule();
+  int GenericClosesInWord() const;
   // The Object Pascal dialects' rules (engine/object_rules.cpp).
   void ClassRule();
   void ClassHeader();

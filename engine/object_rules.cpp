@@ -195,7 +195,8 @@ void Formatter::ClassHeader() {
       if (curKeyword_ == Keyword::GenericOpen) GenericRule();
       for (;;) {
         PeekWord();
-        if (CurWordUpper.view().back() != '.' && !NextWordUpper.view().starts_with(".")) break;
+        // At the source's end the word is empty: nothing follows it.
+        if (!CurWordUpper.view().ends_with('.') && !NextWordUpper.view().starts_with(".")) break;
         takeWord();
         if (SourceEndStopsLoop()) return;
       }
@@ -498,14 +499,25 @@ void Formatter::GenericRule() {
         WriteText(WordOut);
       }
       for (size_t i = 0; i < CurWordUpper.size() && CurWordUpper[i] == '>'; ++i) --depth;
-    } else if (PrevWordLastChar() == '<' || c == ';') {
-      WriteText(WordOut);
-    } else if (PrevWordLastChar() == ';') {
-      WriteText(" ", WordOut);
     } else {
-      WritePlainWord();
+      if (PrevWordLastChar() == '<' || c == ';') {
+        WriteText(WordOut);
+      } else if (PrevWordLastChar() == ';') {
+        WriteText(" ", WordOut);
+      } else {
+        WritePlainWord();
+      }
+      // A close inside an operator run ("Integer.>") closes as well: missed,
+      // the rule would write what follows tight, "a <=" of "a < =".
+      if (CurWord.view().find('>') != std::string_view::npos) depth -= GenericClosesInWord();
     }
   }
+}
+
+int Formatter::GenericClosesInWord() const {
+  int closes = 0;
+  for (int32_t p = CurrentWordStart(); p < ReadPos; ++p) closes += At(p) == '>' && IsGenericClose(p);
+  return closes;
 }
 
 }  // namespace quorlin

@@ -482,10 +482,13 @@ bool EndsGenericReading(std::string_view upper) {
 bool Formatter::GenericAhead(int32_t pos) {
   const uint8_t* const src = Data();
   // A name comes first: "a< >b" compares, and written tight would be "<>".
-  int32_t first = pos;
-  while (first < Length && IsWhiteSpace(src[first])) ++first;
-  const uint8_t c0 = src[first];
-  if (!((c0 >= 'A' && c0 <= 'Z') || (c0 >= 'a' && c0 <= 'z') || c0 == '_' || c0 == '&')) return false;
+  // So after a nested "<": "a<b< >>" is no generic either.
+  const auto nameFirst = [&](int32_t at) {
+    while (at < Length && IsWhiteSpace(src[at])) ++at;
+    const uint8_t c0 = src[at];
+    return (c0 >= 'A' && c0 <= 'Z') || (c0 >= 'a' && c0 <= 'z') || c0 == '_' || c0 == '&';
+  };
+  if (!nameFirst(pos)) return false;
   int32_t closes[32];
   int depth = 1, found = 0;
   bool constraint = false;
@@ -505,6 +508,7 @@ bool Formatter::GenericAhead(int32_t pos) {
     } else if (c == ';' && constraint) {
       ++pos;
     } else if (c == '<' && src[pos + 1] != '=' && src[pos + 1] != '>') {
+      if (!nameFirst(pos + 1)) return false;
       ++depth;
       ++pos;
     } else if (c == '>' && src[pos + 1] != '=') {

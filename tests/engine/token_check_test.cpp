@@ -325,6 +325,10 @@ TEST(CheckTokens, DialectPiecesNeverJoinOrSplit) {
       {"x := (a< >b);", "x := ( a < > b );", "x := ( a<> b );"},
       {"if a<>b then x;", "if a <> b then", "if a < > b then"},
       {"if a>=b then x;", "if a >= b then", "if a > = b then"},
+      // No generic where a nested "<" has no name after it, nor past a close
+      // inside an operator run: tight, "< =" and "< >" would join.
+      {"x := s<t< >>;", "s < t < >>", "s<t <>>"},
+      {"type X = E<string, Integer.>; L<s TList< = class;", "L < s TList < = class", "L <s TList <= class"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
