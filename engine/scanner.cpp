@@ -159,9 +159,11 @@ bool ControlCarets(std::string_view before) {
   // pairs quadratic.
   const int32_t start = ReadPos;
   for (;;) {
-    // The zeros after the source end the run there.
-    int32_t end = ReadPos;
-    while (IsIdentifierChar(src[end])) ++end;
+    // The zeros after the source end the run there. A pointer, not an
+    // index: no widening for every byte.
+    const uint8_t* p = src + ReadPos;
+    while (IsIdentifierChar(*p)) ++p;
+    const int32_t end = static_cast<int32_t>(p - src);
     ReadPos = end;
     const std::string_view run(reinterpret_cast<const char*>(src + start), static_cast<size_t>(end - start));
     const uint8_t c = src[end];
