@@ -384,9 +384,9 @@ template <bool ObjectPascal>
   } else if (c == ';') {
     // The same in every form and under every case rule, and no keyword.
     ++ReadPos;
-    raw.Resize(1)[0] = ';';
-    upperForm.Resize(1)[0] = ';';
-    out.Resize(1)[0] = ';';
+    raw.ResizeSmall(1)[0] = ';';
+    upperForm.ResizeSmall(1)[0] = ';';
+    out.ResizeSmall(1)[0] = ';';
     return found(Keyword::None);
   } else if (IsQuote(c)) {
     raw.clear();
@@ -443,7 +443,7 @@ template <bool ObjectPascal>
   const char* text = reinterpret_cast<const char*>(src + pos);
   uint64_t first, last;
   if (n <= 16) {
-    ConvertSixteen<true>(upperForm.Resize(n), text, n, first, last);
+    ConvertSixteen<true>(upperForm.ResizeSmall(n), text, n, first, last);
   } else {
     ConvertEights<UpperEight>(upperForm.Resize(n), text, n, first, last);
   }

@@ -9,7 +9,7 @@ namespace quorlin {
 inline void AssignLower(WordText& out, const char* text, size_t n) {
   if (n <= 16) {
     uint64_t first, last;
-    ConvertSixteen<false>(out.Resize(n), text, n, first, last);
+    ConvertSixteen<false>(out.ResizeSmall(n), text, n, first, last);
   } else {
     ConvertEights<LowerEight>(out.Resize(n), text, n);
   }
@@ -38,7 +38,7 @@ inline void AssignLower(WordText& out, const char* text, size_t n) {
         // Lower case but the first letter, or the character after a first
         // that is none: that one as in the upper-case form.
         if (size <= 16) {
-          StandardizeSixteen(out.Resize(size), upper.data());
+          StandardizeSixteen(out.ResizeSmall(size), upper.data());
           break;
         }
         AssignLower(out, text, size);
