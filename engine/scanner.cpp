@@ -424,11 +424,19 @@ template <bool ObjectPascal>
     raw.clear();
     ScanOperatorRun<ObjectPascal>(raw, facts);
     // No letter: every form and every spelling a table entry could give
-    // is the word itself, and it is no keyword.
-    upperForm.AssignPadded(raw.data(), raw.size());
-    out.AssignPadded(raw.data(), raw.size());
+    // is the word itself, and it is no keyword. Its bytes are read once
+    // for both copies.
+    const size_t n = raw.size();
+    if (n <= 16) {
+      char bytes[16];
+      std::memcpy(bytes, raw.data(), 16);
+      std::memcpy(upperForm.ResizeSmall(n), bytes, 16);
+      std::memcpy(out.ResizeSmall(n), bytes, 16);
+    } else {
+      upperForm.assign(raw.view());
+      out.assign(raw.view());
+    }
     if (Mends.CaseColonAfterOperator) [[unlikely]] {
-      const size_t n = raw.size();
       if (n >= 2 && raw[n - 1] == ':' && raw[n - 2] == ' ') return found(Keyword::OperatorColon);
     }
     if (c == '<' && ObjectPascal && raw.size() == 1 && pos > 0 && IsIdentifierChar(src[pos - 1]) && GenericAhead(pos + 1))
