@@ -25,6 +25,8 @@ enum CharClassBit : uint8_t {
   OperatorEndBit = 32,
   // The operator characters the scanner spaces or counts.
   OperatorRuleBit = 64,
+  // "^" and "#", which may begin control characters.
+  ControlLeadBit = 128,
 };
 
 constexpr std::array<uint8_t, 256> MakeCharClasses() {
@@ -41,6 +43,7 @@ constexpr std::array<uint8_t, 256> MakeCharClasses() {
     if (t[c] & (IdentifierBit | WhiteSpaceBit)) t[c] |= OperatorEndBit;
   for (unsigned char c : std::string_view("{'\";")) t[c] |= OperatorEndBit;
   for (unsigned char c : std::string_view("()<>,[+-/*=")) t[c] |= OperatorRuleBit;
+  for (unsigned char c : std::string_view("^#")) t[c] |= ControlLeadBit;
   return t;
 }
 inline constexpr std::array<uint8_t, 256> CharClasses = MakeCharClasses();

@@ -155,7 +155,7 @@ bool ControlCarets(std::string_view before) {
   const uint8_t* const src = Data();
   bool controlCarets = false;
   const uint8_t first = src[ReadPos];
-  if (first == '^' || first == '#') {
+  if (CharClasses[first] & ControlLeadBit) {
     controlCarets = ControlCarets(before);
     carets = controlCarets;
   }
