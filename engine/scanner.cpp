@@ -369,6 +369,11 @@ template <bool ObjectPascal>
     }
     break;
   }
+  // Read before the flags are stored, which the compiler must take to
+  // change any byte.
+  const uint8_t c = src[pos];
+  const uint8_t next = src[pos + 1];
+  const bool name = IsIdentifierChar(c);
   if (lookAhead) {
     facts.BreakBefore = lineEnd;
     facts.Touches = pos == from;
@@ -377,9 +382,7 @@ template <bool ObjectPascal>
     WordTouchesPrevious = pos == from;
   }
   ReadPos = pos;
-  const uint8_t c = src[pos];
-  const uint8_t next = src[pos + 1];
-  if (IsIdentifierChar(c)) {
+  if (name) {
     ScanIdentifierRun(raw, facts.Depends.Carets, before);
   } else if (c == ';') {
     // The same in every form and under every case rule, and no keyword.
