@@ -25,6 +25,8 @@ enum CharClassBit : uint8_t {
   OperatorEndBit = 32,
   // The operator characters the scanner spaces or counts.
   OperatorRuleBit = 64,
+  // "^" and "#", which may begin control characters.
+  ControlLeadBit = 128,
 };
 
 constexpr std::array<uint8_t, 256> MakeCharClasses() {
@@ -41,6 +43,7 @@ constexpr std::array<uint8_t, 256> MakeCharClasses() {
     if (t[c] & (IdentifierBit | WhiteSpaceBit)) t[c] |= OperatorEndBit;
   for (unsigned char c : std::string_view("{'\";")) t[c] |= OperatorEndBit;
   for (unsigned char c : std::string_view("()<>,[+-/*=")) t[c] |= OperatorRuleBit;
+  for (unsigned char c : std::string_view("^#")) t[c] |= ControlLeadBit;
   return t;
 }
 inline constexpr std::array<uint8_t, 256> CharClasses = MakeCharClasses();
@@ -132,6 +135,27 @@ inline void ConvertSixteen(char* dst, const char* src, size_t n, uint64_t& first
   last = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept)));
 #else
   ConvertEights<Upper ? UpperEight : LowerEight>(dst, src, n, first, last);
+#endif
+}
+
+// A set byte at 1, zeros around it: from 1 - i on, a mask of byte i.
+inline constexpr uint8_t ByteMasks[17] = {0, 255};
+
+// dst := the upper-cased word at upper in lower case but its first letter,
+// or its second byte after a first that is none, which stay as they are:
+// sixteen bytes read and written.
+inline void StandardizeSixteen(char* dst, const char* upper) {
+  const size_t kept = static_cast<uint8_t>(upper[0] - 'A') < 26 ? 0 : 1;
+#if defined(__SSE2__) && defined(__x86_64__)
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper));
+  const __m128i letters =
+      _mm_cmplt_epi8(_mm_add_epi8(y, _mm_set1_epi8(static_cast<char>(128 - 'A'))), _mm_set1_epi8(-128 + 26));
+  const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ByteMasks + 1 - kept));
+  const __m128i flip = _mm_andnot_si128(keep, _mm_and_si128(letters, _mm_set1_epi8(0x20)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_xor_si128(y, flip));
+#else
+  for (size_t i = 0; i < 16; ++i)
+    dst[i] = static_cast<char>(i == kept ? upper[i] : LowerAscii(static_cast<uint8_t>(upper[i])));
 #endif
 }
 

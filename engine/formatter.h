@@ -208,6 +208,9 @@ class Formatter : public SourceStore {
   bool NestsComments() const { return nestComments_; }
   int32_t NestedCommentEnd(int32_t pos, bool* closed = nullptr) const;
   const WordText& PeekWord();
+  // False when the next word cannot be a heading modifier, told from its
+  // first bytes: no look-ahead is made then; progress is reported as for one.
+  bool NextMayBeHeadingModifier();
   uint8_t PeekChar();
   // ShowProgress(1), unless the position is the one reported last, no
   // report is wanted, or the display has nothing new to show for it.
@@ -330,6 +333,7 @@ class Formatter : public SourceStore {
   // `taken`: the looked-ahead word becomes the current one.
   void ReplayFlags(const ScanFacts& f, bool taken);
   uint8_t NextWordFirstChar() const;
+  void ReportProgressPast(int32_t pos);
   bool JoinsWithoutSpace() const;
   bool JoinsWithoutSpaceInline() const;
   bool JoinsAfterDot() const;

@@ -138,13 +138,15 @@ void Formatter::WritePlainWord() {
 
 // Apart from the plain-word rule, which runs for most words: it looks ahead.
 void Formatter::WriteStatementEnd() {
-  PeekWord();
-  if (IsHeadingModifier(nextKeyword_)) {
-    // The dialects' directives are names too: they follow a heading's ";" only after a heading.
-    if (nextKeyword_ != Keyword::Modifier) return WriteText(WordOut);
-    if (AfterHeading) {
-      modifierDue_ = true;
-      return WriteText(WordOut);
+  if (NextMayBeHeadingModifier()) {
+    PeekWord();
+    if (IsHeadingModifier(nextKeyword_)) {
+      // The dialects' directives are names too: they follow a heading's ";" only after a heading.
+      if (nextKeyword_ != Keyword::Modifier) return WriteText(WordOut);
+      if (AfterHeading) {
+        modifierDue_ = true;
+        return WriteText(WordOut);
+      }
     }
   }
   // The scan gives ";" in every form: it goes out with the line end in one

@@ -15,6 +15,11 @@ namespace quorlin {
 
 namespace {
 bool IsQuote(uint8_t c) { return c == '\'' || c == '"'; }
+// Past the identifier's bytes from p on (the zeros after the source stop it).
+const uint8_t* IdentifierEnd(const uint8_t* p) {
+  while (IsIdentifierChar(*p)) ++p;
+  return p;
+}
 bool IsLineEnd(uint8_t c) { return c == 10 || c == 13; }
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
@@ -150,7 +155,7 @@ bool ControlCarets(std::string_view before) {
   const uint8_t* const src = Data();
   bool controlCarets = false;
   const uint8_t first = src[ReadPos];
-  if (first == '^' || first == '#') {
+  if (CharClasses[first] & ControlLeadBit) {
     controlCarets = ControlCarets(before);
     carets = controlCarets;
   }
@@ -159,9 +164,9 @@ bool ControlCarets(std::string_view before) {
   // pairs quadratic.
   const int32_t start = ReadPos;
   for (;;) {
-    // The zeros after the source end the run there.
-    int32_t end = ReadPos;
-    while (IsIdentifierChar(src[end])) ++end;
+    // The zeros after the source end the run there. A pointer, not an
+    // index: no widening for every byte.
+    const int32_t end = static_cast<int32_t>(IdentifierEnd(src + ReadPos) - src);
     ReadPos = end;
     const std::string_view run(reinterpret_cast<const char*>(src + start), static_cast<size_t>(end - start));
     const uint8_t c = src[end];
@@ -364,6 +369,11 @@ template <bool ObjectPascal>
     }
     break;
   }
+  // Read before the flags are stored, which the compiler must take to
+  // change any byte.
+  const uint8_t c = src[pos];
+  const uint8_t next = src[pos + 1];
+  const bool name = IsIdentifierChar(c);
   if (lookAhead) {
     facts.BreakBefore = lineEnd;
     facts.Touches = pos == from;
@@ -372,16 +382,14 @@ template <bool ObjectPascal>
     WordTouchesPrevious = pos == from;
   }
   ReadPos = pos;
-  const uint8_t c = src[pos];
-  const uint8_t next = src[pos + 1];
-  if (IsIdentifierChar(c)) {
+  if (name) {
     ScanIdentifierRun(raw, facts.Depends.Carets, before);
   } else if (c == ';') {
     // The same in every form and under every case rule, and no keyword.
     ++ReadPos;
-    raw.Resize(1)[0] = ';';
-    upperForm.Resize(1)[0] = ';';
-    out.Resize(1)[0] = ';';
+    raw.ResizeSmall(1)[0] = ';';
+    upperForm.ResizeSmall(1)[0] = ';';
+    out.ResizeSmall(1)[0] = ';';
     return found(Keyword::None);
   } else if (IsQuote(c)) {
     raw.clear();
@@ -419,11 +427,19 @@ template <bool ObjectPascal>
     raw.clear();
     ScanOperatorRun<ObjectPascal>(raw, facts);
     // No letter: every form and every spelling a table entry could give
-    // is the word itself, and it is no keyword.
-    upperForm.AssignPadded(raw.data(), raw.size());
-    out.AssignPadded(raw.data(), raw.size());
+    // is the word itself, and it is no keyword. Its bytes are read once
+    // for both copies.
+    const size_t n = raw.size();
+    if (n <= 16) {
+      char bytes[16];
+      std::memcpy(bytes, raw.data(), 16);
+      std::memcpy(upperForm.ResizeSmall(n), bytes, 16);
+      std::memcpy(out.ResizeSmall(n), bytes, 16);
+    } else {
+      upperForm.assign(raw.view());
+      out.assign(raw.view());
+    }
     if (Mends.CaseColonAfterOperator) [[unlikely]] {
-      const size_t n = raw.size();
       if (n >= 2 && raw[n - 1] == ':' && raw[n - 2] == ' ') return found(Keyword::OperatorColon);
     }
     if (c == '<' && ObjectPascal && raw.size() == 1 && pos > 0 && IsIdentifierChar(src[pos - 1]) && GenericAhead(pos + 1))
@@ -438,7 +454,7 @@ template <bool ObjectPascal>
   const char* text = reinterpret_cast<const char*>(src + pos);
   uint64_t first, last;
   if (n <= 16) {
-    ConvertSixteen<true>(upperForm.Resize(n), text, n, first, last);
+    ConvertSixteen<true>(upperForm.ResizeSmall(n), text, n, first, last);
   } else {
     ConvertEights<UpperEight>(upperForm.Resize(n), text, n, first, last);
   }
@@ -643,6 +659,65 @@ const WordText& Formatter::PeekWord() {
   ReportProgress();
   ReadPos = from;
   return lookAhead_.Raw;
+}
+
+namespace {
+// The letters (bit 0 for A) heading modifiers begin with, of any length and
+// of each length up to the longest keyword's: in tp, and in the dialects.
+struct ModifierStarts {
+  static constexpr size_t MaxLength = KeywordIndex::MaxLength;
+  uint32_t AnyLength[2] = {};
+  uint32_t Letters[2][MaxLength + 1] = {};
+  // A classic one counts in the dialects too.
+  void Add(bool dialects, size_t n, int letter) {
+    for (bool d : {true, dialects}) {
+      AnyLength[d] |= 1u << letter;
+      Letters[d][n] |= 1u << letter;
+    }
+  }
+  [[gnu::noinline]] ModifierStarts() {
+    for (size_t n = 2; n <= MaxLength; ++n)
+      for (int letter = 0; letter < 26; ++letter)
+        for (const KeywordIndex::Candidate& c : Keywords.Slots[n][letter].Entries)
+          if (IsHeadingModifier(c.Kind)) Add(false, n, letter);
+    for (int i = 0; i < DialectKeywordCount; ++i) {
+      const std::string_view w = DialectKeyword(i);
+      if (w.size() <= MaxLength && IsHeadingModifier(ClassifyDialectKeyword(w))) Add(true, w.size(), w[0] - 'A');
+    }
+  }
+};
+const ModifierStarts& HeadingModifierStarts() {
+  static const ModifierStarts starts;
+  return starts;
+}
+}  // namespace
+
+// A word's class is one of its upper-case form, and only a word that
+// begins with a letter can be a heading modifier: its first letter, and
+// its length where that letter begins one, tell most words apart without a
+// scan. Any other word is scanned, as its scan may change the flags.
+bool Formatter::NextMayBeHeadingModifier() {
+  const uint8_t* const src = Data();
+  bool lineEnd = false;
+  const int32_t pos = SkipWhiteSpace(ReadPos, lineEnd);
+  const unsigned letter = static_cast<unsigned>((src[pos] | 0x20) - 'a');
+  if (letter >= 26) return true;
+  const ModifierStarts& starts = HeadingModifierStarts();
+  const bool dialects = objectPascal_;
+  if (starts.AnyLength[dialects] >> letter & 1) {
+    const size_t n = static_cast<size_t>(IdentifierEnd(src + pos) - (src + pos));
+    if (n <= ModifierStarts::MaxLength && (starts.Letters[dialects][n] >> letter & 1)) return true;
+  }
+  if (ProgressWanted) [[unlikely]] ReportProgressPast(pos);
+  return false;
+}
+
+// Progress as a look-ahead of the name at pos reports it: where it ends.
+[[gnu::noinline]] void Formatter::ReportProgressPast(int32_t pos) {
+  const int32_t from = ReadPos;
+  ReadPos = static_cast<int32_t>(IdentifierEnd(Data() + pos) - Data());
+  ReportProgress();
+  ReadPos = from;
 }
 
 uint8_t Formatter::PeekChar() {

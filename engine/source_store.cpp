@@ -39,6 +39,7 @@ bool SourceStore::Grow(size_t bytes) {
   Prefault(p, size + Padding);
   if (Length > 0) std::memcpy(p, data_.get(), static_cast<size_t>(Length));
   data_.reset(p);
+  bytes_ = p;
   capacity_ = size;
   return true;
 }

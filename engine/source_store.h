@@ -46,7 +46,7 @@ class SourceStore {
   void Commit(size_t n) { Length += static_cast<int32_t>(n); }
 
   // The stored bytes, then at least Padding zeros.
-  const uint8_t* Data() const { return data_ ? data_.get() : Zeros; }
+  const uint8_t* Data() const { return bytes_; }
   // The same once a byte is stored (null before): for a reader that only
   // reads where a word was, without Data's test.
   const uint8_t* StoredBytes() const { return data_.get(); }
@@ -75,6 +75,8 @@ class SourceStore {
   };
   // Obtained zeroed, so every byte past Length reads as 0.
   std::unique_ptr<uint8_t[], Free> data_;
+  // data_, or Zeros before there is any: the scanner reads it for every word.
+  const uint8_t* bytes_ = Zeros;
   size_t capacity_ = 0;
 };
 

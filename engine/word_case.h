@@ -9,7 +9,7 @@ namespace quorlin {
 inline void AssignLower(WordText& out, const char* text, size_t n) {
   if (n <= 16) {
     uint64_t first, last;
-    ConvertSixteen<false>(out.Resize(n), text, n, first, last);
+    ConvertSixteen<false>(out.ResizeSmall(n), text, n, first, last);
   } else {
     ConvertEights<LowerEight>(out.Resize(n), text, n);
   }
@@ -37,6 +37,10 @@ inline void AssignLower(WordText& out, const char* text, size_t n) {
       case 0: {
         // Lower case but the first letter, or the character after a first
         // that is none: that one as in the upper-case form.
+        if (size <= 16) {
+          StandardizeSixteen(out.ResizeSmall(size), upper.data());
+          break;
+        }
         AssignLower(out, text, size);
         const bool letter = static_cast<uint8_t>(upper[0] - 'A') < 26;
         const size_t at = letter ? 0 : 1;

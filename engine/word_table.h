@@ -86,13 +86,13 @@ struct WordTable {
   int FindGroups(const char* upper, size_t n, uint64_t first, uint64_t last, uint32_t hash, int count,
                  int8_t& kind) const {
     kind = -1;
-    if (count <= 0 || n > MaxWordLength) return 0;
-    if (count != IndexedCount) {
-      if (!MayHoldFirst(n == 0 ? 0 : static_cast<uint8_t>(upper[0]))) return 0;
+    if (count != IndexedCount || count <= 0) {
+      if (count <= 0 || n > MaxWordLength || !MayHoldFirst(n == 0 ? 0 : static_cast<uint8_t>(upper[0]))) return 0;
       return Search(std::string_view(upper, n), count);
     }
     // The index holds only the entries' forms, so it misses every word whose
     // first character no entry has, and a miss mostly ends at the first slot.
+    // No form is longer than an entry can be: a longer word misses as well.
     for (uint32_t i = hash;; ++i) {
       const IndexSlot& s = Index[i & IndexMask];
       if (s.Key == 0) {

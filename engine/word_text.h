@@ -97,6 +97,11 @@ class WordText {
     size_ = static_cast<uint32_t>(n);
     return data_;
   }
+  // The same for at most sixteen bytes, which every buffer has room for.
+  char* ResizeSmall(size_t n) {
+    size_ = static_cast<uint32_t>(n);
+    return data_;
+  }
   void swap(WordText& o) {
     WordText t(std::move(*this));
     *this = std::move(o);

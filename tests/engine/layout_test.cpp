@@ -3,9 +3,13 @@
 // instruction may begin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/char_classes.h"
+#include "engine/keywords.h"
 #include "engine_test_util.h"
 
 namespace {
@@ -231,6 +235,39 @@ TEST(Layout, AssemblerTableIsCurrentOnlyInsideTheBlock) {
   EXPECT_EQ(Visible(out.Text()), Visible("\r\nBEGIN\r\n  ASM\r\n      mov AX, 1\r\n  END;\r\n  MOV := 1;\r\nEND."));
   EXPECT_EQ(f.KeywordTable, pascal);
   EXPECT_EQ(f.KeywordCount, 4);
+}
+
+// Every heading modifier, in tp and in the dialects, stays on its
+// heading's line after the ";", in any case; a name one letter longer or
+// shorter, which shares its first letter, starts a line of its own.
+TEST(Layout, EveryHeadingModifierStaysOnItsHeadingsLine) {
+  std::vector<std::pair<std::string, uint8_t>> modifiers;
+  for (size_t n = 0; n <= KeywordIndex::MaxLength; ++n)
+    for (int letter = 0; letter < 26; ++letter)
+      for (const KeywordIndex::Candidate& c : Keywords.Slots[n][letter].Entries)
+        if (IsHeadingModifier(c.Kind)) {
+          std::string word(reinterpret_cast<const char*>(&c.Lo), std::min<size_t>(n, 8));
+          if (n > 8) word.append(reinterpret_cast<const char*>(&c.Hi), n - 8);
+          modifiers.emplace_back(word, DialectTp);
+        }
+  for (int i = 0; i < DialectKeywordCount; ++i)
+    if (IsHeadingModifier(ClassifyDialectKeyword(DialectKeyword(i))))
+      modifiers.emplace_back(std::string(DialectKeyword(i)), DialectObjFpc);
+  ASSERT_GT(modifiers.size(), 10u);
+  for (const auto& [upper, dialect] : modifiers) {
+    for (const std::string& word : {LowerCaseAscii(upper), upper.substr(0, 1) + LowerCaseAscii(upper.substr(1))}) {
+      TestFormatter f;
+      f.Dialect = dialect;
+      const std::string out = Layout(f, "unit u; interface procedure p;\r\n    " + word + "; implementation end.");
+      EXPECT_NE(out.find("procedure p; " + word + ";"), std::string::npos) << Visible(out);
+      for (const std::string& other : {word + "x", word.substr(0, word.size() - 1)}) {
+        TestFormatter g;
+        g.Dialect = dialect;
+        const std::string apart = Layout(g, "unit u; interface procedure p; " + other + "; implementation end.");
+        EXPECT_EQ(apart.find("procedure p; " + other), std::string::npos) << Visible(apart);
+      }
+    }
+  }
 }
 
 }  // namespace
