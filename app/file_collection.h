@@ -35,6 +35,9 @@ struct PathNames {
   bool FollowLinks = false;
   // The rules for a named directory; unset or empty: every source name.
   std::function<WalkRules(const std::string& directory)> RulesFor;
+  // Threads that read the directories ahead of the walk; the walk and its
+  // order stay the same.
+  unsigned ReadAhead = 0;
 };
 
 // .pas, .pp, .inc, .dpr and .lpr, in any letter case.

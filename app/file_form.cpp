@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 #include <map>
 #include <set>
 #include <utility>
@@ -103,6 +104,8 @@ int RunFileForm(const FormatSettings& settings, const BatchRequest& request) {
   ConfigCache configs(request.ConfigName, request.NoConfig);
   std::set<std::string> bad;
   PathNames paths = request.Paths;
+  // The jobs' threads but this one read the tree ahead of the walk.
+  paths.ReadAhead = JobCount(request.Jobs, std::numeric_limits<size_t>::max()) - 1;
   paths.RulesFor = [&configs, &bad](const std::string& directory) {
     const ConfigFile* config = nullptr;
     std::string error;

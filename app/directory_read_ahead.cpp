@@ -1,0 +1,103 @@
+#include "app/directory_read_ahead.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <system_error>
+
+namespace quorlin {
+
+std::string JoinName(const std::string& directory, const std::string& name) {
+  if (!directory.empty() && directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+void ReadListing(Listing& listing) {
+  std::vector<std::string> names;
+  int fd = -1;
+  listing.Read = ReadDirectoryNames(listing.Path, names, listing.Error, &fd);
+  if (!listing.Read) return;
+  std::sort(names.begin(), names.end());
+  listing.Entries.reserve(names.size());
+  for (std::string& name : names) {
+    // A path the system refuses as too long (PATH_MAX bytes with its end)
+    // is one deeper than a path can name: what it is can still be asked.
+    const bool tooLong = JoinName(listing.Path, name).size() >= PATH_MAX;
+    PathStatus status = tooLong ? InspectEntry(listing.Path, name) : InspectIn(fd, name);
+    listing.Entries.push_back({std::move(name), status});
+  }
+  ::close(fd);
+}
+
+DirectoryReadAhead::DirectoryReadAhead(unsigned helpers) {
+  try {
+    while (threads_.size() < helpers) threads_.emplace_back([this] { Help(); });
+  } catch (const std::system_error&) {
+    // Fewer helpers, or none: the walk reads what they do not.
+  }
+}
+
+DirectoryReadAhead::~DirectoryReadAhead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+  }
+  more_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+void DirectoryReadAhead::Fill(Listing& listing) {
+  ReadListing(listing);
+  if (Helps() && listing.Enters) {
+    std::vector<Listing*> below;
+    listing.Below.resize(listing.Entries.size());
+    for (size_t i = 0; i < listing.Entries.size(); ++i) {
+      const std::string path = JoinName(listing.Path, listing.Entries[i].Name);
+      if (!(*listing.Enters)(path, listing.Entries[i])) continue;
+      listing.Below[i] = std::make_unique<Listing>(path, listing.Enters);
+      below.push_back(listing.Below[i].get());
+    }
+    if (!below.empty()) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // The first entry on top: the helpers go the walk's way.
+        queued_.insert(queued_.end(), below.rbegin(), below.rend());
+      }
+      if (below.size() == 1) {
+        more_.notify_one();
+      } else {
+        more_.notify_all();
+      }
+    }
+  }
+  listing.State.store(2);
+  listing.State.notify_all();
+}
+
+Listing& DirectoryReadAhead::Take(Listing& listing) {
+  int queued = 0;
+  if (listing.State.compare_exchange_strong(queued, 1)) {
+    Fill(listing);
+  } else {
+    for (int now; (now = listing.State.load()) != 2;) listing.State.wait(now);
+  }
+  return listing;
+}
+
+void DirectoryReadAhead::Help() {
+  for (;;) {
+    Listing* next = nullptr;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      more_.wait(lock, [&] { return ending_ || !queued_.empty(); });
+      if (ending_) return;
+      next = queued_.back();
+      queued_.pop_back();
+    }
+    int queued = 0;
+    if (next->State.compare_exchange_strong(queued, 1)) Fill(*next);
+  }
+}
+
+}  // namespace quorlin
