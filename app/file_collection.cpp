@@ -54,8 +54,11 @@ bool Excluded(const WalkRules& rules, const std::string& tree, const std::string
 
 class Collector {
  public:
-  Collector(bool followLinks, std::function<WalkRules(const std::string&)> rulesFor, unsigned helpers)
-      : followLinks_(followLinks), rulesFor_(std::move(rulesFor)), readAhead_(helpers) {}
+  Collector(const PathNames& paths)
+      : followLinks_(paths.FollowLinks),
+        rulesFor_(paths.RulesFor),
+        entered_(paths.Entered),
+        readAhead_(paths.ReadAhead) {}
 
   std::vector<BatchItem> Items;
 
@@ -79,7 +82,7 @@ class Collector {
         });
       }
       const size_t before = filesMet_;
-      Walk(name, {status.Device, status.Inode}, nullptr);
+      Walk(name, {status.Device, status.Inode}, nullptr, nullptr);
       // A directory that holds nothing to format is no silent success.
       if (filesMet_ == before) Error(name, "nessun sorgente Pascal (.pas, .pp, .inc, .dpr, .lpr) nella cartella");
     } else if (failedNames_.insert(name).second) {
@@ -119,20 +122,22 @@ class Collector {
     return false;
   }
 
-  void TakeDirectoryEntry(const std::string& path, const PathStatus& status, Listing* ahead) {
+  void TakeDirectoryEntry(const std::string& parent, const std::string& path, const PathStatus& status,
+                          Listing* ahead) {
     const Identity id{status.Device, status.Inode};
     if (status.Link && !MayFollow(path, false)) return;
     if (std::find(open_.begin(), open_.end(), id) != open_.end()) {
       Note(path, "ciclo non seguito: porta a una cartella che lo contiene");
     } else if (directories_.insert(id).second) {
-      Walk(path, id, ahead);
+      Walk(path, id, ahead, &parent);
     } else if (status.Link) {
       Note(path, "collegamento non seguito: porta a una cartella gi\x85 percorsa");
     }
   }
 
-  // `ahead`: the directory's listing, queued for the helpers.
-  void Walk(const std::string& name, const Identity& id, Listing* ahead) {
+  // `ahead`: the directory's listing, queued for the helpers; `parent`: the
+  // directory it was met in, none for a named one.
+  void Walk(const std::string& name, const Identity& id, Listing* ahead, const std::string* parent) {
     std::unique_ptr<Listing> own;
     if (!ahead) {
       // A named directory, or one a link leads to: the helpers read below
@@ -147,6 +152,7 @@ class Collector {
       Error(name, "cartella non leggibile (" + SystemErrorReason(listing.Error) + ")");
       return;
     }
+    if (parent && entered_) entered_(name, *parent, listing.Entries);
     open_.push_back(id);
     for (size_t i = 0; i < listing.Entries.size(); ++i) {
       const std::string& entry = listing.Entries[i].Name;
@@ -159,7 +165,7 @@ class Collector {
         if (tooLong) {
           Error(path, "cartella non percorsa: il suo percorso \x8A pi\x97 lungo di quanto il sistema accetti");
         } else {
-          TakeDirectoryEntry(path, s, listing.Below.empty() ? nullptr : listing.Below[i].get());
+          TakeDirectoryEntry(name, path, s, listing.Below.empty() ? nullptr : listing.Below[i].get());
         }
       } else if (s.Kind == PathKind::Missing) {
         // Gone since the directory was read.
@@ -188,6 +194,7 @@ class Collector {
 
   const bool followLinks_;
   const std::function<WalkRules(const std::string&)> rulesFor_;
+  const decltype(PathNames::Entered) entered_;
   WalkRules rules_;  // of the named directory being walked
   std::string treeName_;  // the named directory being walked
   std::string tree_;      // it resolved, once a link asks
@@ -214,7 +221,7 @@ bool IsPascalSourceName(std::string_view name) {
 }
 
 std::vector<BatchItem> CollectFiles(const PathNames& paths) {
-  Collector collector(paths.FollowLinks, paths.RulesFor, paths.ReadAhead);
+  Collector collector(paths);
   for (const std::string& name : paths.Names) collector.TakeParameter(name);
   return std::move(collector.Items);
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <map>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "app/batch_face.h"
+#include "app/directory_read_ahead.h"
 #include "app/file_batch_report.h"
 #include "app/file_collection.h"
 #include "app/memory_format.h"
@@ -27,6 +29,22 @@ namespace quorlin {
 
 namespace {
 FileOutcome Failed(std::string reason) { return {FileChange::Failed, ExitRunError, std::move(reason)}; }
+
+// Neither a quorlin.toml nor a .git among a directory's entries (in byte order).
+bool PassedBySearch(const std::vector<DirectoryEntry>& entries) {
+  const auto named = [&](const char* name) {
+    const auto at = std::lower_bound(entries.begin(), entries.end(), name,
+                                     [](const DirectoryEntry& e, const char* n) { return e.Name < n; });
+    return at != entries.end() && at->Name == name;
+  };
+  return !named(ConfigFileName) && !named(".git");
+}
+
+// A ".." after another name: the search, which goes by the names, may then
+// look into another directory than the walk read.
+bool ClimbsBack(const std::string& path) {
+  return path.find("/../") != std::string::npos || (path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0);
+}
 }  // namespace
 
 FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables, const FormatSettings& settings,
@@ -114,6 +132,18 @@ int RunFileForm(const FormatSettings& settings, const BatchRequest& request) {
       return WalkRules{};
     }
     return WalkRules{config->Extensions.value_or(std::vector<std::string>{}), config->Exclude};
+  };
+  // A directory without a quorlin.toml or a .git of its own takes its
+  // parent's file: no search for most directories of a tree.
+  paths.Entered = [&configs](const std::string& directory, const std::string& parent,
+                             const std::vector<DirectoryEntry>& entries) {
+    if (!PassedBySearch(entries) || ClimbsBack(directory)) return;
+    const std::string below = DirectoryOf(JoinName(directory, "-")), above = DirectoryOf(JoinName(parent, "-"));
+    if (configs.SameAsParent(below, above)) return;
+    const ConfigFile* config = nullptr;
+    std::string error;
+    configs.For(above, config, error);
+    configs.SameAsParent(below, above);
   };
   const std::vector<BatchItem> items = CollectFiles(paths);
   size_t files = 0;
