@@ -45,14 +45,11 @@ bool PassedBySearch(const std::vector<DirectoryEntry>& entries) {
 bool ClimbsBack(const std::string& path) {
   return path.find("/../") != std::string::npos || (path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0);
 }
-}  // namespace
 
-FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables, const FormatSettings& settings,
-                              bool check, bool verify, bool diff) {
-  // The path is resolved once; the read, the checks and the replacement all
-  // go through the directory found.
-  ParentDirectory dir;
-  if (!dir.Open(name)) return Failed(Cp437TextToUtf8(SystemErrorReason(errno)));
+// The work on one file whose directory `dir` holds open: the read, the
+// checks and the replacement all go through it.
+FileOutcome FormatInDirectory(const ParentDirectory& dir, const std::string& name, const WordTables& tables,
+                              const FormatSettings& settings, bool check, bool verify, bool diff) {
   // The engine holds the source: read into its store, formatted there.
   Formatter engine;
   std::string reason;
@@ -100,6 +97,20 @@ FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables,
       break;
   }
   return Failed(Cp437TextToUtf8("il file non pu\x95 essere riscritto (" + SystemErrorReason(place.Reason()) + ")"));
+}
+
+// Each worker's directory, kept from one file to the next of the same
+// directory: most files of a tree follow one beside them.
+thread_local ParentDirectory BatchDirectory;
+
+}  // namespace
+
+FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables, const FormatSettings& settings,
+                              bool check, bool verify, bool diff) {
+  // The path is resolved once.
+  ParentDirectory dir;
+  if (!dir.Open(name)) return Failed(Cp437TextToUtf8(SystemErrorReason(errno)));
+  return FormatInDirectory(dir, name, tables, settings, check, verify, diff);
 }
 
 int FileFormExitCode(const BatchTotals& totals, bool check) {
@@ -173,9 +184,12 @@ int RunFileForm(const FormatSettings& settings, const BatchRequest& request) {
   const bool check = request.Check || request.Diff;
   StreamBatchReport report(1, 2, check, IsTerminal(2));
   const FileWork work = [&](const std::string& name) {
-    return FormatFileInPlace(name, tables, byDirectory.at(DirectoryOf(name)), check, !request.NoVerify, request.Diff);
+    if (!BatchDirectory.OpenNext(name)) return Failed(Cp437TextToUtf8(SystemErrorReason(errno)));
+    return FormatInDirectory(BatchDirectory, name, tables, byDirectory.at(DirectoryOf(name)), check,
+                             !request.NoVerify, request.Diff);
   };
   const BatchTotals totals = RunFileBatch(items, JobCount(request.Jobs, files), work, report, &signals.SignalFlag());
+  BatchDirectory.Close();  // this thread's; the workers' went with them
   if (totals.Stopped) {
     report.Abandon();
     signals.EndIfSignalled();
