@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
 #include <system_error>
 
 namespace quorlin {
@@ -18,6 +19,10 @@ void ReadListing(Listing& listing) {
   int fd = -1;
   listing.Read = ReadDirectoryNames(listing.Path, names, listing.Error, &fd);
   if (!listing.Read) return;
+  const struct Opened {
+    int fd;
+    ~Opened() { ::close(fd); }
+  } opened{fd};
   std::sort(names.begin(), names.end());
   listing.Entries.reserve(names.size());
   for (std::string& name : names) {
@@ -27,7 +32,6 @@ void ReadListing(Listing& listing) {
     PathStatus status = tooLong ? InspectEntry(listing.Path, name) : InspectIn(fd, name);
     listing.Entries.push_back({std::move(name), status});
   }
-  ::close(fd);
 }
 
 DirectoryReadAhead::DirectoryReadAhead(unsigned helpers) {
@@ -76,13 +80,16 @@ void DirectoryReadAhead::Fill(Listing& listing) {
 }
 
 Listing& DirectoryReadAhead::Take(Listing& listing) {
-  int queued = 0;
-  if (listing.State.compare_exchange_strong(queued, 1)) {
-    Fill(listing);
-  } else {
-    for (int now; (now = listing.State.load()) != 2;) listing.State.wait(now);
+  for (;;) {
+    int now = 0;
+    if (listing.State.compare_exchange_strong(now, 1)) {
+      Fill(listing);
+      return listing;
+    }
+    if (now == 2) return listing;
+    // A helper reads it; should it fail, it is queued again for this thread.
+    listing.State.wait(now);
   }
-  return listing;
 }
 
 void DirectoryReadAhead::Help() {
@@ -96,7 +103,17 @@ void DirectoryReadAhead::Help() {
       queued_.pop_back();
     }
     int queued = 0;
-    if (next->State.compare_exchange_strong(queued, 1)) Fill(*next);
+    if (!next->State.compare_exchange_strong(queued, 1)) continue;
+    try {
+      Fill(*next);
+    } catch (const std::exception&) {
+      // Out of memory, most likely: the walk reads it itself and meets the
+      // failure where it is handled.
+      next->Entries.clear();
+      next->Below.clear();
+      next->State.store(0);
+      next->State.notify_all();
+    }
   }
 }
 
