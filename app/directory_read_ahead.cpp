@@ -34,14 +34,6 @@ void ReadListing(Listing& listing) {
   }
 }
 
-DirectoryReadAhead::DirectoryReadAhead(unsigned helpers) {
-  try {
-    while (threads_.size() < helpers) threads_.emplace_back([this] { Help(); });
-  } catch (const std::system_error&) {
-    // Fewer helpers, or none: the walk reads what they do not.
-  }
-}
-
 DirectoryReadAhead::~DirectoryReadAhead() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -51,8 +43,9 @@ DirectoryReadAhead::~DirectoryReadAhead() {
   for (std::thread& t : threads_) t.join();
 }
 
-void DirectoryReadAhead::Fill(Listing& listing) {
+bool DirectoryReadAhead::Fill(Listing& listing) {
   ReadListing(listing);
+  bool queued = false;
   if (Helps() && listing.Enters) {
     std::vector<Listing*> below;
     listing.Below.resize(listing.Entries.size());
@@ -63,6 +56,7 @@ void DirectoryReadAhead::Fill(Listing& listing) {
       below.push_back(listing.Below[i].get());
     }
     if (!below.empty()) {
+      queued = true;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         // The first entry on top: the helpers go the walk's way.
@@ -77,13 +71,21 @@ void DirectoryReadAhead::Fill(Listing& listing) {
   }
   listing.State.store(2);
   listing.State.notify_all();
+  return queued;
 }
 
 Listing& DirectoryReadAhead::Take(Listing& listing) {
   for (;;) {
     int now = 0;
     if (listing.State.compare_exchange_strong(now, 1)) {
-      Fill(listing);
+      if (Fill(listing) && !started_) {
+        started_ = true;
+        try {
+          while (threads_.size() < helpers_) threads_.emplace_back([this] { Help(); });
+        } catch (const std::system_error&) {
+          // Fewer helpers, or none: the walk reads what they do not.
+        }
+      }
       return listing;
     }
     if (now == 2) return listing;

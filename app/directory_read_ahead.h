@@ -48,21 +48,26 @@ void ReadListing(Listing& listing);
 
 class DirectoryReadAhead {
  public:
-  // With no helpers every listing is read when it is taken.
-  explicit DirectoryReadAhead(unsigned helpers);
+  // With no helpers every listing is read when it is taken. The helpers
+  // start with the first directory that has one below it: a run of named
+  // files, or of flat directories, makes no thread.
+  explicit DirectoryReadAhead(unsigned helpers) : helpers_(helpers) {}
   ~DirectoryReadAhead();  // unread listings stay unread
   DirectoryReadAhead(const DirectoryReadAhead&) = delete;
   DirectoryReadAhead& operator=(const DirectoryReadAhead&) = delete;
 
-  bool Helps() const { return !threads_.empty(); }
+  bool Helps() const { return helpers_ > 0; }
   // The listing read: by this thread unless a helper has begun it. Then
   // the directories below it that its test enters are queued for the
   // helpers. A listing must outlive this object.
   Listing& Take(Listing& listing);
 
  private:
-  void Fill(Listing& listing);
+  // True when it queued directories below.
+  bool Fill(Listing& listing);
   void Help();
+  const unsigned helpers_;
+  bool started_ = false;  // the helpers asked for (by the walk's thread)
   std::mutex mutex_;
   std::condition_variable more_;
   std::vector<Listing*> queued_;  // the next to read on top
