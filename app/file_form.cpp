@@ -160,9 +160,15 @@ int RunFileForm(const FormatSettings& settings, const BatchRequest& request) {
   size_t files = 0;
   for (const BatchItem& item : items) files += item.Error.empty();
   std::map<std::string, FormatSettings> byDirectory;
+  std::string previous;  // the directory of the file before, mostly this one's too
   for (const BatchItem& item : items) {
     if (!item.Error.empty()) continue;
-    const std::string directory = DirectoryOf(item.Name);
+    const size_t slash = item.Name.rfind('/');
+    if (slash != std::string::npos && slash > 0 && slash == previous.size() &&
+        item.Name.compare(0, slash, previous) == 0) {
+      continue;
+    }
+    const std::string directory = previous = DirectoryOf(item.Name);
     if (byDirectory.count(directory)) continue;
     const ConfigFile* config = nullptr;
     std::string error;
