@@ -8,9 +8,12 @@
 #include <climits>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <set>
 #include <utility>
 
+#include "app/directory_read_ahead.h"
 #include "platform/cp437.h"
 #include "platform/file_tree.h"
 #include "platform/outside_text.h"
@@ -22,11 +25,6 @@ namespace {
 using Identity = std::pair<uint64_t, uint64_t>;
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string JoinName(const std::string& directory, const std::string& name) {
-  if (!directory.empty() && directory.back() == '/') return directory + name;
-  return directory + "/" + name;
-}
 
 std::string KindReason(const PathStatus& status) {
   switch (status.Kind) {
@@ -44,10 +42,23 @@ bool WithinTree(const std::string& path, const std::string& root) {
 
 std::string FinalName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+// The rules of the walk below the named directory `tree` leave the path out.
+bool Excluded(const WalkRules& rules, const std::string& tree, const std::string& path, const std::string& name) {
+  if (rules.Exclude.empty()) return false;
+  const std::string below = path.substr(std::min(path.size(), tree.size() + 1));
+  return std::any_of(rules.Exclude.begin(), rules.Exclude.end(), [&](const std::string& glob) {
+    const bool anyDepth = glob.find('/') == std::string::npos;
+    return ::fnmatch(glob.c_str(), (anyDepth ? name : below).c_str(), 0) == 0;
+  });
+}
+
 class Collector {
  public:
-  Collector(bool followLinks, std::function<WalkRules(const std::string&)> rulesFor)
-      : followLinks_(followLinks), rulesFor_(std::move(rulesFor)) {}
+  Collector(const PathNames& paths)
+      : followLinks_(paths.FollowLinks),
+        rulesFor_(paths.RulesFor),
+        entered_(paths.Entered),
+        readAhead_(paths.ReadAhead) {}
 
   std::vector<BatchItem> Items;
 
@@ -61,8 +72,17 @@ class Collector {
       treeName_ = name;
       tree_.clear();
       rules_ = rulesFor_ ? rulesFor_(name) : WalkRules{};
+      if (readAhead_.Helps()) {
+        // The helpers enter what the walk enters; they keep this tree's
+        // rules while they may still read below it.
+        const auto& rules = trees_.emplace_back(std::make_unique<WalkRules>(rules_));
+        enters_.emplace_back([name, rules = rules.get()](const std::string& path, const DirectoryEntry& e) {
+          return e.Status.Kind == PathKind::Directory && !e.Status.Link && e.Name[0] != '.' &&
+                 path.size() < PATH_MAX && !Excluded(*rules, name, path, e.Name);
+        });
+      }
       const size_t before = filesMet_;
-      Walk(name, {status.Device, status.Inode});
+      Walk(name, {status.Device, status.Inode}, nullptr, nullptr);
       // A directory that holds nothing to format is no silent success.
       if (filesMet_ == before) Error(name, "nessun sorgente Pascal (.pas, .pp, .inc, .dpr, .lpr) nella cartella");
     } else if (failedNames_.insert(name).second) {
@@ -102,48 +122,50 @@ class Collector {
     return false;
   }
 
-  void TakeDirectoryEntry(const std::string& path, const PathStatus& status) {
+  void TakeDirectoryEntry(const std::string& parent, const std::string& path, const PathStatus& status,
+                          Listing* ahead) {
     const Identity id{status.Device, status.Inode};
     if (status.Link && !MayFollow(path, false)) return;
     if (std::find(open_.begin(), open_.end(), id) != open_.end()) {
       Note(path, "ciclo non seguito: porta a una cartella che lo contiene");
     } else if (directories_.insert(id).second) {
-      Walk(path, id);
+      Walk(path, id, ahead, &parent);
     } else if (status.Link) {
       Note(path, "collegamento non seguito: porta a una cartella gi\x85 percorsa");
     }
   }
 
-  void Walk(const std::string& name, const Identity& id) {
-    std::vector<std::string> entries;
-    int error = 0, fd = -1;
-    if (!ReadDirectoryNames(name, entries, error, &fd)) {
-      Error(name, "cartella non leggibile (" + SystemErrorReason(error) + ")");
+  // `ahead`: the directory's listing, queued for the helpers; `parent`: the
+  // directory it was met in, none for a named one.
+  void Walk(const std::string& name, const Identity& id, Listing* ahead, const std::string* parent) {
+    std::unique_ptr<Listing> own;
+    if (!ahead) {
+      // A named directory, or one a link leads to: the helpers read below
+      // it from here.
+      own = std::make_unique<Listing>(name, readAhead_.Helps() ? &enters_.back() : nullptr);
+      ahead = own.get();
+    }
+    const Listing& listing = readAhead_.Take(*ahead);
+    // What is below it may still be read: kept to the end.
+    if (own && readAhead_.Helps()) listings_.push_back(std::move(own));
+    if (!listing.Read) {
+      Error(name, "cartella non leggibile (" + SystemErrorReason(listing.Error) + ")");
       return;
     }
-    // Its entries asked through it, not by their whole paths.
-    struct Opened {
-      int fd;
-      ~Opened() {
-        if (fd >= 0) ::close(fd);
-      }
-    } opened{fd};
-    std::sort(entries.begin(), entries.end());
+    if (parent && entered_) entered_(name, *parent, listing.Entries);
     open_.push_back(id);
-    for (const std::string& entry : entries) {
+    for (size_t i = 0; i < listing.Entries.size(); ++i) {
+      const std::string& entry = listing.Entries[i].Name;
+      const PathStatus& s = listing.Entries[i].Status;
       const std::string path = JoinName(name, entry);
-      // A path the system refuses as too long (PATH_MAX bytes with its
-      // end) is one deeper than a path can name: what it is can still be
-      // asked.
       const bool tooLong = path.size() >= PATH_MAX;
-      PathStatus s = tooLong ? InspectEntry(name, entry) : fd >= 0 ? InspectIn(fd, entry) : InspectPath(path);
-      if (Excluded(path, entry)) continue;
+      if (Excluded(rules_, treeName_, path, entry)) continue;
       if (s.Kind == PathKind::Directory) {
         if (entry[0] == '.') continue;
         if (tooLong) {
           Error(path, "cartella non percorsa: il suo percorso \x8A pi\x97 lungo di quanto il sistema accetti");
         } else {
-          TakeDirectoryEntry(path, s);
+          TakeDirectoryEntry(name, path, s, listing.Below.empty() ? nullptr : listing.Below[i].get());
         }
       } else if (s.Kind == PathKind::Missing) {
         // Gone since the directory was read.
@@ -170,17 +192,9 @@ class Collector {
     });
   }
 
-  bool Excluded(const std::string& path, const std::string& name) const {
-    if (rules_.Exclude.empty()) return false;
-    const std::string below = path.substr(std::min(path.size(), treeName_.size() + 1));
-    return std::any_of(rules_.Exclude.begin(), rules_.Exclude.end(), [&](const std::string& glob) {
-      const bool anyDepth = glob.find('/') == std::string::npos;
-      return ::fnmatch(glob.c_str(), (anyDepth ? name : below).c_str(), 0) == 0;
-    });
-  }
-
   const bool followLinks_;
   const std::function<WalkRules(const std::string&)> rulesFor_;
+  const decltype(PathNames::Entered) entered_;
   WalkRules rules_;  // of the named directory being walked
   std::string treeName_;  // the named directory being walked
   std::string tree_;      // it resolved, once a link asks
@@ -189,6 +203,11 @@ class Collector {
   std::set<std::string> failedNames_;
   // Source files met, taken or already taken by another name.
   size_t filesMet_ = 0;
+  // What the helpers read by: alive until they have stopped.
+  std::deque<std::unique_ptr<WalkRules>> trees_;
+  std::deque<EntersTest> enters_;
+  std::vector<std::unique_ptr<Listing>> listings_;
+  DirectoryReadAhead readAhead_;
 };
 
 }  // namespace
@@ -202,7 +221,7 @@ bool IsPascalSourceName(std::string_view name) {
 }
 
 std::vector<BatchItem> CollectFiles(const PathNames& paths) {
-  Collector collector(paths.FollowLinks, paths.RulesFor);
+  Collector collector(paths);
   for (const std::string& name : paths.Names) collector.TakeParameter(name);
   return std::move(collector.Items);
 }

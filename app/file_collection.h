@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/directory_read_ahead.h"
+
 namespace quorlin {
 
 // One entry of the run, in the order it is reported: a file to format, a
@@ -35,6 +37,14 @@ struct PathNames {
   bool FollowLinks = false;
   // The rules for a named directory; unset or empty: every source name.
   std::function<WalkRules(const std::string& directory)> RulesFor;
+  // Threads that read the directories ahead of the walk; the walk and its
+  // order stay the same.
+  unsigned ReadAhead = 0;
+  // Told of each directory the walk enters below a named one, with the
+  // directory it was met in and its entries, before its files are taken.
+  std::function<void(const std::string& directory, const std::string& parent,
+                     const std::vector<DirectoryEntry>& entries)>
+      Entered;
 };
 
 // .pas, .pp, .inc, .dpr and .lpr, in any letter case.

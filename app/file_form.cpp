@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <map>
 #include <set>
 #include <utility>
 
 #include "app/batch_face.h"
+#include "app/directory_read_ahead.h"
 #include "app/file_batch_report.h"
 #include "app/file_collection.h"
 #include "app/memory_format.h"
@@ -26,14 +29,27 @@ namespace quorlin {
 
 namespace {
 FileOutcome Failed(std::string reason) { return {FileChange::Failed, ExitRunError, std::move(reason)}; }
-}  // namespace
 
-FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables, const FormatSettings& settings,
-                              bool check, bool verify, bool diff) {
-  // The path is resolved once; the read, the checks and the replacement all
-  // go through the directory found.
-  ParentDirectory dir;
-  if (!dir.Open(name)) return Failed(Cp437TextToUtf8(SystemErrorReason(errno)));
+// Neither a quorlin.toml nor a .git among a directory's entries (in byte order).
+bool PassedBySearch(const std::vector<DirectoryEntry>& entries) {
+  const auto named = [&](const char* name) {
+    const auto at = std::lower_bound(entries.begin(), entries.end(), name,
+                                     [](const DirectoryEntry& e, const char* n) { return e.Name < n; });
+    return at != entries.end() && at->Name == name;
+  };
+  return !named(ConfigFileName) && !named(".git");
+}
+
+// A ".." after another name: the search, which goes by the names, may then
+// look into another directory than the walk read.
+bool ClimbsBack(const std::string& path) {
+  return path.find("/../") != std::string::npos || (path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0);
+}
+
+// The work on one file whose directory `dir` holds open: the read, the
+// checks and the replacement all go through it.
+FileOutcome FormatInDirectory(const ParentDirectory& dir, const std::string& name, const WordTables& tables,
+                              const FormatSettings& settings, bool check, bool verify, bool diff) {
   // The engine holds the source: read into its store, formatted there.
   Formatter engine;
   std::string reason;
@@ -83,6 +99,20 @@ FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables,
   return Failed(Cp437TextToUtf8("il file non pu\x95 essere riscritto (" + SystemErrorReason(place.Reason()) + ")"));
 }
 
+// Each worker's directory, kept from one file to the next of the same
+// directory: most files of a tree follow one beside them.
+thread_local ParentDirectory BatchDirectory;
+
+}  // namespace
+
+FileOutcome FormatFileInPlace(const std::string& name, const WordTables& tables, const FormatSettings& settings,
+                              bool check, bool verify, bool diff) {
+  // The path is resolved once.
+  ParentDirectory dir;
+  if (!dir.Open(name)) return Failed(Cp437TextToUtf8(SystemErrorReason(errno)));
+  return FormatInDirectory(dir, name, tables, settings, check, verify, diff);
+}
+
 int FileFormExitCode(const BatchTotals& totals, bool check) {
   if (totals.WorstExitCode) return totals.WorstExitCode;
   return check && totals.Changed ? ExitCheckFailed : ExitSuccess;
@@ -103,6 +133,8 @@ int RunFileForm(const FormatSettings& settings, const BatchRequest& request) {
   ConfigCache configs(request.ConfigName, request.NoConfig);
   std::set<std::string> bad;
   PathNames paths = request.Paths;
+  // The jobs' threads but this one read the tree ahead of the walk.
+  paths.ReadAhead = JobCount(request.Jobs, std::numeric_limits<size_t>::max()) - 1;
   paths.RulesFor = [&configs, &bad](const std::string& directory) {
     const ConfigFile* config = nullptr;
     std::string error;
@@ -112,13 +144,31 @@ int RunFileForm(const FormatSettings& settings, const BatchRequest& request) {
     }
     return WalkRules{config->Extensions.value_or(std::vector<std::string>{}), config->Exclude};
   };
+  // A directory without a quorlin.toml or a .git of its own takes its
+  // parent's file: no search for most directories of a tree.
+  paths.Entered = [&configs](const std::string& directory, const std::string& parent,
+                             const std::vector<DirectoryEntry>& entries) {
+    if (!PassedBySearch(entries) || ClimbsBack(directory)) return;
+    const std::string below = DirectoryOf(JoinName(directory, "-")), above = DirectoryOf(JoinName(parent, "-"));
+    if (configs.SameAsParent(below, above)) return;
+    const ConfigFile* config = nullptr;
+    std::string error;
+    configs.For(above, config, error);
+    configs.SameAsParent(below, above);
+  };
   const std::vector<BatchItem> items = CollectFiles(paths);
   size_t files = 0;
   for (const BatchItem& item : items) files += item.Error.empty();
   std::map<std::string, FormatSettings> byDirectory;
+  std::string previous;  // the directory of the file before, mostly this one's too
   for (const BatchItem& item : items) {
     if (!item.Error.empty()) continue;
-    const std::string directory = DirectoryOf(item.Name);
+    const size_t slash = item.Name.rfind('/');
+    if (slash != std::string::npos && slash > 0 && slash == previous.size() &&
+        item.Name.compare(0, slash, previous) == 0) {
+      continue;
+    }
+    const std::string directory = previous = DirectoryOf(item.Name);
     if (byDirectory.count(directory)) continue;
     const ConfigFile* config = nullptr;
     std::string error;
@@ -140,9 +190,12 @@ int RunFileForm(const FormatSettings& settings, const BatchRequest& request) {
   const bool check = request.Check || request.Diff;
   StreamBatchReport report(1, 2, check, IsTerminal(2));
   const FileWork work = [&](const std::string& name) {
-    return FormatFileInPlace(name, tables, byDirectory.at(DirectoryOf(name)), check, !request.NoVerify, request.Diff);
+    if (!BatchDirectory.OpenNext(name)) return Failed(Cp437TextToUtf8(SystemErrorReason(errno)));
+    return FormatInDirectory(BatchDirectory, name, tables, byDirectory.at(DirectoryOf(name)), check,
+                             !request.NoVerify, request.Diff);
   };
   const BatchTotals totals = RunFileBatch(items, JobCount(request.Jobs, files), work, report, &signals.SignalFlag());
+  BatchDirectory.Close();  // this thread's; the workers' went with them
   if (totals.Stopped) {
     report.Abandon();
     signals.EndIfSignalled();

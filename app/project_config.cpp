@@ -229,6 +229,14 @@ bool ConfigCache::For(const std::string& directory, const ConfigFile*& config, s
   return true;
 }
 
+bool ConfigCache::SameAsParent(const std::string& directory, const std::string& parent) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto known = pathOf_.find(parent);
+  if (known == pathOf_.end()) return false;
+  pathOf_.emplace(directory, known->second);
+  return true;
+}
+
 std::vector<std::string> DescribeConfig(const FormatSettings& settings, const GivenChoices& given,
                                         const ConfigFile& config) {
   std::vector<std::string> lines;

@@ -62,6 +62,11 @@ class ConfigCache {
   // The file that applies to sources in `directory`, read; false with the
   // error line when it is bad.
   bool For(const std::string& directory, const ConfigFile*& config, std::string& error);
+  // Sources in `directory` take the file of those in `parent`, its parent
+  // by name: the directory holds neither a quorlin.toml nor a .git, so a
+  // search would pass it by. False, with nothing noted, while nothing is
+  // known of `parent`.
+  bool SameAsParent(const std::string& directory, const std::string& parent);
 
  private:
   // FindConfigFile, keeping what each directory passed gave: the

@@ -63,20 +63,30 @@ int OpenRoot(bool absolute) { return ::open(absolute ? "/" : ".", O_PATH | O_DIR
 // and the directory may be read: what the walk below finds then, without a
 // call for each component. -1 where the walk must decide (a link, no read
 // access, a system without the call), the leaf's name in `leaf` otherwise.
-int OpenWithoutLinks(const std::string& name, std::string& leaf) {
-#if defined(SYS_openat2) && defined(RESOLVE_NO_SYMLINKS)
+// The last component of a name, false where it cannot be a leaf.
+bool PlainLeaf(const std::string& name, std::string& leaf) {
   const size_t slash = name.rfind('/');
   leaf = slash == std::string::npos ? name : name.substr(slash + 1);
-  if (leaf.empty() || leaf == "." || leaf == "..") return -1;
+  return !leaf.empty() && leaf != "." && leaf != "..";
+}
+
+// A leaf that is a link is the walk's to follow.
+bool LeafIsLink(int directory, const std::string& leaf) {
+  struct stat st {};
+  return ::fstatat(directory, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+int OpenWithoutLinks(const std::string& name, std::string& leaf) {
+#if defined(SYS_openat2) && defined(RESOLVE_NO_SYMLINKS)
+  if (!PlainLeaf(name, leaf)) return -1;
+  const size_t slash = name.rfind('/');
   const std::string path = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
   struct open_how how {};
   how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   how.resolve = RESOLVE_NO_SYMLINKS;
   const int fd = static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how));
   if (fd < 0) return -1;
-  // A leaf that is a link is the walk's to follow.
-  struct stat st {};
-  if (::fstatat(fd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+  if (LeafIsLink(fd, leaf)) {
     ::close(fd);
     return -1;
   }
@@ -98,6 +108,7 @@ void ParentDirectory::Close() {
   leaf_.clear();
   name_.clear();
   leafFollows_ = false;
+  direct_ = false;
 }
 
 int ParentDirectory::LeafOpenFlags() const { return leafFollows_ ? 0 : O_NOFOLLOW; }
@@ -116,6 +127,21 @@ bool ParentDirectory::LeafIs(unsigned long long device, unsigned long long inode
          st.st_dev == device && st.st_ino == inode;
 }
 
+bool ParentDirectory::OpenNext(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  std::string leaf;
+  if (!direct_ || fd_ < 0 || slash != name_.rfind('/') || name.compare(0, slash + 1, name_, 0, slash + 1) != 0 ||
+      !PlainLeaf(name, leaf)) {
+    return Open(name);
+  }
+  AtFileStep(FileStep::WalkStarted);
+  if (LeafIsLink(fd_, leaf)) return Open(name);
+  leaf_ = std::move(leaf);
+  name_ = name;
+  AtFileStep(FileStep::DirectoryOpened);
+  return true;
+}
+
 bool ParentDirectory::Open(const std::string& name) {
   Close();
   if (name.empty()) {
@@ -130,6 +156,7 @@ bool ParentDirectory::Open(const std::string& name) {
       fd_ = direct;
       leaf_ = std::move(leaf);
       name_ = name;
+      direct_ = true;
       AtFileStep(FileStep::DirectoryOpened);
       return true;
     }

@@ -29,6 +29,10 @@ class ParentDirectory {
   // LeafFollows set. False, with errno, when a component cannot be walked
   // (ELOOP for more than 40 links, EACCES for a link the rule refuses).
   bool Open(const std::string& name);
+  // Open for the next of many names: where `name` lies in the directory of
+  // the name before, by the same path, and no link lay on that path, the
+  // directory already open is kept (the path was resolved once for both).
+  bool OpenNext(const std::string& name);
   bool IsOpen() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
   // The file's name in the directory: never empty, never with a '/'.
@@ -50,6 +54,7 @@ class ParentDirectory {
   int fd_ = -1;
   std::string leaf_, name_;
   bool leafFollows_ = false;
+  bool direct_ = false;  // opened with no link on the directory's path
 };
 
 }  // namespace quorlin

@@ -40,18 +40,26 @@ EndSignalsHeld::~EndSignalsHeld() {
 namespace {
 
 // Six letters or digits from the kernel's random source: a name another
-// user cannot guess ahead of the open.
+// user cannot guess ahead of the open. The bytes are taken from the kernel
+// for many names at once, each thread its own.
 std::string RandomLetters() {
   static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  unsigned char bytes[6];
-  size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n > 0) got += static_cast<size_t>(n);
-    else if (errno != EINTR) break;
+  constexpr size_t Length = 6;
+  thread_local unsigned char pool[Length * 42];
+  thread_local size_t left = 0;
+  if (left < Length) {
+    size_t got = 0;
+    while (got < sizeof pool) {
+      const ssize_t n = ::getrandom(pool + got, sizeof pool - got, 0);
+      if (n > 0) got += static_cast<size_t>(n);
+      else if (errno != EINTR) break;
+    }
+    // Short of random bytes, the process makes the name its own.
+    for (size_t i = got; i < sizeof pool; ++i) pool[i] = static_cast<unsigned char>(pool[i] ^ ::getpid());
+    left = sizeof pool;
   }
-  std::string letters(sizeof bytes, 'a');
-  for (size_t i = 0; i < sizeof bytes; ++i) letters[i] = Letters[(bytes[i] ^ (i < got ? 0 : ::getpid())) % 62];
+  std::string letters(Length, 'a');
+  for (size_t i = 0; i < Length; ++i) letters[i] = Letters[pool[--left] % 62];
   return letters;
 }
 

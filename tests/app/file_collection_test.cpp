@@ -59,6 +59,22 @@ PathNames Paths(std::vector<std::string> names, bool followLinks = false) {
   return p;
 }
 
+// The walk with helpers reading ahead gives the items of the walk alone.
+std::vector<BatchItem> Collect(PathNames paths) {
+  const std::vector<BatchItem> alone = CollectFiles(paths);
+  for (unsigned helpers : {1u, 3u, 8u}) {
+    paths.ReadAhead = helpers;
+    const std::vector<BatchItem> helped = CollectFiles(paths);
+    EXPECT_EQ(alone.size(), helped.size()) << helpers << " helpers";
+    for (size_t i = 0; i < std::min(alone.size(), helped.size()); ++i) {
+      EXPECT_EQ(alone[i].Name, helped[i].Name) << helpers << " helpers";
+      EXPECT_EQ(alone[i].Error, helped[i].Error) << alone[i].Name;
+      EXPECT_EQ(alone[i].Note, helped[i].Note) << alone[i].Name;
+    }
+  }
+  return alone;
+}
+
 void ExpectItems(const std::vector<Expected>& want, const std::vector<BatchItem>& got) {
   ASSERT_EQ(want.size(), got.size());
   for (size_t i = 0; i < want.size(); ++i) {
@@ -99,7 +115,7 @@ TEST_F(CollectFilesTest, DirectoryStandsForItsSourcesInByteOrder) {
                {root + "/sub/g.pp", ""},
                {root + "/sub.pas/in.pas", ""},
                {root + "/zsub", "gi\xC3\xA0 percorsa", true}},
-              CollectFiles(Paths({root})));
+              Collect(Paths({root})));
 }
 
 TEST_F(CollectFilesTest, NamedFilesComeFirstAndOnce) {
@@ -110,7 +126,7 @@ TEST_F(CollectFilesTest, NamedFilesComeFirstAndOnce) {
                {P("t/a.pas"), ""},
                {P("missing.pas"), "inesistente"},
                {P("notes.txt/x"), "cartella"}},
-              CollectFiles(Paths({P("t/b.pas"), P("notes.txt"), P("t") + "/", P("t/a.pas"), P("alias"), P("missing.pas"),
+              Collect(Paths({P("t/b.pas"), P("notes.txt"), P("t") + "/", P("t/a.pas"), P("alias"), P("missing.pas"),
                                  P("missing.pas"), P("t"), P("notes.txt/x")})));
 }
 
@@ -123,7 +139,7 @@ TEST_F(CollectFilesTest, NamedLinksAreFollowedOrReported) {
   ExpectItems({{P("dirlink") + "/x.pas", ""},
                {P("dangling.pas"), "collegamento simbolico"},
                {P("a"), "ciclo"}},
-              CollectFiles(Paths({P("dirlink"), P("real/x.pas"), P("dangling.pas"), P("a")})));
+              Collect(Paths({P("dirlink"), P("real/x.pas"), P("dangling.pas"), P("a")})));
 }
 
 // Below a named directory a link is followed only inside it and, to a file,
@@ -183,8 +199,20 @@ TEST_F(CollectFilesTest, LinksMetInTheWalk) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.names[0] + (c.follow ? " --follow-links" : ""));
-    ExpectItems(c.want, CollectFiles(Paths(c.names, c.follow)));
+    ExpectItems(c.want, Collect(Paths(c.names, c.follow)));
   }
+}
+
+// A named directory's rules leave paths out at any depth, read ahead or not.
+TEST_F(CollectFilesTest, RulesLeaveOutWhatTheyName) {
+  for (const char* f : {"t/a.pas", "t/gen/b.pas", "t/sub/gen/c.pas", "t/sub/d.pas", "t/sub/skip/e.pas", "t/x.mod"})
+    Touch(f);
+  PathNames paths = Paths({P("t")});
+  paths.RulesFor = [&](const std::string& directory) {
+    EXPECT_EQ(P("t"), directory);
+    return WalkRules{{"*.pas", "*.MOD"}, {"gen", "sub/skip"}};
+  };
+  ExpectItems({{P("t/a.pas"), ""}, {P("t/sub/d.pas"), ""}, {P("t/x.mod"), ""}}, Collect(paths));
 }
 
 // Deeper than a path can name, a directory is an error, not a silence.
@@ -195,15 +223,24 @@ TEST_F(CollectFilesTest, DirectoryBeyondThePathLimitIsAnError) {
   const auto tooLong = std::find_if(levels.begin(), levels.end(), [](const std::string& p) { return p.size() >= PATH_MAX; });
   ASSERT_NE(levels.end(), tooLong);
   ExpectItems({{P("deep/a.pas"), ""}, {*tooLong, "cartella non percorsa: il suo percorso \xC3\xA8 pi\xC3\xB9 lungo"}},
-              CollectFiles(Paths({P("deep")})));
+              Collect(Paths({P("deep")})));
 }
 
 // Permissions do not stop root, so the walk runs as an ordinary user.
 std::vector<BatchItem> CollectUnprivileged(const std::vector<std::string>& names) {
-  if (::geteuid() != 0) return CollectFiles(Paths(names));
+  if (::geteuid() != 0) return Collect(Paths(names));
   const quorlin::testing::ChildOutcome child = quorlin::testing::RunInChild([&](auto write) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 1;
-    for (const BatchItem& item : CollectFiles(Paths(names))) write(item.Name + '\t' + item.Error + '\n');
+    PathNames paths = Paths(names);
+    const std::vector<BatchItem> alone = CollectFiles(paths);
+    paths.ReadAhead = 3;
+    // Read ahead or not, the same lines; a difference fails the child.
+    const auto line = [](const BatchItem& item) { return item.Name + '\t' + item.Error + '\n'; };
+    const std::vector<BatchItem> helped = CollectFiles(paths);
+    if (helped.size() != alone.size()) return 2;
+    for (size_t i = 0; i < alone.size(); ++i)
+      if (line(alone[i]) != line(helped[i])) return 2;
+    for (const BatchItem& item : alone) write(line(item));
     return 0;
   });
   EXPECT_EQ(child.code, 0);

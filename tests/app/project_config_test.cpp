@@ -150,6 +150,65 @@ TEST_F(ProjectConfig, ABadFileFormatsNothing) {
   EXPECT_EQ("", piped.out);
 }
 
+// Deep in a tree, behind many files a run on all cores could have begun:
+// still nothing is written, and the one line is the same.
+TEST_F(ProjectConfig, ABadFileDeepInATreeFormatsNothing) {
+  const std::string source = "program p; begin x:=1 end.\n";
+  fs::create_directories(dir / "repo/.git");
+  std::vector<fs::path> files;
+  for (int d = 0; d < 20; ++d)
+    for (int f = 0; f < 20; ++f) files.push_back(dir / "repo/a" / std::to_string(d) / (std::to_string(f) + ".pas"));
+  files.push_back(dir / "repo/z/deep/er/last.pas");
+  for (const fs::path& f : files) Spit(f, source);
+  Spit(dir / "repo/z/deep/er/quorlin.toml", "indent = 300\n");
+  const auto entries = [&] {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : fs::recursive_directory_iterator(dir / "repo")) ++n;
+    return n;
+  };
+  const size_t before = entries();
+  // One job, a few, and one per processor.
+  for (const std::vector<std::string>& jobs : {std::vector<std::string>{"--jobs=1"}, {"--jobs=4"}, {}}) {
+    SCOPED_TRACE(::testing::PrintToString(jobs));
+    std::vector<std::string> args = jobs;
+    args.push_back(".");
+    const Result r = RunQuorlin(args, dir / "repo");
+    EXPECT_EQ(2, r.code);
+    EXPECT_EQ((dir / "repo/z/deep/er/quorlin.toml").string() + ":1: indent: serve un numero da 0 a 255\n", r.err);
+    EXPECT_EQ("", r.out);
+    for (const fs::path& f : files) ASSERT_EQ(source, Slurp(f)) << f;
+    EXPECT_EQ(before, entries()) << "a file left behind";
+  }
+}
+
+// In a directory run every file takes the nearest file above it, the walk
+// stopping at a .git, as a source named alone does; however the tree is named.
+TEST_F(ProjectConfig, EveryFileOfATreeTakesTheNearestFileAbove) {
+  const std::string source = "program p; begin x:=1 end.\n";
+  const std::vector<std::string> files = {"a/x.pas", "a/b/c/y.pas", "a/b/c/d/z.pas", "a/b/e.pas",
+                                          "sub/w.pas", "sub/deep/v.pas", "top.pas"};
+  for (const char* name : {"top", "top/", "./top/a/..", "top/a/../"}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(dir / "top");
+    fs::create_directories(dir / "top/.git");
+    fs::create_directories(dir / "top/sub/.git");
+    Spit(dir / "top/quorlin.toml", "indent = 4\n");
+    Spit(dir / "top/a/b/quorlin.toml", "reserved_words = \"lower\"\n");
+    Spit(dir / "top/sub/deep/quorlin.toml/not-a-file", "");
+    for (const std::string& f : files) Spit(dir / "top" / f, source);
+    const Result r = RunQuorlin({name}, dir);
+    EXPECT_EQ(0, r.code) << r.err;
+    for (const std::string& f : files) {
+      RunOptions input;
+      input.input = source;
+      const Result alone = RunQuorlin({"-i-", "-o-", "--stdin-filename=top/" + f}, dir, input);
+      EXPECT_EQ(alone.out, Slurp(dir / "top" / f)) << f;
+    }
+    EXPECT_NE(Slurp(dir / "top/a/x.pas"), Slurp(dir / "top/a/b/e.pas"));
+    EXPECT_NE(Slurp(dir / "top/a/x.pas"), Slurp(dir / "top/sub/w.pas"));
+  }
+}
+
 // A named directory's file says which names its walk takes and leaves out.
 TEST_F(ProjectConfig, ExtensionsAndExcludeShapeADirectoryRun) {
   const std::string source = "program p; begin x:=1 end.\n";

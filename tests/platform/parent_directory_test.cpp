@@ -61,6 +61,24 @@ TEST(ParentDirectory, EachKindOfNameGivesTheFilesOwnDirectoryAndName) {
       {"sub/", &top, "sub"},
       {"sub/..", &top, "."},
   };
+  // After any name, the next is found as if alone.
+  {
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir.Path());
+    for (const Case& before : cases) {
+      for (const Case& c : cases) {
+        ParentDirectory found;
+        ASSERT_TRUE(found.Open(before.name));
+        ASSERT_TRUE(found.OpenNext(c.name)) << before.name << ", " << c.name;
+        struct stat st {};
+        ASSERT_EQ(::fstat(found.Fd(), &st), 0);
+        EXPECT_EQ(st.st_ino, c.directory->st_ino) << before.name << ", " << c.name;
+        EXPECT_EQ(found.Leaf(), c.leaf) << before.name << ", " << c.name;
+        EXPECT_EQ(found.Name(), c.name);
+      }
+    }
+    fs::current_path(cwd);
+  }
   for (const Case& c : cases) {
     for (const bool absolute : {false, true}) {
       const std::string name = absolute ? (dir / c.name).string() : c.name;
@@ -105,6 +123,37 @@ TEST(ParentDirectory, LeafIsAndOpenLeafGoThroughTheDirectoryHeld) {
   EXPECT_EQ(::read(fd, text, sizeof text), 5);
   EXPECT_STREQ(text, "first");
   ::close(fd);
+}
+
+// The next name in the same directory by the same path keeps the directory
+// held; a path through a link is walked again.
+TEST(ParentDirectory, TheNextNameBesideKeepsTheDirectoryHeld) {
+  TempDir dir;
+  fs::create_directory(dir / "d");
+  fs::create_symlink("d", dir / "to-d");
+  const auto inodeHeld = [](const ParentDirectory& p) {
+    struct stat st {};
+    EXPECT_EQ(::fstat(p.Fd(), &st), 0);
+    return st.st_ino;
+  };
+  const ino_t first = StatOf(dir / "d").st_ino;
+  ParentDirectory plain, linked;
+  ASSERT_TRUE(plain.Open((dir / "d" / "f").string()));
+  ASSERT_TRUE(linked.Open((dir / "to-d" / "f").string()));
+  fs::rename(dir / "d", dir / "moved");
+  fs::create_directory(dir / "d");
+  ASSERT_TRUE(plain.OpenNext((dir / "d" / "g").string()));
+  EXPECT_EQ(first, inodeHeld(plain));
+  EXPECT_EQ("g", plain.Leaf());
+  ASSERT_TRUE(linked.OpenNext((dir / "to-d" / "g").string()));
+  EXPECT_EQ(StatOf(dir / "d").st_ino, inodeHeld(linked));
+  // Another directory, or a leaf that is a link now: walked as by Open.
+  ASSERT_TRUE(plain.OpenNext((dir / "moved" / "g").string()));
+  EXPECT_EQ(first, inodeHeld(plain));
+  std::ofstream(dir / "d" / "target") << "t";
+  fs::create_symlink("target", dir / "moved" / "link");
+  ASSERT_TRUE(plain.OpenNext((dir / "moved" / "link").string()));
+  EXPECT_EQ("target", plain.Leaf());
 }
 
 TEST(ParentDirectory, DevicesAndPipesBehindALinkStayTheLeaf) {
