@@ -343,6 +343,7 @@ class Formatter : public SourceStore {
   }
   // A ";" outside parentheses: it ends the line, unless a heading modifier follows.
   [[gnu::noinline]] void WriteStatementEnd();
+  [[gnu::noinline]] void WritePlainWordWhole();
   void WriteWordAfterIndent();
   void WriteWordJoined();
   void WriteWordAfterBlank();

@@ -123,7 +123,31 @@ bool Formatter::JoinsWithoutSpace() const { return JoinsWithoutSpaceInline(); }
 // The same after one blank.
 [[gnu::always_inline]] inline void Formatter::WriteWordAfterBlank() { Out.BlankWord(*this); }
 
+// The words most plain words are: the spacing told from the last bytes
+// alone and the word written with no call. The rest, and whatever the
+// printer cannot write so, take the whole rule.
 void Formatter::WritePlainWord() {
+  if (!ParenBreakAdded) {
+    const uint8_t u = static_cast<uint8_t>(CurWordUpper.front());
+    if (u == ';' && CurWordUpper.size() == 1 && !InParens) return WriteStatementEnd();
+    const uint8_t p = PrevWordLastChar();
+    size_t lead;
+    if (p == ';') {
+      lead = WordInParens ? 1 : IndentText.size();
+    } else if (p == ' ') {
+      lead = 0;
+    } else {
+      const char w = WordOut.front();
+      if (p == '.' || p == '\'' || p == '"' || w == '\'' || w == '"' || (IsSeparator(u) && !IsSpacedOperator(p)))
+        return WritePlainWordWhole();
+      lead = 1;
+    }
+    if (Out.WordStraight(WordOut, lead)) return;
+  }
+  WritePlainWordWhole();
+}
+
+void Formatter::WritePlainWordWhole() {
   if (ParenBreakAdded && (PrevWord == ") \r\n" || (Mends.ParenBreakIndents && PrevWord == ")\r\n"))) {
     ParenBreakAdded = 0;
     PrevWord.assign(1, ';');
