@@ -19,8 +19,8 @@ void Formatter::DispatchWord() {
   // first by the first byte): the plain-word rule nests nothing, so they go
   // to it straight away.
   if (curKeyword_ == Keyword::None) {
-    const char c = CurWordUpper.front();
-    if ((c != ':' && c != '{' && c != '(') || (!IsCaseLabelColon() && !IsDirective())) return WritePlainWord();
+    if (!MayOpenRule(static_cast<uint8_t>(CurWordUpper.front())) || (!IsCaseLabelColon() && !IsDirective()))
+      return WritePlainWord();
   }
   if (nesting_ >= MaxNesting) {
     WritePlainWord();
@@ -143,7 +143,7 @@ void Formatter::BodyUntil(Keyword keyword) {
   for (;;) {
     ScanWord();
     if (curKeyword_ == keyword || SourceEndStopsLoop()) return;
-    DispatchWord();
+    DispatchScanned();
   }
 }
 

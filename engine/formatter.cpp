@@ -140,7 +140,7 @@ void Formatter::FormatSource() {
   if (KeepComments) Out.Comments.Start(*this, Out);
   while (!AtEndOfSource() && !Aborted) {
     ScanWord();
-    DispatchWord();
+    DispatchScanned();
   }
   // Comments after the last word have no word left to go before.
   if (KeepComments && AtEndOfSource()) Out.Comments.Finish();

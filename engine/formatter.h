@@ -245,6 +245,14 @@ class Formatter : public SourceStore {
 
   // Statement dispatcher and layout rules.
   void DispatchWord();
+  // DispatchWord right after a scan, which reported the progress: a word
+  // of no keyword whose first byte begins no case label's ":" and no
+  // directive goes to the plain-word rule with no call between.
+  [[gnu::always_inline]] void DispatchScanned() {
+    if (curKeyword_ == Keyword::None && !MayOpenRule(static_cast<uint8_t>(CurWordUpper.front()))) return WritePlainWord();
+    DispatchWord();
+  }
+  static bool MayOpenRule(uint8_t first) { return first == ':' || first == '{' || first == '('; }
   void DispatchUntil(Keyword keyword);
   bool IsCaseLabelColon() const;
   bool IsDirective() const;

@@ -26,7 +26,7 @@ void Formatter::BeginRule() {
 void Formatter::IfRule() {
   HeaderUntil(Keyword::Then);
   ScanWord();
-  DispatchWord();
+  DispatchScanned();
   PeekWord();
   if (nextKeyword_ == Keyword::Else) {
     ScanWord();
@@ -43,7 +43,7 @@ void Formatter::ElseRule() {
   KeywordLine();
   Indent();
   ScanWord();
-  DispatchWord();
+  DispatchScanned();
   Outdent();
   InCaseBody = keptInCaseBody;
 }
@@ -51,7 +51,7 @@ void Formatter::ElseRule() {
 void Formatter::ForRule() {
   HeaderUntil(Keyword::Do);
   ScanWord();
-  DispatchWord();
+  DispatchScanned();
   Outdent();
 }
 
@@ -70,7 +70,7 @@ void Formatter::CaseRule() {
     ScanWord();
     if (curKeyword_ == Keyword::End || SourceEndStopsLoop()) break;
     InCaseBody = 1;
-    DispatchWord();
+    DispatchScanned();
   }
   CloseBlock();
   InCaseBody = 0;
@@ -84,7 +84,7 @@ void Formatter::ColonAfterOperatorRule() {
   ForceSemicolon();
   Indent();
   ScanWord();
-  DispatchWord();
+  DispatchScanned();
   Outdent();
 }
 
@@ -93,7 +93,7 @@ void Formatter::CaseLabelRule() {
   ForceSemicolon();
   Indent();
   ScanWord();
-  DispatchWord();
+  DispatchScanned();
   Outdent();
 }
 
