@@ -136,11 +136,21 @@ void Formatter::WritePlainWord() {
       lead = WordInParens ? 1 : IndentText.size();
     } else if (p == ' ') {
       lead = 0;
+    } else if (p == '.') {
+      // "a.b"; a word apart from the dot is for the whole rule.
+      if (!WordTouchesPrevious) return WritePlainWordWhole();
+      lead = 0;
     } else {
       const char w = WordOut.front();
-      if (p == '.' || p == '\'' || p == '"' || w == '\'' || w == '"' || (IsSeparator(u) && !IsSpacedOperator(p)))
-        return WritePlainWordWhole();
-      lead = 1;
+      if (p == '\'' || p == '"' || w == '\'' || w == '"') return WritePlainWordWhole();
+      if (IsSeparator(u) && !IsSpacedOperator(p)) {
+        // "a," and "a;" in parentheses join; a "." apart from the word
+        // before is for the whole rule.
+        if ((u == '.' && !WordTouchesPrevious) || CurWordUpper.empty()) return WritePlainWordWhole();
+        lead = 0;
+      } else {
+        lead = 1;
+      }
     }
     if (Out.WordStraight(WordOut, lead)) return;
   }
