@@ -1,6 +1,7 @@
 // The statement dispatcher: hands the current word to the rule of its
 // keyword, and the steps several rules share.
 #include "engine/formatter.h"
+#include "engine/plain_word.h"
 #include "engine/keywords.h"
 
 namespace quorlin {

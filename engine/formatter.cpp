@@ -1,5 +1,6 @@
 // Construction of the engine and the run sequence of one formatting run.
 #include "engine/formatter.h"
+#include "engine/plain_word.h"
 
 #include <algorithm>
 #include <cstring>

@@ -247,11 +247,9 @@ class Formatter : public SourceStore {
   void DispatchWord();
   // DispatchWord right after a scan, which reported the progress: a word
   // of no keyword whose first byte begins no case label's ":" and no
-  // directive goes to the plain-word rule with no call between.
-  [[gnu::always_inline]] void DispatchScanned() {
-    if (curKeyword_ == Keyword::None && !MayOpenRule(static_cast<uint8_t>(CurWordUpper.front()))) return WritePlainWord();
-    DispatchWord();
-  }
+  // directive goes to the plain-word rule, its quick part inline
+  // (engine/plain_word.h).
+  void DispatchScanned();
   static bool MayOpenRule(uint8_t first) { return first == ':' || first == '{' || first == '('; }
   void DispatchUntil(Keyword keyword);
   bool IsCaseLabelColon() const;
@@ -351,6 +349,8 @@ class Formatter : public SourceStore {
   }
   // A ";" outside parentheses: it ends the line, unless a heading modifier follows.
   [[gnu::noinline]] void WriteStatementEnd();
+  // The plain-word rule: its quick part, and the whole rule for the rest.
+  void PlainWordRule();
   [[gnu::noinline]] void WritePlainWordWhole();
   void WriteWordAfterIndent();
   void WriteWordJoined();

@@ -2,6 +2,7 @@
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 #include "engine/keywords.h"
+#include "engine/plain_word.h"
 #include "engine/printer_writes.h"
 
 namespace quorlin {
@@ -123,39 +124,7 @@ bool Formatter::JoinsWithoutSpace() const { return JoinsWithoutSpaceInline(); }
 // The same after one blank.
 [[gnu::always_inline]] inline void Formatter::WriteWordAfterBlank() { Out.BlankWord(*this); }
 
-// The words most plain words are: the spacing told from the last bytes
-// alone and the word written with no call. The rest, and whatever the
-// printer cannot write so, take the whole rule.
-void Formatter::WritePlainWord() {
-  if (!ParenBreakAdded) {
-    const uint8_t u = static_cast<uint8_t>(CurWordUpper.front());
-    if (u == ';' && CurWordUpper.size() == 1 && !InParens) return WriteStatementEnd();
-    const uint8_t p = PrevWordLastChar();
-    size_t lead;
-    if (p == ';') {
-      lead = WordInParens ? 1 : IndentText.size();
-    } else if (p == ' ') {
-      lead = 0;
-    } else if (p == '.') {
-      // "a.b"; a word apart from the dot is for the whole rule.
-      if (!WordTouchesPrevious) return WritePlainWordWhole();
-      lead = 0;
-    } else {
-      const char w = WordOut.front();
-      if (p == '\'' || p == '"' || w == '\'' || w == '"') return WritePlainWordWhole();
-      if (IsSeparator(u) && !IsSpacedOperator(p)) {
-        // "a," and "a;" in parentheses join; a "." apart from the word
-        // before is for the whole rule.
-        if ((u == '.' && !WordTouchesPrevious) || CurWordUpper.empty()) return WritePlainWordWhole();
-        lead = 0;
-      } else {
-        lead = 1;
-      }
-    }
-    if (Out.WordStraight(WordOut, lead)) return;
-  }
-  WritePlainWordWhole();
-}
+void Formatter::WritePlainWord() { PlainWordRule(); }
 
 void Formatter::WritePlainWordWhole() {
   if (ParenBreakAdded && (PrevWord == ") \r\n" || (Mends.ParenBreakIndents && PrevWord == ")\r\n"))) {

@@ -1,5 +1,6 @@
 // BEGIN, IF, ELSE, FOR, WHILE/WITH, REPEAT, CASE and case labels.
 #include "engine/formatter.h"
+#include "engine/plain_word.h"
 
 namespace quorlin {
 
