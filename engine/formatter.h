@@ -1,6 +1,7 @@
 // The formatting engine as one object: settings, word tables, files, the
 // whole source, the scanner's words and the layout state of one run.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -250,7 +251,14 @@ class Formatter : public SourceStore {
   // directive goes to the plain-word rule, its quick part inline
   // (engine/plain_word.h).
   void DispatchScanned();
-  static bool MayOpenRule(uint8_t first) { return first == ':' || first == '{' || first == '('; }
+  // The first bytes of a case label's ":" and of a directive: one load
+  // where three compares would run for every word.
+  static bool MayOpenRule(uint8_t first) { return RuleOpeners[first]; }
+  static constexpr std::array<bool, 256> RuleOpeners = [] {
+    std::array<bool, 256> t{};
+    t[':'] = t['{'] = t['('] = true;
+    return t;
+  }();
   void DispatchUntil(Keyword keyword);
   bool IsCaseLabelColon() const;
   bool IsDirective() const;
