@@ -1,10 +1,19 @@
 // The plain-word rule's quick part, inline where most words pass: in the
 // rule loops that scan them and in WritePlainWord.
 #pragma once
+#include <array>
+
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 
 namespace quorlin {
+
+// A quote before or after the word may join pieces of one constant.
+inline constexpr std::array<bool, 256> Quotes = [] {
+  std::array<bool, 256> t{};
+  t['\''] = t['"'] = true;
+  return t;
+}();
 
 // The words most plain words are: the spacing told from the last bytes
 // alone and the word written with no call. The rest, and whatever the
@@ -25,7 +34,7 @@ namespace quorlin {
       lead = 0;
     } else {
       const char w = WordOut.front();
-      if (p == '\'' || p == '"' || w == '\'' || w == '"') return WritePlainWordWhole();
+      if (Quotes[p] || Quotes[static_cast<uint8_t>(w)]) return WritePlainWordWhole();
       if (IsSeparator(u) && !IsSpacedOperator(p)) {
         // "a," and "a;" in parentheses join; a "." apart from the word
         // before is for the whole rule.
