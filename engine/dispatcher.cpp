@@ -91,13 +91,6 @@ void Formatter::DispatchWord() {
   WritePlainWord();
 }
 
-bool Formatter::IsCaseLabelColon() const { return InCaseBody && !InParens && CurWordUpper == ":"; }
-
-bool Formatter::IsDirective() const {
-  return !CurWordUpper.empty() &&
-         (CurWordUpper[0] == '{' || (CurWordUpper.size() >= 2 && CurWordUpper[0] == '(' && CurWordUpper[1] == '*'));
-}
-
 void Formatter::DispatchUntil(Keyword keyword) {
   // The scan classified the word: the same test as comparing its text.
   while (curKeyword_ != keyword && !SourceEndStopsLoop()) {

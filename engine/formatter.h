@@ -260,8 +260,11 @@ class Formatter : public SourceStore {
     return t;
   }();
   void DispatchUntil(Keyword keyword);
-  bool IsCaseLabelColon() const;
-  bool IsDirective() const;
+  bool IsCaseLabelColon() const { return InCaseBody && !InParens && CurWordUpper == ":"; }
+  bool IsDirective() const {
+    return !CurWordUpper.empty() &&
+           (CurWordUpper[0] == '{' || (CurWordUpper.size() >= 2 && CurWordUpper[0] == '(' && CurWordUpper[1] == '*'));
+  }
   // The loops of the rules stop at the end of the source.
   bool SourceEndStopsLoop() const;
   bool WordContinuesPrevious() const;

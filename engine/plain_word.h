@@ -50,7 +50,11 @@ inline constexpr std::array<bool, 256> Quotes = [] {
 }
 
 [[gnu::always_inline]] inline void Formatter::DispatchScanned() {
-  if (curKeyword_ == Keyword::None && !MayOpenRule(static_cast<uint8_t>(CurWordUpper.front()))) return PlainWordRule();
+  // The few words a ":", "{" or "(" begins that DispatchWord gives a rule
+  // (a case label's ":", a directive) are told as it tells them.
+  if (curKeyword_ == Keyword::None &&
+      (!MayOpenRule(static_cast<uint8_t>(CurWordUpper.front())) || (!IsCaseLabelColon() && !IsDirective())))
+    return PlainWordRule();
   DispatchWord();
 }
 
