@@ -91,10 +91,11 @@ void Formatter::DispatchWord() {
   WritePlainWord();
 }
 
+// Called right after a scan, as every turn of its loop is.
 void Formatter::DispatchUntil(Keyword keyword) {
   // The scan classified the word: the same test as comparing its text.
   while (curKeyword_ != keyword && !SourceEndStopsLoop()) {
-    DispatchWord();
+    DispatchScanned();
     ScanWord();
   }
 }
