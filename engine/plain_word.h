@@ -44,7 +44,7 @@ inline constexpr std::array<bool, 256> Quotes = [] {
         lead = 1;
       }
     }
-    if (Out.WordStraight(WordOut, lead)) return;
+    if (Out.WordStraight(WordOut, lead, ReadPos)) return;
   }
   WritePlainWordWhole();
 }
