@@ -304,11 +304,17 @@ bool IsTakenBack(uint8_t c, bool lineEnds) { return c == ' ' || c == '\t' || (li
 
 // The column after the buffer's bytes up to `end`, the line begun in an
 // earlier block counted from the column noted when it was handed over.
+// The line's start and its tabs are found by the library's searches, which
+// pass many bytes at a time: lines are long where kept comments ask.
 int32_t BufferedFile::ColumnBefore(const uint8_t* end) const {
   const uint8_t* const b = Buffer.get();
-  const uint8_t* p = end;
-  while (p > b && p[-1] != 10 && p[-1] != 13) --p;
-  return ColumnAfter(p == b ? FlushedColumn : 0, p, end);
+  // Past the last LF, or past a CR after it.
+  const uint8_t* p = b;
+  if (const void* lf = ::memrchr(b, 10, static_cast<size_t>(end - b))) p = static_cast<const uint8_t*>(lf) + 1;
+  if (const void* cr = ::memrchr(p, 13, static_cast<size_t>(end - p))) p = static_cast<const uint8_t*>(cr) + 1;
+  const int32_t column = p == b ? FlushedColumn : 0;
+  if (!std::memchr(p, '\t', static_cast<size_t>(end - p))) return column + static_cast<int32_t>(end - p);
+  return ColumnAfter(column, p, end);
 }
 
 // Once a block: a file keeps no flushed bytes to look back at.

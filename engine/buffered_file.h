@@ -158,6 +158,13 @@ class BufferedFile {
     }
     WriteText(std::string_view(s, n));
   }
+  // Where n bytes go when they fit behind what the buffer holds, with
+  // SpareBytes past them for moves of sixteen; null when they do not (the
+  // file not open for writing, a block to flush first). Took counts them.
+  [[gnu::always_inline]] char* RoomFor(size_t n) {
+    return BufPos + n <= writeLimit_ ? reinterpret_cast<char*>(Buffer.get()) + BufPos - 1 : nullptr;
+  }
+  void Took(size_t n) { BufPos += static_cast<uint32_t>(n); }
   // Takes back the blanks (spaces and tabs; with lineEnds, CR and LF too)
   // at the end of what was written, as far as the target lets it.
   void TakeBackBlanks(bool lineEnds);

@@ -1,6 +1,7 @@
 // The statement dispatcher: hands the current word to the rule of its
 // keyword, and the steps several rules share.
 #include "engine/formatter.h"
+#include "engine/plain_word.h"
 #include "engine/keywords.h"
 
 namespace quorlin {
@@ -19,8 +20,8 @@ void Formatter::DispatchWord() {
   // first by the first byte): the plain-word rule nests nothing, so they go
   // to it straight away.
   if (curKeyword_ == Keyword::None) {
-    const char c = CurWordUpper.front();
-    if ((c != ':' && c != '{' && c != '(') || (!IsCaseLabelColon() && !IsDirective())) return WritePlainWord();
+    if (!MayOpenRule(static_cast<uint8_t>(CurWordUpper.front())) || (!IsCaseLabelColon() && !IsDirective()))
+      return WritePlainWord();
   }
   if (nesting_ >= MaxNesting) {
     WritePlainWord();
@@ -90,17 +91,11 @@ void Formatter::DispatchWord() {
   WritePlainWord();
 }
 
-bool Formatter::IsCaseLabelColon() const { return InCaseBody && !InParens && CurWordUpper == ":"; }
-
-bool Formatter::IsDirective() const {
-  return !CurWordUpper.empty() &&
-         (CurWordUpper[0] == '{' || (CurWordUpper.size() >= 2 && CurWordUpper[0] == '(' && CurWordUpper[1] == '*'));
-}
-
+// Called right after a scan, as every turn of its loop is.
 void Formatter::DispatchUntil(Keyword keyword) {
   // The scan classified the word: the same test as comparing its text.
   while (curKeyword_ != keyword && !SourceEndStopsLoop()) {
-    DispatchWord();
+    DispatchScanned();
     ScanWord();
   }
 }
@@ -143,7 +138,7 @@ void Formatter::BodyUntil(Keyword keyword) {
   for (;;) {
     ScanWord();
     if (curKeyword_ == keyword || SourceEndStopsLoop()) return;
-    DispatchWord();
+    DispatchScanned();
   }
 }
 

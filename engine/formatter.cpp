@@ -1,5 +1,6 @@
 // Construction of the engine and the run sequence of one formatting run.
 #include "engine/formatter.h"
+#include "engine/plain_word.h"
 
 #include <algorithm>
 #include <cstring>
@@ -140,7 +141,7 @@ void Formatter::FormatSource() {
   if (KeepComments) Out.Comments.Start(*this, Out);
   while (!AtEndOfSource() && !Aborted) {
     ScanWord();
-    DispatchWord();
+    DispatchScanned();
   }
   // Comments after the last word have no word left to go before.
   if (KeepComments && AtEndOfSource()) Out.Comments.Finish();

@@ -1,6 +1,7 @@
 // The formatting engine as one object: settings, word tables, files, the
 // whole source, the scanner's words and the layout state of one run.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -248,9 +249,25 @@ class Formatter : public SourceStore {
 
   // Statement dispatcher and layout rules.
   void DispatchWord();
+  // DispatchWord right after a scan, which reported the progress: a word
+  // of no keyword whose first byte begins no case label's ":" and no
+  // directive goes to the plain-word rule, its quick part inline
+  // (engine/plain_word.h).
+  void DispatchScanned();
+  // The first bytes of a case label's ":" and of a directive: one load
+  // where three compares would run for every word.
+  static bool MayOpenRule(uint8_t first) { return RuleOpeners[first]; }
+  static constexpr std::array<bool, 256> RuleOpeners = [] {
+    std::array<bool, 256> t{};
+    t[':'] = t['{'] = t['('] = true;
+    return t;
+  }();
   void DispatchUntil(Keyword keyword);
-  bool IsCaseLabelColon() const;
-  bool IsDirective() const;
+  bool IsCaseLabelColon() const { return InCaseBody && !InParens && CurWordUpper == ":"; }
+  bool IsDirective() const {
+    return !CurWordUpper.empty() &&
+           (CurWordUpper[0] == '{' || (CurWordUpper.size() >= 2 && CurWordUpper[0] == '(' && CurWordUpper[1] == '*'));
+  }
   // The loops of the rules stop at the end of the source.
   bool SourceEndStopsLoop() const;
   bool WordContinuesPrevious() const;
@@ -348,6 +365,9 @@ class Formatter : public SourceStore {
   }
   // A ";" outside parentheses: it ends the line, unless a heading modifier follows.
   [[gnu::noinline]] void WriteStatementEnd();
+  // The plain-word rule: its quick part, and the whole rule for the rest.
+  void PlainWordRule();
+  [[gnu::noinline]] void WritePlainWordWhole();
   void WriteWordAfterIndent();
   void WriteWordJoined();
   void WriteWordAfterBlank();

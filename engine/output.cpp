@@ -2,6 +2,7 @@
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 #include "engine/keywords.h"
+#include "engine/plain_word.h"
 #include "engine/printer_writes.h"
 
 namespace quorlin {
@@ -123,7 +124,9 @@ bool Formatter::JoinsWithoutSpace() const { return JoinsWithoutSpaceInline(); }
 // The same after one blank.
 [[gnu::always_inline]] inline void Formatter::WriteWordAfterBlank() { Out.BlankWord(*this); }
 
-void Formatter::WritePlainWord() {
+void Formatter::WritePlainWord() { PlainWordRule(); }
+
+void Formatter::WritePlainWordWhole() {
   if (ParenBreakAdded && (PrevWord == ") \r\n" || (Mends.ParenBreakIndents && PrevWord == ")\r\n"))) {
     ParenBreakAdded = 0;
     PrevWord.assign(1, ';');

@@ -77,6 +77,32 @@ class Printer {
     File->WritePadded(word.data(), n);
     last_ = static_cast<uint8_t>(word[n - 1]);
   }
+  // The current word, of one to sixteen bytes and ending at `wordEnd` in
+  // the source, after `lead` blanks (the indentation, or one), as
+  // PutIndentation or a blank and PutWord write it, in moves of sixteen
+  // bytes and no call; kept comments that wait for nothing learn where it
+  // went, as on the straight path. False, nothing written, on any other
+  // detour, for an empty or longer word, or when the buffer has no room left.
+  [[gnu::always_inline]] bool WordStraight(const WordText& word, size_t lead, int32_t wordEnd) {
+    const size_t n = word.size();
+    if (n - 1 >= 16) return false;
+    const bool separate = lead == 0 && IsIdentifierChar(last_) && IsIdentifierChar(static_cast<uint8_t>(word[0]));
+    const size_t total = lead + separate + n;
+    char* const d = File->RoomFor(total);
+    if (!d) return false;
+    if (detour_) [[unlikely]] {
+      if (detour_ != Listening || Comments.Waits()) return false;
+      Comments.WordPlaced(wordEnd);
+      if (last_ == 10) Comments.LineBegun(lead);
+    }
+    for (size_t i = 0; i < lead; i += 16) std::memcpy(d + i, Spaces.data() + i, 16);
+    // The separating blank; without one the word covers it.
+    d[0] = ' ';
+    std::memcpy(d + lead + separate, word.data(), 16);
+    File->Took(total);
+    last_ = static_cast<uint8_t>(word[n - 1]);
+    return true;
+  }
   // Blanks alone: the indentation, a separator, spacing held back.
   [[gnu::always_inline]] void PutIndentation(size_t n) {
     if (n == 0) return;

@@ -1,5 +1,6 @@
 // BEGIN, IF, ELSE, FOR, WHILE/WITH, REPEAT, CASE and case labels.
 #include "engine/formatter.h"
+#include "engine/plain_word.h"
 
 namespace quorlin {
 
@@ -26,7 +27,7 @@ void Formatter::BeginRule() {
 void Formatter::IfRule() {
   HeaderUntil(Keyword::Then);
   ScanWord();
-  DispatchWord();
+  DispatchScanned();
   PeekWord();
   if (nextKeyword_ == Keyword::Else) {
     ScanWord();
@@ -43,7 +44,7 @@ void Formatter::ElseRule() {
   KeywordLine();
   Indent();
   ScanWord();
-  DispatchWord();
+  DispatchScanned();
   Outdent();
   InCaseBody = keptInCaseBody;
 }
@@ -51,7 +52,7 @@ void Formatter::ElseRule() {
 void Formatter::ForRule() {
   HeaderUntil(Keyword::Do);
   ScanWord();
-  DispatchWord();
+  DispatchScanned();
   Outdent();
 }
 
@@ -70,7 +71,7 @@ void Formatter::CaseRule() {
     ScanWord();
     if (curKeyword_ == Keyword::End || SourceEndStopsLoop()) break;
     InCaseBody = 1;
-    DispatchWord();
+    DispatchScanned();
   }
   CloseBlock();
   InCaseBody = 0;
@@ -84,7 +85,7 @@ void Formatter::ColonAfterOperatorRule() {
   ForceSemicolon();
   Indent();
   ScanWord();
-  DispatchWord();
+  DispatchScanned();
   Outdent();
 }
 
@@ -93,7 +94,7 @@ void Formatter::CaseLabelRule() {
   ForceSemicolon();
   Indent();
   ScanWord();
-  DispatchWord();
+  DispatchScanned();
   Outdent();
 }
 

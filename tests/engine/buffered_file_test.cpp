@@ -485,6 +485,39 @@ TEST(StringOutput, CollectsEveryBlockInOrder) {
   EXPECT_EQ(Visible(text), Visible(expected));
 }
 
+// The column after what was written: tabs to the next multiple of eight,
+// counted from the last LF or CR, whether the line began in a block already
+// handed over or in the buffer, and at every buffer size.
+TEST(StringOutput, ColumnAfterTheLastLineEnd) {
+  const struct {
+    std::string text;
+    int32_t column;
+  } cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"a\tb", 9},
+      {"\t\t", 16},
+      {"abcdefgh\t", 16},
+      {"x\r\nab", 2},
+      {"x\nab", 2},
+      {"x\rab", 2},
+      {"a\n\rbc", 2},
+      {"a\r\n", 0},
+      {"abc\r\n  \tx", 9},
+      {"long line of text\t", 24},
+      {"one\ntwo\nthree and\tfour", 20},
+  };
+  for (const auto& c : cases) {
+    for (uint16_t size = 1; size <= 12; ++size) {
+      std::string text;
+      StringOutput out(text, size);
+      out.WriteText(c.text);
+      EXPECT_EQ(out.Column(), c.column) << Visible(c.text) << " through a buffer of " << size;
+      out.Close();
+    }
+  }
+}
+
 // A padded write moves sixteen bytes whatever its length: at every buffer
 // size and every fill, only its own bytes may reach the output, blocks stay
 // whole, and the bytes it moves past its end must not outlive the next write.

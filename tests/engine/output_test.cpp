@@ -230,6 +230,37 @@ TEST(Output, LongTextIsNotCut) {
   EXPECT_EQ(out.Text(), std::string(250, ' ') + "abcdefghij;\r\n");
 }
 
+// The plain words' quick writes go into the buffer only where it has room:
+// through a buffer of any size the text is the same, whatever lead (a deep
+// indentation, a blank, none) and word length (16 bytes, 17) meets its end.
+TEST(Output, PlainWordsAtEveryBufferEnd) {
+  const std::string source =
+      "x := a.b + f(c, d); abcdefghijklmnop := 'q'#13; z := abcdefghijklmnopq; w := -1; v := u[1..2];";
+  const auto layout = [&](uint16_t bufferSize) {
+    TestFormatter f;
+    f.IdentifierCase = 3;
+    f.IndentSpaces = 40;
+    f.Indent();
+    f.ForceSemicolon();
+    LoadSource(f, source);
+    std::string text;
+    StringOutput file(text, bufferSize);
+    f.OutputFile = &file;
+    while (!f.AtEndOfSource()) {
+      f.ScanWord();
+      f.WritePlainWord();
+    }
+    file.Close();
+    f.OutputFile = nullptr;
+    return text;
+  };
+  const std::string expected = layout(BufferedFile::DefaultBufferSize);
+  const std::string indent(40, ' ');
+  ASSERT_EQ(expected, indent + "x := a.b + f ( c, d );\r\n" + indent + "abcdefghijklmnop := 'q'#13;\r\n" + indent +
+                          "z := abcdefghijklmnopq;\r\n" + indent + "w := - 1;\r\n" + indent + "v := u [ 1..2 ];\r\n");
+  for (uint16_t size = 1; size <= 80; ++size) EXPECT_EQ(Visible(layout(size)), Visible(expected)) << "buffer of " << size;
+}
+
 TEST(Output, WordsNeverRunTogether) {
   struct Pieces {
     std::vector<std::string> texts;
