@@ -151,30 +151,28 @@ bool ControlCarets(std::string_view before) {
 
 // Inlined: one call per identifier costs as much as a short run.
 [[gnu::always_inline]] inline void Formatter::ScanIdentifierRun(WordText& word, int8_t& carets,
-                                                                 std::string_view before) {
+                                                                 std::string_view before, int32_t start,
+                                                                 uint8_t first) {
   const uint8_t* const src = Data();
   bool controlCarets = false;
-  const uint8_t first = src[ReadPos];
   if (CharClasses[first] & ControlLeadBit) {
     controlCarets = ControlCarets(before);
     carets = controlCarets;
   }
-  // The word is the source from here to where the run ends, copied once
+  // The word is the source from start to where the run ends, copied once
   // at the end: a copy after every piece would make a long run of "^["
-  // pairs quadratic.
-  const int32_t start = ReadPos;
-  for (;;) {
+  // pairs quadratic. The first byte is known to be a name's.
+  for (int32_t pos = start + 1;;) {
     // The zeros after the source end the run there. A pointer, not an
     // index: no widening for every byte.
-    const int32_t end = static_cast<int32_t>(IdentifierEnd(src + ReadPos) - src);
-    ReadPos = end;
+    const int32_t end = static_cast<int32_t>(IdentifierEnd(src + pos) - src);
     const std::string_view run(reinterpret_cast<const char*>(src + start), static_cast<size_t>(end - start));
     const uint8_t c = src[end];
-    if (controlCarets && end > start && src[end - 1] == '^' && (c == '[' || c == '\\' || c == ']')) {
-      ++ReadPos;
-    } else if ((c == '+' || c == '-') && IsDigit(src[end + 1]) && IsExponentStart(run)) {
-      ++ReadPos;
+    if ((controlCarets && src[end - 1] == '^' && (c == '[' || c == '\\' || c == ']')) ||
+        ((c == '+' || c == '-') && IsDigit(src[end + 1]) && IsExponentStart(run))) {
+      pos = end + 1;
     } else {
+      ReadPos = end;
       word.AssignPadded(run.data(), run.size());
       return;
     }
@@ -383,7 +381,7 @@ template <bool ObjectPascal>
   }
   ReadPos = pos;
   if (name) {
-    ScanIdentifierRun(raw, facts.Depends.Carets, before);
+    ScanIdentifierRun(raw, facts.Depends.Carets, before, pos, c);
   } else if (c == ';') {
     // The same in every form and under every case rule, and no keyword.
     ++ReadPos;
