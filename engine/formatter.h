@@ -354,9 +354,10 @@ class Formatter : public SourceStore {
   // out := the raw word respelled by the case rules; text holds the raw
   // word's bytes, readable sixteen at a time and to the next multiple of
   // eight; upper is its upper-cased form, first and last the groups its
-  // conversion gave (ConvertEights). kind as the table lookup gives it.
+  // conversion gave (ConvertEights); name whether it begins with a name's
+  // character. kind as the table lookup gives it.
   void RespellInto(WordText& out, const WordText& raw, const char* text, const WordText& upper, uint64_t first,
-                   uint64_t last, int8_t& kind);
+                   uint64_t last, bool name, int8_t& kind);
   bool LoadInput();
   // The output's lines end in LF alone.
   bool WritesLf() const;

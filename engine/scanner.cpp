@@ -458,7 +458,7 @@ template <bool ObjectPascal>
   }
   // The lookup gives the keyword class too when the table tells it.
   int8_t kind;
-  RespellInto(out, raw, text, upperForm, first, last, kind);
+  RespellInto(out, raw, text, upperForm, first, last, name, kind);
   // The dialects' table tells their words' classes as well: only a word
   // the index cannot tell is classified here.
   Keyword k;

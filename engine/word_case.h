@@ -17,7 +17,7 @@ inline void AssignLower(WordText& out, const char* text, size_t n) {
 
 [[gnu::always_inline]] inline void Formatter::RespellInto(WordText& out, const WordText& raw, const char* text,
                                                            const WordText& upper, uint64_t first, uint64_t last,
-                                                           int8_t& kind) {
+                                                           bool name, int8_t& kind) {
   const size_t size = raw.size();
   const uint32_t hash = MixWordHash(first, last, size);
   // Written once, in its final case.
@@ -32,7 +32,7 @@ inline void AssignLower(WordText& out, const char* text, size_t n) {
       case 2: AssignLower(out, text, size); break;
       default: out.AssignPadded(text, size); break;
     }
-  } else if (!raw.empty() && IsIdentifierChar(static_cast<uint8_t>(raw[0]))) {
+  } else if (name) {
     switch (IdentifierCase) {
       case 0: {
         // Lower case but the first letter, or the character after a first
