@@ -351,13 +351,13 @@ class Formatter : public SourceStore {
   void WriteWordAfterIndent();
   void WriteWordJoined();
   void WriteWordAfterBlank();
-  // out := the raw word respelled by the case rules; text holds the raw
-  // word's bytes, readable sixteen at a time and to the next multiple of
-  // eight; upper is its upper-cased form, first and last the groups its
-  // conversion gave (ConvertEights); name whether it begins with a name's
-  // character. kind as the table lookup gives it.
-  void RespellInto(WordText& out, const WordText& raw, const char* text, const WordText& upper, uint64_t first,
-                   uint64_t last, bool name, int8_t& kind);
+  // out := the raw word of n bytes respelled by the case rules; text holds
+  // its bytes, readable sixteen at a time and to the next multiple of
+  // eight; upper is its upper-cased form (a word's buffer), first and last
+  // the groups its conversion gave (ConvertEights); name whether it begins
+  // with a name's character. kind as the table lookup gives it.
+  void RespellInto(WordText& out, const char* text, const char* upper, size_t n, uint64_t first, uint64_t last,
+                   bool name, int8_t& kind);
   bool LoadInput();
   // The output's lines end in LF alone.
   bool WritesLf() const;

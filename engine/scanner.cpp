@@ -451,14 +451,16 @@ template <bool ObjectPascal>
   const size_t n = raw.size();
   const char* text = reinterpret_cast<const char*>(src + pos);
   uint64_t first, last;
+  // Its buffer is kept: a byte stored may be the buffer's pointer to the compiler.
+  char* const upper = n <= 16 ? upperForm.ResizeSmall(n) : upperForm.Resize(n);
   if (n <= 16) {
-    ConvertSixteen<true>(upperForm.ResizeSmall(n), text, n, first, last);
+    ConvertSixteen<true>(upper, text, n, first, last);
   } else {
-    ConvertEights<UpperEight>(upperForm.Resize(n), text, n, first, last);
+    ConvertEights<UpperEight>(upper, text, n, first, last);
   }
   // The lookup gives the keyword class too when the table tells it.
   int8_t kind;
-  RespellInto(out, raw, text, upperForm, first, last, name, kind);
+  RespellInto(out, text, upper, n, first, last, name, kind);
   // The dialects' table tells their words' classes as well: only a word
   // the index cannot tell is classified here.
   Keyword k;
@@ -466,7 +468,7 @@ template <bool ObjectPascal>
     k = static_cast<Keyword>(kind);
   } else {
     k = ClassifyKeyword(first, last, n);
-    if (ObjectPascal && k == Keyword::None) k = ClassifyDialectKeyword(upperForm.view());
+    if (ObjectPascal && k == Keyword::None) k = ClassifyDialectKeyword({upper, n});
   }
   found(k);
 }

@@ -14,7 +14,7 @@ void Formatter::ApplyWordCase(std::string& word) {
   WordText out;
   int8_t kind;
   const bool name = !raw.empty() && IsIdentifierChar(static_cast<uint8_t>(raw[0]));
-  RespellInto(out, raw, raw.data(), upper, first, last, name, kind);
+  RespellInto(out, raw.data(), upper.data(), raw.size(), first, last, name, kind);
   word.assign(out.view());
   ReportProgress();
 }
