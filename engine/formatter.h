@@ -324,7 +324,8 @@ class Formatter : public SourceStore {
   int32_t SkipWhiteSpace(int32_t pos, bool& lineEnd) const;
   template <bool ObjectPascal>
   void ScanOperatorRun(WordText& word, ScanFacts& facts);
-  void ScanIdentifierRun(WordText& word, int8_t& carets, std::string_view before, int32_t start, uint8_t first);
+  // Where the run ends.
+  int32_t ScanIdentifierRun(WordText& word, int8_t& carets, std::string_view before, int32_t start, uint8_t first);
   // What a scan from here would depend on; the carets before the word
   // only when `carets` says the word depends on them.
   ScanDependencies DependenciesNow(bool carets, std::string_view before) const;

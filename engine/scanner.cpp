@@ -150,7 +150,7 @@ bool ControlCarets(std::string_view before) {
 }
 
 // Inlined: one call per identifier costs as much as a short run.
-[[gnu::always_inline]] inline void Formatter::ScanIdentifierRun(WordText& word, int8_t& carets,
+[[gnu::always_inline]] inline int32_t Formatter::ScanIdentifierRun(WordText& word, int8_t& carets,
                                                                  std::string_view before, int32_t start,
                                                                  uint8_t first) {
   const uint8_t* const src = Data();
@@ -174,7 +174,7 @@ bool ControlCarets(std::string_view before) {
     } else {
       ReadPos = end;
       word.AssignPadded(run.data(), run.size());
-      return;
+      return end;
     }
   }
 }
@@ -380,8 +380,11 @@ template <bool ObjectPascal>
     WordTouchesPrevious = pos == from;
   }
   ReadPos = pos;
+  // Where the word ends: kept, as the raw word's size is read again after
+  // its bytes are stored.
+  int32_t end;
   if (name) {
-    ScanIdentifierRun(raw, facts.Depends.Carets, before, pos, c);
+    end = ScanIdentifierRun(raw, facts.Depends.Carets, before, pos, c);
   } else if (c == ';') {
     // The same in every form and under every case rule, and no keyword.
     ++ReadPos;
@@ -392,14 +395,13 @@ template <bool ObjectPascal>
   } else if (IsQuote(c)) {
     raw.clear();
     // Up to the next quote of the same kind, line ends included.
-    const int32_t end = std::min(Length, FindByte(ReadPos + 1, c) + 1);
+    end = std::min(Length, FindByte(ReadPos + 1, c) + 1);
     AppendSource(raw, ReadPos, end);
     ReadPos = end;
   } else if (c == '{') {
     raw.clear();
     // A directive: comments were passed above.
-    const int32_t end =
-        ObjectPascal && nestComments_ ? NestedCommentEnd(ReadPos) : std::min(Length, FindByte(ReadPos + 1, '}') + 1);
+    end = ObjectPascal && nestComments_ ? NestedCommentEnd(ReadPos) : std::min(Length, FindByte(ReadPos + 1, '}') + 1);
     AppendSource(raw, ReadPos, end);
     ReadPos = end;
   } else if (c == '(' && next == '*') {
@@ -410,13 +412,13 @@ template <bool ObjectPascal>
       close = FindByte(close, ')');
       if (close >= Length || At(close - 1) == '*') break;
     }
-    const int32_t end = std::min(Length, close + 1);
+    end = std::min(Length, close + 1);
     AppendSource(raw, ReadPos, end);
     ReadPos = end;
   } else if ((c == '&' || c == '%') && ObjectPascal && IsIdentifierChar(next)) {
     // &end, &17, %1010: one word with its prefix, as the compiler reads it,
     // respelled by no rule (its first character is no identifier's).
-    int32_t end = ReadPos + 1;
+    end = ReadPos + 1;
     while (IsIdentifierChar(src[end])) ++end;
     raw.AssignPadded(reinterpret_cast<const char*>(src + ReadPos), static_cast<size_t>(end - ReadPos));
     ReadPos = end;
@@ -448,7 +450,7 @@ template <bool ObjectPascal>
   // The word lies in the source from pos on as it stands. The upper-case
   // form, then from the groups its conversion gives the hash and the
   // keyword, and the word as written, all read from the source.
-  const size_t n = raw.size();
+  const size_t n = static_cast<size_t>(end - pos);
   const char* text = reinterpret_cast<const char*>(src + pos);
   uint64_t first, last;
   // Its buffer is kept: a byte stored may be the buffer's pointer to the compiler.
