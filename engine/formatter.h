@@ -341,7 +341,8 @@ class Formatter : public SourceStore {
   int32_t SkipWhiteSpace(int32_t pos, bool& lineEnd) const;
   template <bool ObjectPascal>
   void ScanOperatorRun(WordText& word, ScanFacts& facts);
-  void ScanIdentifierRun(WordText& word, int8_t& carets, std::string_view before);
+  // Where the run ends.
+  int32_t ScanIdentifierRun(WordText& word, int8_t& carets, std::string_view before, int32_t start, uint8_t first);
   // What a scan from here would depend on; the carets before the word
   // only when `carets` says the word depends on them.
   ScanDependencies DependenciesNow(bool carets, std::string_view before) const;
@@ -371,12 +372,13 @@ class Formatter : public SourceStore {
   void WriteWordAfterIndent();
   void WriteWordJoined();
   void WriteWordAfterBlank();
-  // out := the raw word respelled by the case rules; text holds the raw
-  // word's bytes, readable sixteen at a time and to the next multiple of
-  // eight; upper is its upper-cased form, first and last the groups its
-  // conversion gave (ConvertEights). kind as the table lookup gives it.
-  void RespellInto(WordText& out, const WordText& raw, const char* text, const WordText& upper, uint64_t first,
-                   uint64_t last, int8_t& kind);
+  // out := the raw word of n bytes respelled by the case rules; text holds
+  // its bytes, readable sixteen at a time and to the next multiple of
+  // eight; upper is its upper-cased form (a word's buffer), first and last
+  // the groups its conversion gave (ConvertEights); name whether it begins
+  // with a name's character. kind as the table lookup gives it.
+  void RespellInto(WordText& out, const char* text, const char* upper, size_t n, uint64_t first, uint64_t last,
+                   bool name, int8_t& kind);
   bool LoadInput();
   // The output's lines end in LF alone.
   bool WritesLf() const;

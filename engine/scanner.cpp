@@ -150,33 +150,31 @@ bool ControlCarets(std::string_view before) {
 }
 
 // Inlined: one call per identifier costs as much as a short run.
-[[gnu::always_inline]] inline void Formatter::ScanIdentifierRun(WordText& word, int8_t& carets,
-                                                                 std::string_view before) {
+[[gnu::always_inline]] inline int32_t Formatter::ScanIdentifierRun(WordText& word, int8_t& carets,
+                                                                 std::string_view before, int32_t start,
+                                                                 uint8_t first) {
   const uint8_t* const src = Data();
   bool controlCarets = false;
-  const uint8_t first = src[ReadPos];
   if (CharClasses[first] & ControlLeadBit) {
     controlCarets = ControlCarets(before);
     carets = controlCarets;
   }
-  // The word is the source from here to where the run ends, copied once
+  // The word is the source from start to where the run ends, copied once
   // at the end: a copy after every piece would make a long run of "^["
-  // pairs quadratic.
-  const int32_t start = ReadPos;
-  for (;;) {
+  // pairs quadratic. The first byte is known to be a name's.
+  for (int32_t pos = start + 1;;) {
     // The zeros after the source end the run there. A pointer, not an
     // index: no widening for every byte.
-    const int32_t end = static_cast<int32_t>(IdentifierEnd(src + ReadPos) - src);
-    ReadPos = end;
+    const int32_t end = static_cast<int32_t>(IdentifierEnd(src + pos) - src);
     const std::string_view run(reinterpret_cast<const char*>(src + start), static_cast<size_t>(end - start));
     const uint8_t c = src[end];
-    if (controlCarets && end > start && src[end - 1] == '^' && (c == '[' || c == '\\' || c == ']')) {
-      ++ReadPos;
-    } else if ((c == '+' || c == '-') && IsDigit(src[end + 1]) && IsExponentStart(run)) {
-      ++ReadPos;
+    if ((controlCarets && src[end - 1] == '^' && (c == '[' || c == '\\' || c == ']')) ||
+        ((c == '+' || c == '-') && IsDigit(src[end + 1]) && IsExponentStart(run))) {
+      pos = end + 1;
     } else {
+      ReadPos = end;
       word.AssignPadded(run.data(), run.size());
-      return;
+      return end;
     }
   }
 }
@@ -382,8 +380,11 @@ template <bool ObjectPascal>
     WordTouchesPrevious = pos == from;
   }
   ReadPos = pos;
+  // Where the word ends: kept, as the raw word's size is read again after
+  // its bytes are stored.
+  int32_t end;
   if (name) {
-    ScanIdentifierRun(raw, facts.Depends.Carets, before);
+    end = ScanIdentifierRun(raw, facts.Depends.Carets, before, pos, c);
   } else if (c == ';') {
     // The same in every form and under every case rule, and no keyword.
     ++ReadPos;
@@ -394,14 +395,13 @@ template <bool ObjectPascal>
   } else if (IsQuote(c)) {
     raw.clear();
     // Up to the next quote of the same kind, line ends included.
-    const int32_t end = std::min(Length, FindByte(ReadPos + 1, c) + 1);
+    end = std::min(Length, FindByte(ReadPos + 1, c) + 1);
     AppendSource(raw, ReadPos, end);
     ReadPos = end;
   } else if (c == '{') {
     raw.clear();
     // A directive: comments were passed above.
-    const int32_t end =
-        ObjectPascal && nestComments_ ? NestedCommentEnd(ReadPos) : std::min(Length, FindByte(ReadPos + 1, '}') + 1);
+    end = ObjectPascal && nestComments_ ? NestedCommentEnd(ReadPos) : std::min(Length, FindByte(ReadPos + 1, '}') + 1);
     AppendSource(raw, ReadPos, end);
     ReadPos = end;
   } else if (c == '(' && next == '*') {
@@ -412,13 +412,13 @@ template <bool ObjectPascal>
       close = FindByte(close, ')');
       if (close >= Length || At(close - 1) == '*') break;
     }
-    const int32_t end = std::min(Length, close + 1);
+    end = std::min(Length, close + 1);
     AppendSource(raw, ReadPos, end);
     ReadPos = end;
   } else if ((c == '&' || c == '%') && ObjectPascal && IsIdentifierChar(next)) {
     // &end, &17, %1010: one word with its prefix, as the compiler reads it,
     // respelled by no rule (its first character is no identifier's).
-    int32_t end = ReadPos + 1;
+    end = ReadPos + 1;
     while (IsIdentifierChar(src[end])) ++end;
     raw.AssignPadded(reinterpret_cast<const char*>(src + ReadPos), static_cast<size_t>(end - ReadPos));
     ReadPos = end;
@@ -450,17 +450,19 @@ template <bool ObjectPascal>
   // The word lies in the source from pos on as it stands. The upper-case
   // form, then from the groups its conversion gives the hash and the
   // keyword, and the word as written, all read from the source.
-  const size_t n = raw.size();
+  const size_t n = static_cast<size_t>(end - pos);
   const char* text = reinterpret_cast<const char*>(src + pos);
   uint64_t first, last;
+  // Its buffer is kept: a byte stored may be the buffer's pointer to the compiler.
+  char* const upper = n <= 16 ? upperForm.ResizeSmall(n) : upperForm.Resize(n);
   if (n <= 16) {
-    ConvertSixteen<true>(upperForm.ResizeSmall(n), text, n, first, last);
+    ConvertSixteen<true>(upper, text, n, first, last);
   } else {
-    ConvertEights<UpperEight>(upperForm.Resize(n), text, n, first, last);
+    ConvertEights<UpperEight>(upper, text, n, first, last);
   }
   // The lookup gives the keyword class too when the table tells it.
   int8_t kind;
-  RespellInto(out, raw, text, upperForm, first, last, kind);
+  RespellInto(out, text, upper, n, first, last, name, kind);
   // The dialects' table tells their words' classes as well: only a word
   // the index cannot tell is classified here.
   Keyword k;
@@ -468,7 +470,7 @@ template <bool ObjectPascal>
     k = static_cast<Keyword>(kind);
   } else {
     k = ClassifyKeyword(first, last, n);
-    if (ObjectPascal && k == Keyword::None) k = ClassifyDialectKeyword(upperForm.view());
+    if (ObjectPascal && k == Keyword::None) k = ClassifyDialectKeyword({upper, n});
   }
   found(k);
 }

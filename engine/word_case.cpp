@@ -13,7 +13,8 @@ void Formatter::ApplyWordCase(std::string& word) {
   ConvertEights<UpperEight>(upper.Resize(raw.size()), raw.data(), raw.size(), first, last);
   WordText out;
   int8_t kind;
-  RespellInto(out, raw, raw.data(), upper, first, last, kind);
+  const bool name = !raw.empty() && IsIdentifierChar(static_cast<uint8_t>(raw[0]));
+  RespellInto(out, raw.data(), upper.data(), raw.size(), first, last, name, kind);
   word.assign(out.view());
   ReportProgress();
 }

@@ -15,30 +15,29 @@ inline void AssignLower(WordText& out, const char* text, size_t n) {
   }
 }
 
-[[gnu::always_inline]] inline void Formatter::RespellInto(WordText& out, const WordText& raw, const char* text,
-                                                           const WordText& upper, uint64_t first, uint64_t last,
+[[gnu::always_inline]] inline void Formatter::RespellInto(WordText& out, const char* text, const char* upper,
+                                                           size_t size, uint64_t first, uint64_t last, bool name,
                                                            int8_t& kind) {
-  const size_t size = raw.size();
   const uint32_t hash = MixWordHash(first, last, size);
   // Written once, in its final case.
-  if (const int n = KeywordTable->FindGroups(upper.data(), size, first, last, hash, KeywordCount, kind)) {
+  if (const int n = KeywordTable->FindGroups(upper, size, first, last, hash, KeywordCount, kind)) {
     switch (KeywordCase) {
       case 0: {
         const std::string_view e = KeywordTable->Entry(n);
         out.AssignPadded(e.data(), e.size());
         break;
       }
-      case 1: out.AssignPadded(upper.data(), upper.size()); break;
+      case 1: out.AssignPadded(upper, size); break;
       case 2: AssignLower(out, text, size); break;
       default: out.AssignPadded(text, size); break;
     }
-  } else if (!raw.empty() && IsIdentifierChar(static_cast<uint8_t>(raw[0]))) {
+  } else if (name) {
     switch (IdentifierCase) {
       case 0: {
         // Lower case but the first letter, or the character after a first
         // that is none: that one as in the upper-case form.
         if (size <= 16) {
-          StandardizeSixteen(out.ResizeSmall(size), upper.data());
+          StandardizeSixteen(out.ResizeSmall(size), upper);
           break;
         }
         AssignLower(out, text, size);
@@ -47,7 +46,7 @@ inline void AssignLower(WordText& out, const char* text, size_t n) {
         if (at < size) out[at] = upper[at];
         break;
       }
-      case 1: out.AssignPadded(upper.data(), upper.size()); break;
+      case 1: out.AssignPadded(upper, size); break;
       case 2: AssignLower(out, text, size); break;
       default: out.AssignPadded(text, size); break;
     }
