@@ -127,7 +127,7 @@ bool ParentDirectory::LeafIs(unsigned long long device, unsigned long long inode
          st.st_dev == device && st.st_ino == inode;
 }
 
-bool ParentDirectory::OpenNext(const std::string& name) {
+bool ParentDirectory::OpenNext(const std::string& name, bool plainLeaf) {
   const size_t slash = name.rfind('/');
   std::string leaf;
   if (!direct_ || fd_ < 0 || slash != name_.rfind('/') || name.compare(0, slash + 1, name_, 0, slash + 1) != 0 ||
@@ -135,7 +135,7 @@ bool ParentDirectory::OpenNext(const std::string& name) {
     return Open(name);
   }
   AtFileStep(FileStep::WalkStarted);
-  if (LeafIsLink(fd_, leaf)) return Open(name);
+  if (!plainLeaf && LeafIsLink(fd_, leaf)) return Open(name);
   leaf_ = std::move(leaf);
   name_ = name;
   AtFileStep(FileStep::DirectoryOpened);

@@ -32,7 +32,9 @@ class ParentDirectory {
   // Open for the next of many names: where `name` lies in the directory of
   // the name before, by the same path, and no link lay on that path, the
   // directory already open is kept (the path was resolved once for both).
-  bool OpenNext(const std::string& name);
+  // `plainLeaf`: the name was seen to be no link, so it is not asked again;
+  // one made a link since is refused by the opens (O_NOFOLLOW), not followed.
+  bool OpenNext(const std::string& name, bool plainLeaf = false);
   bool IsOpen() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
   // The file's name in the directory: never empty, never with a '/'.

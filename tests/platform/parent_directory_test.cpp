@@ -156,6 +156,34 @@ TEST(ParentDirectory, TheNextNameBesideKeepsTheDirectoryHeld) {
   EXPECT_EQ("target", plain.Leaf());
 }
 
+// A name the walk saw as a file is not asked again; turned into a link since,
+// it is refused by the opens, never followed to what the link names.
+TEST(ParentDirectory, ANameSeenPlainIsNotFollowedWhenItBecameALink) {
+  TempDir dir;
+  fs::create_directory(dir / "d");
+  std::ofstream(dir / "d" / "f") << "f";
+  std::ofstream(dir / "elsewhere") << "e";
+  ParentDirectory found;
+  ASSERT_TRUE(found.Open((dir / "d" / "f").string()));
+  fs::create_symlink("../elsewhere", dir / "d" / "g");
+  for (const bool plain : {true, false}) {
+    ASSERT_TRUE(found.OpenNext((dir / "d" / "g").string(), plain)) << plain;
+    const int fd = found.OpenLeaf(O_RDONLY | O_NONBLOCK);
+    if (plain) {
+      EXPECT_EQ(fd, -1);
+      EXPECT_EQ(errno, ELOOP);
+      EXPECT_EQ("g", found.Leaf());
+    } else {
+      // Unsaid, the link is walked as by Open: to the file it names.
+      EXPECT_GE(fd, 0);
+      EXPECT_EQ("elsewhere", found.Leaf());
+    }
+    if (fd >= 0) ::close(fd);
+    ASSERT_TRUE(found.Open((dir / "d" / "f").string()));
+  }
+  EXPECT_EQ(std::ifstream(dir / "elsewhere").get(), 'e');
+}
+
 TEST(ParentDirectory, DevicesAndPipesBehindALinkStayTheLeaf) {
   TempDir dir;
   fs::create_symlink("/dev/null", dir / "null");
