@@ -146,7 +146,7 @@ PlaceOutcome InPlaceFile::Commit(std::string_view text, std::string_view origina
   // The name must still be the file written: one put in its place is not
   // moved over the target, nor removed.
   const bool ours = temp_.IsAt(temp_.Name());
-  if (!temp_.Close()) ThrowFileError("Chiusura non riuscita", dir_.Name());
+  if (!temp_.Close(dir_.CloseCannotFail())) ThrowFileError("Chiusura non riuscita", dir_.Name());
   if (!ours) {
     temp_.Disown();
     return PlaceOutcome::TemporaryTaken;

@@ -50,6 +50,10 @@ class ParentDirectory {
   int OpenLeaf(int flags, unsigned mode = 0) const;
   // The leaf is this file now.
   bool LeafIs(unsigned long long device, unsigned long long inode) const;
+  // The directory's file system has no step at a close that could fail
+  // (tmpfs, ext2/3/4, xfs, btrfs): a write's error comes from the write.
+  // Asked once for the directory held.
+  bool CloseCannotFail() const;
   void Close();
 
  private:
@@ -57,6 +61,7 @@ class ParentDirectory {
   std::string leaf_, name_;
   bool leafFollows_ = false;
   bool direct_ = false;  // opened with no link on the directory's path
+  mutable int closeCannotFail_ = -1;  // not yet asked
 };
 
 }  // namespace quorlin

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -182,6 +184,24 @@ TEST(ParentDirectory, ANameSeenPlainIsNotFollowedWhenItBecameALink) {
     ASSERT_TRUE(found.Open((dir / "d" / "f").string()));
   }
   EXPECT_EQ(std::ifstream(dir / "elsewhere").get(), 'e');
+}
+
+// Only a file system known to report nothing at a close is said to; one that
+// may (or is not known) keeps the close that can fail.
+TEST(ParentDirectory, ACloseCannotFailOnlyWhereTheFileSystemIsKnown) {
+  struct Case {
+    const char* name;
+    bool cannotFail;
+  };
+  for (const Case& c : {Case{"/dev/shm/x", true}, Case{"/proc/self/status", false}, Case{"/sys/kernel/x", false}}) {
+    ParentDirectory found;
+    if (!found.Open(c.name)) continue;  // not on this machine
+    struct statfs on {};
+    if (c.cannotFail && (::statfs("/dev/shm", &on) != 0 || on.f_type != TMPFS_MAGIC)) continue;
+    EXPECT_EQ(found.CloseCannotFail(), c.cannotFail) << c.name;
+  }
+  ParentDirectory none;
+  EXPECT_FALSE(none.CloseCannotFail());
 }
 
 TEST(ParentDirectory, DevicesAndPipesBehindALinkStayTheLeaf) {
