@@ -20,11 +20,11 @@ namespace {
 FileOutcome Failure(int code, std::string reason) { return {FileChange::Failed, code, std::move(reason)}; }
 
 // Whatever the work throws stays with its file.
-FileOutcome DoOne(const BatchItem& item, const FileWork& work) {
+FileOutcome DoOne(const BatchItem& item, const ItemWork& work) {
   if (item.Note) return {FileChange::Skipped, 0, item.Error};
   if (!item.Error.empty()) return Failure(1, item.Error);
   try {
-    return work(item.Name);
+    return work(item);
   } catch (const FatalFileError& e) {
     return Failure(3, OutsideTextToUtf8(e.what()));
   } catch (const std::bad_alloc&) {
@@ -49,7 +49,7 @@ bool Stopping(const std::atomic<int>* stop) { return stop && stop->load() != 0; 
 // Finished files between two wake-ups of the reporter for the progress.
 constexpr size_t ProgressEvery = 16;
 
-BatchTotals RunInOrder(const std::vector<BatchItem>& items, const FileWork& work, BatchReport& report,
+BatchTotals RunInOrder(const std::vector<BatchItem>& items, const ItemWork& work, BatchReport& report,
                        const std::atomic<int>* stop) {
   BatchTotals totals;
   for (size_t i = 0; i < items.size(); ++i) {
@@ -73,7 +73,7 @@ unsigned JobCount(unsigned requested, size_t files) {
   return n ? static_cast<unsigned>(n) : 1;
 }
 
-BatchTotals RunFileBatch(const std::vector<BatchItem>& items, unsigned jobs, const FileWork& work,
+BatchTotals RunFileBatch(const std::vector<BatchItem>& items, unsigned jobs, const ItemWork& work,
                          BatchReport& report, const std::atomic<int>* stop) {
   if (jobs <= 1 || items.size() <= 1) return RunInOrder(items, work, report, stop);
 
@@ -142,6 +142,12 @@ BatchTotals RunFileBatch(const std::vector<BatchItem>& items, unsigned jobs, con
   }
   for (std::thread& t : threads) t.join();
   return totals;
+}
+
+BatchTotals RunFileBatch(const std::vector<BatchItem>& items, unsigned jobs, const FileWork& work,
+                         BatchReport& report, const std::atomic<int>* stop) {
+  const ItemWork byName = [&work](const BatchItem& item) { return work(item.Name); };
+  return RunFileBatch(items, jobs, byName, report, stop);
 }
 
 }  // namespace quorlin

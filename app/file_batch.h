@@ -23,6 +23,8 @@ struct FileOutcome {
 
 // The work on one file. Called from several threads at once.
 using FileWork = std::function<FileOutcome(const std::string& name)>;
+// The same, given what the walk found of the file.
+using ItemWork = std::function<FileOutcome(const BatchItem& item)>;
 
 class BatchReport {
  public:
@@ -51,6 +53,8 @@ unsigned JobCount(unsigned requested, size_t files);
 // With one job every file is done on the calling thread, strictly in order.
 // All reports are made on the calling thread. Once stop is not 0 no file is
 // begun; the ones under way are finished and reported.
+BatchTotals RunFileBatch(const std::vector<BatchItem>& items, unsigned jobs, const ItemWork& work,
+                         BatchReport& report, const std::atomic<int>* stop = nullptr);
 BatchTotals RunFileBatch(const std::vector<BatchItem>& items, unsigned jobs, const FileWork& work,
                          BatchReport& report, const std::atomic<int>* stop = nullptr);
 

@@ -101,7 +101,7 @@ class Collector {
 
   void TakeFile(const std::string& name, const PathStatus& status) {
     ++filesMet_;
-    if (files_.insert({status.Device, status.Inode}).second) Items.push_back({name, {}});
+    if (files_.insert({status.Device, status.Inode}).second) Items.push_back({name, {}, false, !status.Link});
   }
 
   // A link met in the walk stays inside the named directory and, to a file,

@@ -17,6 +17,8 @@ struct BatchItem {
   std::string Name;   // the parameter, or it joined with the path below it
   std::string Error;  // the reason or the note, as it is written out (UTF-8); empty for a file to format
   bool Note = false;
+  // The walk found the file by a name that is no link.
+  bool PlainLeaf = false;
 };
 
 // The names of a run, and how the walk below the named directories treats

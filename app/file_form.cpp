@@ -189,8 +189,9 @@ int RunFileForm(const FormatSettings& settings, const BatchRequest& request) {
   }
   const bool check = request.Check || request.Diff;
   StreamBatchReport report(1, 2, check, IsTerminal(2));
-  const FileWork work = [&](const std::string& name) {
-    if (!BatchDirectory.OpenNext(name)) return Failed(Cp437TextToUtf8(SystemErrorReason(errno)));
+  const ItemWork work = [&](const BatchItem& item) {
+    const std::string& name = item.Name;
+    if (!BatchDirectory.OpenNext(name, item.PlainLeaf)) return Failed(Cp437TextToUtf8(SystemErrorReason(errno)));
     return FormatInDirectory(BatchDirectory, name, tables, byDirectory.at(DirectoryOf(name)), check,
                              !request.NoVerify, request.Diff);
   };

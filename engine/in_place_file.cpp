@@ -122,9 +122,10 @@ bool InPlaceFile::StillTheFileRead(bool& gone) const {
 // The change time is not compared: an exchange or a rename moves it. The
 // bytes are: a rewrite of the same size can keep the modification time,
 // which the file system counts in ticks of a few milliseconds.
-bool InPlaceFile::ReaderUnchanged(std::string_view original) const {
+bool InPlaceFile::ReaderUnchanged(std::string_view original, const struct stat* known) const {
   struct stat st {};
-  if (::fstat(reader_, &st) != 0) return false;
+  if (known) st = *known;
+  else if (::fstat(reader_, &st) != 0) return false;
   const FileIdentity now = IdentityOf(st);
   if (now.Size != asRead_.Size || now.ModifiedSeconds != asRead_.ModifiedSeconds ||
       now.ModifiedNanoseconds != asRead_.ModifiedNanoseconds || now.Size != static_cast<int64_t>(original.size()))
@@ -133,8 +134,7 @@ bool InPlaceFile::ReaderUnchanged(std::string_view original) const {
   return ReadBlocks(reader_, original.size(), same) == static_cast<int64_t>(original.size());
 }
 
-bool InPlaceFile::NameHoldsTheFileRead(const std::string& name) const {
-  struct stat st {};
+bool InPlaceFile::NameHoldsTheFileRead(const std::string& name, struct stat& st) const {
   return ::fstatat(dir_.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, asRead_);
 }
 
@@ -146,7 +146,7 @@ PlaceOutcome InPlaceFile::Commit(std::string_view text, std::string_view origina
   // The name must still be the file written: one put in its place is not
   // moved over the target, nor removed.
   const bool ours = temp_.IsAt(temp_.Name());
-  if (!temp_.Close()) ThrowFileError("Chiusura non riuscita", dir_.Name());
+  if (!temp_.Close(dir_.CloseCannotFail())) ThrowFileError("Chiusura non riuscita", dir_.Name());
   if (!ours) {
     temp_.Disown();
     return PlaceOutcome::TemporaryTaken;
@@ -182,8 +182,11 @@ PlaceOutcome InPlaceFile::Exchange(std::string_view text, std::string_view origi
   // Each name must hold what was meant: the new text under the file's name,
   // the file read (unedited) under the temporary one. Otherwise the
   // exchange is undone, which gives each name back what it held.
+  // The name's status is the reader's: the same inode, so its size and times
+  // need no second ask; the bytes read back decide.
   const bool placed = temp_.IsAt(dir_.Leaf());
-  if (placed && NameHoldsTheFileRead(aside) && ReaderUnchanged(original)) {
+  struct stat old {};
+  if (placed && NameHoldsTheFileRead(aside, old) && ReaderUnchanged(original, &old)) {
     ::unlinkat(dir_.Fd(), aside.c_str(), 0);
     temp_.Disown();
     CloseTarget();

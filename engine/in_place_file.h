@@ -74,8 +74,9 @@ class InPlaceFile {
 
  private:
   bool StillTheFileRead(bool& gone) const;
-  bool ReaderUnchanged(std::string_view original) const;
-  bool NameHoldsTheFileRead(const std::string& name) const;
+  // `known`, where given, is a status of the reader's inode taken by name.
+  bool ReaderUnchanged(std::string_view original, const struct stat* known = nullptr) const;
+  bool NameHoldsTheFileRead(const std::string& name, struct stat& st) const;
   // Makes the temporary file: the target's copy in all but its text.
   bool MakeTemporary(TemporaryFile& temp, int like, const struct stat& st) const;
   PlaceOutcome Exchange(std::string_view text, std::string_view original);

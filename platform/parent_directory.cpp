@@ -1,7 +1,9 @@
 #include "platform/parent_directory.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #if defined(SYS_openat2)
@@ -109,6 +111,18 @@ void ParentDirectory::Close() {
   name_.clear();
   leafFollows_ = false;
   direct_ = false;
+  closeCannotFail_ = -1;
+}
+
+bool ParentDirectory::CloseCannotFail() const {
+  if (closeCannotFail_ < 0) {
+    struct statfs fs {};
+    if (fd_ < 0 || ::fstatfs(fd_, &fs) != 0) return false;
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    closeCannotFail_ = type == TMPFS_MAGIC || type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC ||
+                       type == BTRFS_SUPER_MAGIC;
+  }
+  return closeCannotFail_ == 1;
 }
 
 int ParentDirectory::LeafOpenFlags() const { return leafFollows_ ? 0 : O_NOFOLLOW; }
@@ -127,7 +141,7 @@ bool ParentDirectory::LeafIs(unsigned long long device, unsigned long long inode
          st.st_dev == device && st.st_ino == inode;
 }
 
-bool ParentDirectory::OpenNext(const std::string& name) {
+bool ParentDirectory::OpenNext(const std::string& name, bool plainLeaf) {
   const size_t slash = name.rfind('/');
   std::string leaf;
   if (!direct_ || fd_ < 0 || slash != name_.rfind('/') || name.compare(0, slash + 1, name_, 0, slash + 1) != 0 ||
@@ -135,7 +149,7 @@ bool ParentDirectory::OpenNext(const std::string& name) {
     return Open(name);
   }
   AtFileStep(FileStep::WalkStarted);
-  if (LeafIsLink(fd_, leaf)) return Open(name);
+  if (!plainLeaf && LeafIsLink(fd_, leaf)) return Open(name);
   leaf_ = std::move(leaf);
   name_ = name;
   AtFileStep(FileStep::DirectoryOpened);

@@ -32,7 +32,9 @@ class ParentDirectory {
   // Open for the next of many names: where `name` lies in the directory of
   // the name before, by the same path, and no link lay on that path, the
   // directory already open is kept (the path was resolved once for both).
-  bool OpenNext(const std::string& name);
+  // `plainLeaf`: the name was seen to be no link, so it is not asked again;
+  // one made a link since is refused by the opens (O_NOFOLLOW), not followed.
+  bool OpenNext(const std::string& name, bool plainLeaf = false);
   bool IsOpen() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
   // The file's name in the directory: never empty, never with a '/'.
@@ -48,6 +50,10 @@ class ParentDirectory {
   int OpenLeaf(int flags, unsigned mode = 0) const;
   // The leaf is this file now.
   bool LeafIs(unsigned long long device, unsigned long long inode) const;
+  // The directory's file system has no step at a close that could fail
+  // (tmpfs, ext2/3/4, xfs, btrfs): a write's error comes from the write.
+  // Asked once for the directory held.
+  bool CloseCannotFail() const;
   void Close();
 
  private:
@@ -55,6 +61,7 @@ class ParentDirectory {
   std::string leaf_, name_;
   bool leafFollows_ = false;
   bool direct_ = false;  // opened with no link on the directory's path
+  mutable int closeCannotFail_ = -1;  // not yet asked
 };
 
 }  // namespace quorlin

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
 #include "platform/file_steps.h"
 #include "platform/pending_files.h"
@@ -130,7 +131,11 @@ bool TemporaryFile::TakeOwnerAndMode(const struct stat& of, bool ownerRequired) 
   return true;
 }
 
-bool TemporaryFile::Close() {
+bool TemporaryFile::Close(bool cannotFail) {
+  if (cannotFail && kept_ < 0) {
+    kept_ = std::exchange(fd_, -1);
+    return true;
+  }
   if (kept_ < 0 && (kept_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0)) < 0) return false;
   const int r = ::close(fd_);
   fd_ = -1;

@@ -60,7 +60,9 @@ class TemporaryFile {
   // False, with errno, when the system refuses the close. A descriptor of
   // the file stays open until this object goes: a file that is open keeps
   // its inode, so no other file can take its number and pass IsAt.
-  bool Close();
+  // `cannotFail`: the file system reports nothing at a close (its writes
+  // fail at the write), so the descriptor written through is that one.
+  bool Close(bool cannotFail = false);
   // `name` in the directory (a symbolic link not followed) is the file made.
   bool IsAt(const std::string& name) const;
   // False, with errno, and the file still held, when the rename is refused.

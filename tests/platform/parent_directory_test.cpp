@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -154,6 +156,52 @@ TEST(ParentDirectory, TheNextNameBesideKeepsTheDirectoryHeld) {
   fs::create_symlink("target", dir / "moved" / "link");
   ASSERT_TRUE(plain.OpenNext((dir / "moved" / "link").string()));
   EXPECT_EQ("target", plain.Leaf());
+}
+
+// A name the walk saw as a file is not asked again; turned into a link since,
+// it is refused by the opens, never followed to what the link names.
+TEST(ParentDirectory, ANameSeenPlainIsNotFollowedWhenItBecameALink) {
+  TempDir dir;
+  fs::create_directory(dir / "d");
+  std::ofstream(dir / "d" / "f") << "f";
+  std::ofstream(dir / "elsewhere") << "e";
+  ParentDirectory found;
+  ASSERT_TRUE(found.Open((dir / "d" / "f").string()));
+  fs::create_symlink("../elsewhere", dir / "d" / "g");
+  for (const bool plain : {true, false}) {
+    ASSERT_TRUE(found.OpenNext((dir / "d" / "g").string(), plain)) << plain;
+    const int fd = found.OpenLeaf(O_RDONLY | O_NONBLOCK);
+    if (plain) {
+      EXPECT_EQ(fd, -1);
+      EXPECT_EQ(errno, ELOOP);
+      EXPECT_EQ("g", found.Leaf());
+    } else {
+      // Unsaid, the link is walked as by Open: to the file it names.
+      EXPECT_GE(fd, 0);
+      EXPECT_EQ("elsewhere", found.Leaf());
+    }
+    if (fd >= 0) ::close(fd);
+    ASSERT_TRUE(found.Open((dir / "d" / "f").string()));
+  }
+  EXPECT_EQ(std::ifstream(dir / "elsewhere").get(), 'e');
+}
+
+// Only a file system known to report nothing at a close is said to; one that
+// may (or is not known) keeps the close that can fail.
+TEST(ParentDirectory, ACloseCannotFailOnlyWhereTheFileSystemIsKnown) {
+  struct Case {
+    const char* name;
+    bool cannotFail;
+  };
+  for (const Case& c : {Case{"/dev/shm/x", true}, Case{"/proc/self/status", false}, Case{"/sys/kernel/x", false}}) {
+    ParentDirectory found;
+    if (!found.Open(c.name)) continue;  // not on this machine
+    struct statfs on {};
+    if (c.cannotFail && (::statfs("/dev/shm", &on) != 0 || on.f_type != TMPFS_MAGIC)) continue;
+    EXPECT_EQ(found.CloseCannotFail(), c.cannotFail) << c.name;
+  }
+  ParentDirectory none;
+  EXPECT_FALSE(none.CloseCannotFail());
 }
 
 TEST(ParentDirectory, DevicesAndPipesBehindALinkStayTheLeaf) {
