@@ -99,7 +99,9 @@ void WordTable::BuildIndex(int count, bool dialectWords) {
       if (s.Hash == hash && s.Length == e.size() && s.Holds(upper, e.size())) break;
     }
   }
-  IndexedCount = count;
+  // An empty table is never looked up through the index: FindGroups then
+  // needs one test for both.
+  IndexedCount = count > 0 ? count : -1;
   // Each form has one slot, so every class counted once means all are there.
   HoldsEveryKeyword = keywords == KeywordKinds + (dialectWords ? DialectKeywordCount : 0);
 }
