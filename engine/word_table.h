@@ -96,7 +96,7 @@ struct WordTable {
     for (uint32_t i = hash;; ++i) {
       const IndexSlot& s = Index[i & IndexMask];
       if (s.Key == 0) {
-        if (HoldsEveryKeyword) kind = static_cast<int8_t>(Keyword::None);
+        kind = MissKind;
         return 0;
       }
       if (s.Hash == hash && s.Length == n &&
@@ -140,9 +140,9 @@ struct WordTable {
   uint32_t IndexMask = 0;
   // The count the index describes, more than 0; -1: none.
   int IndexedCount = -1;
-  // The index holds the form of every Keyword (and dialect word, for the
-  // dialects' table): a word it lacks is none.
-  bool HoldsEveryKeyword = false;
+  // A missed word's class: none when the index holds the form of every
+  // Keyword (and dialect word, for the dialects' table), -1 otherwise.
+  int8_t MissKind = -1;
 };
 
 static_assert(sizeof(WordTable::Data) == 65520);
