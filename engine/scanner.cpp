@@ -610,7 +610,7 @@ void Formatter::ReplayFlags(const ScanFacts& f, bool taken) {
 void Formatter::ScanWord() {
   // The current word becomes the previous one; its old buffer is rewritten.
   PrevWord.SwapBuffers(CurWord);
-  if (InParens) WordInParens = 1;
+  WordInParens |= InParens;
   const int32_t from = ReadPos;
   // The comments passed before the word are noted, to be written where it
   // is. Few words follow a comment: that test comes first under both
@@ -642,7 +642,7 @@ void Formatter::ScanWord() {
 }
 
 const WordText& Formatter::PeekWord() {
-  if (InParens) WordInParens = 1;
+  WordInParens |= InParens;
   const int32_t from = ReadPos;
   if (LookAheadFits(CurWord)) {
     ReplayFlags(lookAhead_.Facts, false);
