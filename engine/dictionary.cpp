@@ -65,7 +65,7 @@ void WordTable::BuildIndex(int count, bool dialectWords) {
   Index.reset(static_cast<IndexSlot*>(std::calloc(slots, sizeof(IndexSlot))));
   if (!Index) {
     IndexedCount = -1;
-    HoldsEveryKeyword = false;
+    MissKind = -1;
     return;
   }
   IndexMask = slots - 1;
@@ -99,9 +99,12 @@ void WordTable::BuildIndex(int count, bool dialectWords) {
       if (s.Hash == hash && s.Length == e.size() && s.Holds(upper, e.size())) break;
     }
   }
-  IndexedCount = count;
+  // An empty table is never looked up through the index: FindGroups then
+  // needs one test for both.
+  IndexedCount = count > 0 ? count : -1;
   // Each form has one slot, so every class counted once means all are there.
-  HoldsEveryKeyword = keywords == KeywordKinds + (dialectWords ? DialectKeywordCount : 0);
+  const bool everyKeyword = keywords == KeywordKinds + (dialectWords ? DialectKeywordCount : 0);
+  MissKind = everyKeyword ? static_cast<int8_t>(Keyword::None) : -1;
 }
 
 namespace {

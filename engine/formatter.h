@@ -341,6 +341,8 @@ class Formatter : public SourceStore {
   int32_t SkipWhiteSpace(int32_t pos, bool& lineEnd) const;
   template <bool ObjectPascal>
   void ScanOperatorRun(WordText& word, ScanFacts& facts);
+  template <bool ObjectPascal>
+  int32_t ScanRareWord(WordText& raw, uint8_t c);
   // Where the run ends.
   int32_t ScanIdentifierRun(WordText& word, int8_t& carets, std::string_view before, int32_t start, uint8_t first);
   // What a scan from here would depend on; the carets before the word

@@ -323,6 +323,43 @@ template <bool ObjectPascal>
   ReadPos = pos;
 }
 
+// Strings, directives and prefixed words: few, and kept out of the common
+// scan so that it needs fewer registers. Where the word ends.
+template <bool ObjectPascal>
+[[gnu::noinline]] int32_t Formatter::ScanRareWord(WordText& raw, uint8_t c) {
+  const uint8_t* const src = Data();
+  int32_t end;
+  if (IsQuote(c)) {
+    raw.clear();
+    // Up to the next quote of the same kind, line ends included.
+    end = std::min(Length, FindByte(ReadPos + 1, c) + 1);
+    AppendSource(raw, ReadPos, end);
+  } else if (c == '{') {
+    raw.clear();
+    // A directive: comments were passed before.
+    end = ObjectPascal && nestComments_ ? NestedCommentEnd(ReadPos) : std::min(Length, FindByte(ReadPos + 1, '}') + 1);
+    AppendSource(raw, ReadPos, end);
+  } else if (c == '(') {
+    raw.clear();
+    // A directive; it ends at the first "*)" after the opening "(*".
+    int32_t close = ReadPos + 3;
+    for (;; ++close) {
+      close = FindByte(close, ')');
+      if (close >= Length || At(close - 1) == '*') break;
+    }
+    end = std::min(Length, close + 1);
+    AppendSource(raw, ReadPos, end);
+  } else {
+    // &end, &17, %1010: one word with its prefix, as the compiler reads it,
+    // respelled by no rule (its first character is no identifier's).
+    end = ReadPos + 1;
+    while (IsIdentifierChar(src[end])) ++end;
+    raw.AssignPadded(reinterpret_cast<const char*>(src + ReadPos), static_cast<size_t>(end - ReadPos));
+  }
+  ReadPos = end;
+  return end;
+}
+
 // One scan from ReadPos: the raw word, its upper-case form and the word as
 // written, and what the scan found. The flags change as the scan goes;
 // before is the word before this one.
@@ -392,36 +429,9 @@ template <bool ObjectPascal>
     upperForm.ResizeSmall(1)[0] = ';';
     out.ResizeSmall(1)[0] = ';';
     return found(Keyword::None);
-  } else if (IsQuote(c)) {
-    raw.clear();
-    // Up to the next quote of the same kind, line ends included.
-    end = std::min(Length, FindByte(ReadPos + 1, c) + 1);
-    AppendSource(raw, ReadPos, end);
-    ReadPos = end;
-  } else if (c == '{') {
-    raw.clear();
-    // A directive: comments were passed above.
-    end = ObjectPascal && nestComments_ ? NestedCommentEnd(ReadPos) : std::min(Length, FindByte(ReadPos + 1, '}') + 1);
-    AppendSource(raw, ReadPos, end);
-    ReadPos = end;
-  } else if (c == '(' && next == '*') {
-    raw.clear();
-    // A directive; it ends at the first "*)" after the opening "(*".
-    int32_t close = ReadPos + 3;
-    for (;; ++close) {
-      close = FindByte(close, ')');
-      if (close >= Length || At(close - 1) == '*') break;
-    }
-    end = std::min(Length, close + 1);
-    AppendSource(raw, ReadPos, end);
-    ReadPos = end;
-  } else if ((c == '&' || c == '%') && ObjectPascal && IsIdentifierChar(next)) {
-    // &end, &17, %1010: one word with its prefix, as the compiler reads it,
-    // respelled by no rule (its first character is no identifier's).
-    end = ReadPos + 1;
-    while (IsIdentifierChar(src[end])) ++end;
-    raw.AssignPadded(reinterpret_cast<const char*>(src + ReadPos), static_cast<size_t>(end - ReadPos));
-    ReadPos = end;
+  } else if (IsQuote(c) || c == '{' || (c == '(' && next == '*') ||
+             ((c == '&' || c == '%') && ObjectPascal && IsIdentifierChar(next))) {
+    end = ScanRareWord<ObjectPascal>(raw, c);
   } else {
     // Nothing at the end of the source.
     raw.clear();
@@ -600,7 +610,7 @@ void Formatter::ReplayFlags(const ScanFacts& f, bool taken) {
 void Formatter::ScanWord() {
   // The current word becomes the previous one; its old buffer is rewritten.
   PrevWord.SwapBuffers(CurWord);
-  if (InParens) WordInParens = 1;
+  WordInParens |= InParens;
   const int32_t from = ReadPos;
   // The comments passed before the word are noted, to be written where it
   // is. Few words follow a comment: that test comes first under both
@@ -632,7 +642,7 @@ void Formatter::ScanWord() {
 }
 
 const WordText& Formatter::PeekWord() {
-  if (InParens) WordInParens = 1;
+  WordInParens |= InParens;
   const int32_t from = ReadPos;
   if (LookAheadFits(CurWord)) {
     ReplayFlags(lookAhead_.Facts, false);

@@ -86,7 +86,7 @@ struct WordTable {
   int FindGroups(const char* upper, size_t n, uint64_t first, uint64_t last, uint32_t hash, int count,
                  int8_t& kind) const {
     kind = -1;
-    if (count != IndexedCount || count <= 0) {
+    if (count != IndexedCount) {
       if (count <= 0 || n > MaxWordLength || !MayHoldFirst(n == 0 ? 0 : static_cast<uint8_t>(upper[0]))) return 0;
       return Search(std::string_view(upper, n), count);
     }
@@ -96,7 +96,7 @@ struct WordTable {
     for (uint32_t i = hash;; ++i) {
       const IndexSlot& s = Index[i & IndexMask];
       if (s.Key == 0) {
-        if (HoldsEveryKeyword) kind = static_cast<int8_t>(Keyword::None);
+        kind = MissKind;
         return 0;
       }
       if (s.Hash == hash && s.Length == n &&
@@ -138,11 +138,11 @@ struct WordTable {
   };
   std::unique_ptr<IndexSlot[], Free> Index;
   uint32_t IndexMask = 0;
-  // The count the index describes; -1: none.
+  // The count the index describes, more than 0; -1: none.
   int IndexedCount = -1;
-  // The index holds the form of every Keyword (and dialect word, for the
-  // dialects' table): a word it lacks is none.
-  bool HoldsEveryKeyword = false;
+  // A missed word's class: none when the index holds the form of every
+  // Keyword (and dialect word, for the dialects' table), -1 otherwise.
+  int8_t MissKind = -1;
 };
 
 static_assert(sizeof(WordTable::Data) == 65520);
