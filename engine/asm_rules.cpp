@@ -100,9 +100,21 @@ bool Formatter::DirectiveBeganLine() const {
 // Where a procedure or function heading begins when only white space and
 // directives lie between the current word and it; -1 otherwise. Comments
 // that are dropped, or follow a directive on its line, do not count.
-int32_t Formatter::HeadingAfterDirectives() const {
+int32_t Formatter::HeadingAfterDirectives() {
+  // Called after each directive: within the run the last walk passed, the
+  // walk from here is the rest of that one (only blanks, comments on a
+  // directive's line and directives lie there, as the scan read them).
+  if (chainFrom_ >= 0 && ReadPos > chainFrom_ && ReadPos <= chainStop_) return chainHeading_;
+  chainFrom_ = ReadPos;
+  chainHeading_ = WalkDirectives(chainStop_);
+  return chainHeading_;
+}
+
+// The walk of HeadingAfterDirectives; stop is where it ended.
+int32_t Formatter::WalkDirectives(int32_t& stop) const {
   const uint8_t* const src = StoredBytes();
   int32_t pos = ReadPos;
+  stop = Length;
   for (bool sameLine = true;;) {
     bool lineEnd = false;
     pos = SkipWhiteSpaceAt(src, pos, lineEnd);
@@ -124,9 +136,13 @@ int32_t Formatter::HeadingAfterDirectives() const {
     } else {
       break;
     }
-    if (end < 0 || end >= Length) return -1;
+    if (end < 0 || end >= Length) {
+      stop = pos;
+      return -1;
+    }
     pos = end + 1;
   }
+  stop = pos;
   int32_t end = pos;
   while (end < Length && end - pos < 12 && IsIdentifierChar(src[end])) ++end;
   if (end - pos < 8 || end - pos > 11 || (end < Length && IsIdentifierChar(src[end]))) return -1;

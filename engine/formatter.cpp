@@ -131,6 +131,7 @@ void Formatter::FormatSource() {
   StartDialect();
   Out.Start(KeepComments, WordPlaces, WritesLf(), Mends.TidyLineEnds);
   headingLeadFor_ = -1;
+  chainFrom_ = -1;
   // A byte-order mark is no word: spaced like one, the compiler refuses it.
   // It goes out first and the layout begins after it.
   if (std::string_view(reinterpret_cast<const char*>(Data()), static_cast<size_t>(Length))

@@ -322,7 +322,8 @@ class Formatter : public SourceStore {
   void NoteAsmMode();
   bool PrevWordIs(std::string_view upper) const;
   bool DispatchDialectWord();
-  int32_t HeadingAfterDirectives() const;
+  int32_t HeadingAfterDirectives();
+  int32_t WalkDirectives(int32_t& stop) const;
   bool DirectiveBeganLine() const;
 
  private:
@@ -404,6 +405,12 @@ class Formatter : public SourceStore {
   // The source position of the heading whose lead a directive before it
   // wrote (Mends.DirectiveLines); -1: none.
   int32_t headingLeadFor_ = -1;
+  // The last walk over a run of directives (HeadingAfterDirectives): from
+  // where it began to where it stopped, and what it found. A directive of
+  // the same run ends at a point the walk passed with the same state, so
+  // the answer is the same; a run of n directives is walked once, not n
+  // times. chainFrom_ < 0: none.
+  int32_t chainFrom_ = -1, chainStop_ = -1, chainHeading_ = -1;
   // The position ShowProgress was last called at; -1 before the first.
   int32_t reportedPos_ = -1;
   ScanFacts scanFacts_;
